@@ -1,0 +1,23 @@
+# Our own targets compile with the full warning set; CI turns them into errors.
+function(vorlek_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(VORLEK_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Collects the sources of one folder tree, leaving out the backends of other platforms.
+function(vorlek_collect_sources out_var)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${dir}/*.cpp ${dir}/*.h)
+    list(APPEND result ${found})
+  endforeach()
+  if(WIN32)
+    list(FILTER result EXCLUDE REGEX "/linux/")
+  else()
+    list(FILTER result EXCLUDE REGEX "/windows/")
+  endif()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()

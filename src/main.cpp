@@ -1,0 +1,15 @@
+#include "app/app_root.h"
+#include "engine/app_entry.h"
+#include "engine/engine_host.h"
+
+#include <QLocale>
+#include <QWidget>
+
+extern "C" Q_DECL_EXPORT QWidget *vorlek_app_main(vorlek::engine::EngineHost *host)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    if (host == nullptr) {
+        return nullptr;
+    }
+    return vorlek::app::createAppRoot(*host).release();
+}
