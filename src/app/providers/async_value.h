@@ -1,0 +1,48 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace vorlek::app {
+
+// The state of a value that arrives later: loading, data or error. A value received once stays
+// readable through a later loading or error state (`latest`), as screens keep showing the last list.
+template<typename T>
+class AsyncValue {
+public:
+    enum class State { loading, data, error };
+
+    static AsyncValue loading(std::optional<T> previous = std::nullopt)
+    {
+        return AsyncValue(State::loading, std::move(previous), nullptr);
+    }
+    static AsyncValue data(T value) { return AsyncValue(State::data, std::move(value), nullptr); }
+    static AsyncValue error(std::exception_ptr error, std::optional<T> previous = std::nullopt)
+    {
+        return AsyncValue(State::error, std::move(previous), std::move(error));
+    }
+
+    State state() const { return _state; }
+    bool isLoading() const { return _state == State::loading; }
+    bool hasError() const { return _state == State::error; }
+    bool hasValue() const { return _latest.has_value(); }
+
+    // The latest value received, whatever the state; none before the first one.
+    const std::optional<T> &latest() const { return _latest; }
+    // The latest value, or a default one before the first arrived (a missing list counts as empty).
+    T valueOr(T fallback = T{}) const { return _latest.value_or(std::move(fallback)); }
+    const std::exception_ptr &errorPointer() const { return _error; }
+
+private:
+    AsyncValue(State state, std::optional<T> latest, std::exception_ptr error)
+        : _state(state), _latest(std::move(latest)), _error(std::move(error))
+    {
+    }
+
+    State _state;
+    std::optional<T> _latest;
+    std::exception_ptr _error;
+};
+
+}  // namespace vorlek::app

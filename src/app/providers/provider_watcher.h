@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/providers/provider_container.h"
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+namespace vorlek::app {
+
+// Lets a screen watch providers and rebuild at most once per event-loop turn, however many of
+// them changed. The subscriptions end with the watcher (a child of the screen).
+class ProviderWatcher final : public QObject {
+    Q_OBJECT
+public:
+    ProviderWatcher(ProviderContainer &container, std::function<void()> rebuild, QObject *parent);
+
+    template<typename T>
+    const T &watch(const Provider<T> &provider)
+    {
+        _subscriptions.push_back(_container.listen(provider, [this] { scheduleRebuild(); }));
+        return _container.read(provider);
+    }
+
+    // Drops every subscription (before a rebuild watches anew, or when the screen empties).
+    void clear() { _subscriptions.clear(); }
+
+    ProviderContainer &container() const { return _container; }
+
+private:
+    void scheduleRebuild();
+
+    ProviderContainer &_container;
+    std::function<void()> _rebuild;
+    std::vector<ProviderSubscription> _subscriptions;
+    bool _scheduled = false;
+};
+
+}  // namespace vorlek::app
