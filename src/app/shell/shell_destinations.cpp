@@ -1,0 +1,83 @@
+#include "app/shell/shell_destinations.h"
+
+namespace vorlek::app {
+
+namespace {
+
+ShellDestination destination(const char *label, const char *icon, const char *selectedIcon, const char *path)
+{
+    return ShellDestination{QString::fromUtf8(label), QString::fromLatin1(icon), QString::fromLatin1(selectedIcon),
+                            path ? std::optional<QString>(QString::fromLatin1(path)) : std::nullopt};
+}
+
+ShellDestination home() { return destination("Início", "home_outlined", "home", "/home"); }
+ShellDestination transactions() { return destination("Lançamentos", "receipt_long_outlined", "receipt_long", "/transactions"); }
+ShellDestination newEntry() { return destination("Novo", "add", "add", nullptr); }
+ShellDestination bills() { return destination("Contas a pagar", "event_note_outlined", "event_note", "/bills"); }
+ShellDestination accounts() { return destination("Contas", "account_balance_outlined", "account_balance", "/accounts"); }
+ShellDestination cards() { return destination("Cartões", "credit_card_outlined", "credit_card", "/cards"); }
+ShellDestination planning() { return destination("Planejamento", "flag_outlined", "flag", "/planning"); }
+ShellDestination reports() { return destination("Relatórios", "insights_outlined", "insights", "/reports"); }
+ShellDestination categories() { return destination("Categorias", "category_outlined", "category", "/categories"); }
+ShellDestination backup() { return destination("Backup", "backup_outlined", "backup", "/backup"); }
+ShellDestination settings() { return destination("Configurações", "settings_outlined", "settings", "/settings"); }
+ShellDestination more() { return destination("Mais", "menu", "menu_open", "/more"); }
+
+bool matches(const ShellDestination &item, const QString &location)
+{
+    return item.path && destinationMatches(*item.path, location);
+}
+
+}  // namespace
+
+bool destinationMatches(const QString &path, const QString &location)
+{
+    return location == path || location.startsWith(path + QLatin1Char('/'));
+}
+
+ShellLayoutChoice narrowDestinations(const ShellModules &modules, const QString &location)
+{
+    const ShellDestination fourth = modules.planning ? planning() : accounts();
+    ShellLayoutChoice choice{{home(), transactions(), newEntry(), fourth, more()}, std::nullopt};
+    if (matches(choice.destinations[0], location)) {
+        choice.selected = 0;
+    } else if (matches(choice.destinations[1], location)) {
+        choice.selected = 1;
+    } else if (matches(choice.destinations[3], location)) {
+        choice.selected = 3;
+    } else {
+        choice.selected = 4;  // every other page sits under "Mais"
+    }
+    return choice;
+}
+
+ShellLayoutChoice railDestinations(const ShellModules &modules, const QString &location)
+{
+    ShellLayoutChoice choice;
+    auto &list = choice.destinations;
+    list.push_back(home());
+    list.push_back(transactions());
+    if (modules.bills) {
+        list.push_back(bills());
+    }
+    list.push_back(accounts());
+    if (modules.cards) {
+        list.push_back(cards());
+    }
+    if (modules.planning) {
+        list.push_back(planning());
+    }
+    list.push_back(reports());
+    list.push_back(categories());
+    list.push_back(backup());
+    list.push_back(settings());
+    for (int index = 0; index < static_cast<int>(list.size()); ++index) {
+        if (matches(list[static_cast<size_t>(index)], location)) {
+            choice.selected = index;
+            break;
+        }
+    }
+    return choice;
+}
+
+}  // namespace vorlek::app
