@@ -42,20 +42,13 @@ bool isLeapYear(qint64 year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// A piece of a business date: one or more ASCII digits, nothing else (no sign, no blank).
-int decimalPiece(QStringView piece)
+int dateField(QStringView piece)
 {
-    if (piece.isEmpty() || piece.size() > 9) {
+    const std::optional<int> value = parseDecimalField(piece);
+    if (!value) {
         throw FormatError(invalidDateMessage());
     }
-    int value = 0;
-    for (const QChar c : piece) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            throw FormatError(invalidDateMessage());
-        }
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value;
+    return *value;
 }
 
 }  // namespace
@@ -88,6 +81,21 @@ int daysInMonth(qint64 year, qint64 month)
     return lengths[carriedMonth - 1];
 }
 
+std::optional<int> parseDecimalField(QStringView piece)
+{
+    if (piece.isEmpty() || piece.size() > 9) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const QChar c : piece) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
 QString toIsoDate(QDate date)
 {
     return QStringLiteral("%1-%2-%3")
@@ -102,7 +110,7 @@ QDate parseIsoDate(QStringView iso)
     if (pieces.size() < 3) {
         throw ArgumentError(invalidDateMessage());
     }
-    return civilDate(decimalPiece(pieces[0]), decimalPiece(pieces[1]), decimalPiece(pieces[2]));
+    return civilDate(dateField(pieces[0]), dateField(pieces[1]), dateField(pieces[2]));
 }
 
 QString formatDate(QDate date)

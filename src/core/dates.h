@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace vorlek {
 
 // Business dates are 10-character "yyyy-MM-dd" texts naming a calendar day; they compare and
@@ -32,6 +34,10 @@ QDate civilDate(qint64 year, qint64 month, qint64 day);
 
 // Number of days of a month (28 to 31); the month carries into the year.
 int daysInMonth(qint64 year, qint64 month);
+
+// A field of a date or month text: one to nine ASCII digits and nothing else (no sign, no
+// blank); none otherwise.
+std::optional<int> parseDecimalField(QStringView piece);
 
 // "yyyy-MM-dd" of the date, the year padded to four digits.
 QString toIsoDate(QDate date);
