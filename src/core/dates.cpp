@@ -53,10 +53,10 @@ int dateField(QStringView piece)
 
 }  // namespace
 
-QDate civilDate(qint64 year, qint64 month, qint64 day)
+std::optional<QDate> tryCivilDate(qint64 year, qint64 month, qint64 day)
 {
     if (std::llabs(year) > fieldLimit || std::llabs(month) > fieldLimit || std::llabs(day) > fieldLimit) {
-        throw ArgumentError(invalidDateMessage());
+        return std::nullopt;
     }
     const qint64 months = year * 12 + (month - 1);
     const qint64 carriedYear = floorDiv(months, 12);
@@ -64,9 +64,18 @@ QDate civilDate(qint64 year, qint64 month, qint64 day)
     const qint64 days = daysFromCivil(carriedYear, carriedMonth, 1) + (day - 1);
     const QDate date = QDate::fromJulianDay(days + unixEpochJulianDay);
     if (!date.isValid() || date.year() < 1 || date.year() > 9999) {
-        throw ArgumentError(invalidDateMessage());
+        return std::nullopt;
     }
     return date;
+}
+
+QDate civilDate(qint64 year, qint64 month, qint64 day)
+{
+    const std::optional<QDate> date = tryCivilDate(year, month, day);
+    if (!date) {
+        throw ArgumentError(invalidDateMessage());
+    }
+    return *date;
 }
 
 int daysInMonth(qint64 year, qint64 month)

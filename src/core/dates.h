@@ -32,6 +32,9 @@ constexpr qint64 floorDiv(qint64 value, qint64 divisor)
 // Raises an argument error "Data inválida." when the result leaves the years 1 to 9999.
 QDate civilDate(qint64 year, qint64 month, qint64 day);
 
+// The same without the error: none when the result leaves the years 1 to 9999.
+std::optional<QDate> tryCivilDate(qint64 year, qint64 month, qint64 day);
+
 // Number of days of a month (28 to 31); the month carries into the year.
 int daysInMonth(qint64 year, qint64 month);
 
