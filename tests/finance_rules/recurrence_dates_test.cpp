@@ -63,7 +63,7 @@ TEST(OccurrenceDates, LeaveTheCalendarWithoutOverflowing)
 
 TEST(OccurrenceDates, RefuseAStartThatIsNoDate)
 {
-    EXPECT_THROW(occurrenceDates({std::nullopt, RecurrenceFrequency::monthly, 1, "amanhã", "2025-01-01"}), FormatError);
+    EXPECT_THROW(occurrenceDates({std::nullopt, RecurrenceFrequency::monthly, 1, "2025-1o-01", "2025-01-01"}), FormatError);
 }
 
 TEST(DayBefore, CarriesIntoThePreviousMonthAndYear)
