@@ -1,0 +1,14 @@
+#include "app/theme/tonal_palette.h"
+
+#include "app/theme/hct.h"
+
+namespace vorlek::app {
+
+TonalPalette::TonalPalette(double hue, double chroma) : _hue(hue), _chroma(chroma) {}
+
+quint32 TonalPalette::tone(int tone) const
+{
+    return Hct::from(_hue, _chroma, tone).toArgb();
+}
+
+}  // namespace vorlek::app

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QChar>
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace vorlek::ui {
+
+// One pictogram of the icon font, by its code point.
+struct Glyph {
+    char16_t codePoint = 0;
+
+    bool isNull() const { return codePoint == 0; }
+    QString text() const { return QString(QChar(codePoint)); }
+    bool operator==(const Glyph &) const = default;
+};
+
+// The pictograms the application uses, named after the icon font's own names.
+namespace glyphs {
+inline constexpr Glyph accountBalance{0xe84f};
+inline constexpr Glyph accountBalanceWallet{0xe850};
+inline constexpr Glyph savings{0xe2eb};
+inline constexpr Glyph payments{0xef63};
+inline constexpr Glyph smartphone{0xe32c};
+inline constexpr Glyph trendingUp{0xe8e5};
+inline constexpr Glyph creditCard{0xe870};
+inline constexpr Glyph lock{0xe897};
+inline constexpr Glyph lockOutline{0xe899};
+inline constexpr Glyph restaurant{0xe56c};
+inline constexpr Glyph shoppingCart{0xe8cc};
+inline constexpr Glyph home{0xe88a};
+inline constexpr Glyph directionsCar{0xe531};
+inline constexpr Glyph directionsBus{0xe530};
+inline constexpr Glyph favoriteBorder{0xe87e};
+inline constexpr Glyph sportsEsports{0xea28};
+inline constexpr Glyph school{0xe80c};
+inline constexpr Glyph subscriptions{0xe064};
+inline constexpr Glyph shoppingBag{0xf1cc};
+inline constexpr Glyph receiptLong{0xef6e};
+inline constexpr Glyph receipt{0xe8b0};
+inline constexpr Glyph pets{0xe91d};
+inline constexpr Glyph flight{0xe539};
+inline constexpr Glyph cardGiftcard{0xe8f6};
+inline constexpr Glyph checkroom{0xf19e};
+inline constexpr Glyph spa{0xeb4c};
+inline constexpr Glyph wifi{0xe63e};
+inline constexpr Glyph work{0xe8f9};
+inline constexpr Glyph addCard{0xeb86};
+inline constexpr Glyph percent{0xeb58};
+inline constexpr Glyph sell{0xf05b};
+inline constexpr Glyph moreHoriz{0xe5d3};
+inline constexpr Glyph labelOutline{0xe893};
+inline constexpr Glyph visibility{0xe8f4};
+inline constexpr Glyph visibilityOff{0xe8f5};
+inline constexpr Glyph add{0xe145};
+inline constexpr Glyph check{0xe5ca};
+inline constexpr Glyph close{0xe5cd};
+inline constexpr Glyph search{0xe8b6};
+inline constexpr Glyph arrowBack{0xe5c4};
+inline constexpr Glyph event{0xe878};
+inline constexpr Glyph calendarToday{0xe935};
+inline constexpr Glyph chevronLeft{0xe5cb};
+inline constexpr Glyph chevronRight{0xe5cc};
+inline constexpr Glyph arrowDropDown{0xe5c5};
+inline constexpr Glyph menu{0xe5d2};
+inline constexpr Glyph menuOpen{0xe9bd};
+inline constexpr Glyph eventNote{0xe616};
+inline constexpr Glyph insights{0xf092};
+inline constexpr Glyph category{0xe574};
+inline constexpr Glyph backup{0xe864};
+inline constexpr Glyph settings{0xe8b8};
+inline constexpr Glyph flag{0xe153};
+inline constexpr Glyph systemUpdate{0xe62a};
+inline constexpr Glyph deleteForever{0xe872};
+inline constexpr Glyph edit{0xe3c9};
+inline constexpr Glyph notifications{0xe7f4};
+inline constexpr Glyph info{0xe88e};
+inline constexpr Glyph person{0xe7fd};
+inline constexpr Glyph repeat{0xe040};
+inline constexpr Glyph errorOutline{0xe001};
+}  // namespace glyphs
+
+// The icon font's family, loaded on first use.
+QString iconFontFamily();
+QFont iconFont(qreal pixelSize);
+
+// Draws the glyph centred in `box`, `pixelSize` high.
+void paintGlyph(QPainter &painter, const QRectF &box, Glyph glyph, const QColor &color, qreal pixelSize);
+QPixmap glyphPixmap(Glyph glyph, const QColor &color, int pixelSize, qreal devicePixelRatio = 1.0);
+
+}  // namespace vorlek::ui

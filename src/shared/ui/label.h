@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shared/ui/theme_access.h"
+
+#include <QLabel>
+
+#include <optional>
+
+namespace vorlek::ui {
+
+// A line or paragraph of plain text in one style of the type scale and one colour role, kept
+// in step with the theme. Plain text only: user and imported texts must never become markup.
+class Label : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit Label(const QString &text = {}, FontRole font = &app::TextTheme::bodyMedium,
+                   ColorRole color = &app::ColorScheme::onSurface, QWidget *parent = nullptr);
+
+    void setFontRole(FontRole font, int weight = 0);
+    void setColorRole(ColorRole color);
+    // A colour outside the scheme (finance colours, on-header); none goes back to the role.
+    void setCustomColor(std::optional<QColor> color);
+    void setElided(bool elided);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    QSize minimumSizeHint() const override;
+
+private:
+    void applyTheme();
+
+    FontRole _font;
+    int _weight = 0;
+    ColorRole _color;
+    std::optional<QColor> _customColor;
+    bool _elided = false;
+};
+
+}  // namespace vorlek::ui

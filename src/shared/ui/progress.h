@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <optional>
+
+namespace vorlek::ui {
+
+// Progress as a bar (linear) or a ring (circular); without a value it runs indeterminately.
+class ProgressIndicator : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Shape { linear, circular };
+
+    explicit ProgressIndicator(Shape shape = Shape::circular, QWidget *parent = nullptr);
+
+    // 0..1, or none for an indeterminate indicator.
+    void setValue(std::optional<double> value);
+    std::optional<double> value() const { return _value; }
+    void setDiameter(int diameter);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void paintLinear(QPainter &painter) const;
+    void paintCircular(QPainter &painter) const;
+
+    Shape _shape;
+    std::optional<double> _value;
+    int _diameter = 40;
+    QVariantAnimation _spin;
+};
+
+}  // namespace vorlek::ui

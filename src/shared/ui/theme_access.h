@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/theme/theme.h"
+
+class QEvent;
+class QWidget;
+
+namespace vorlek::ui {
+
+using ColorRole = QColor app::ColorScheme::*;
+using FontRole = QFont app::TextTheme::*;
+
+// The theme of the nearest attached host above `widget`; outside any host the default light
+// theme, so that a control painted on its own still looks right.
+const app::Theme &themeOf(const QWidget *widget);
+
+bool isThemeChange(const QEvent *event);
+
+}  // namespace vorlek::ui
