@@ -151,6 +151,16 @@ void ThemeController::applyToHosts()
     }
 }
 
+QWidget *ThemeController::hostOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
+        if (w->property(controllerProperty).isValid()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
 const ThemeController *ThemeController::of(const QWidget *widget)
 {
     for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {

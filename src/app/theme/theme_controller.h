@@ -43,6 +43,8 @@ public:
     void attach(QWidget *host);
 
     static const ThemeController *of(const QWidget *widget);
+    // The attached host at or above `widget`, or none.
+    static QWidget *hostOf(QWidget *widget);
 
 signals:
     void themeChanged();

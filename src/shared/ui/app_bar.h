@@ -1,0 +1,52 @@
+#pragma once
+
+#include "shared/icons/glyph.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace vorlek::ui {
+
+class IconButton;
+class Label;
+
+// The page header: the finance header colour with its bottom corners rounded, an optional back
+// button, the title and action icons; tabs, when given, sit at its bottom edge.
+class AppBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AppBar(const QString &title = {}, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    // A back arrow before the title; pressing it emits `backRequested`.
+    void setBackButtonVisible(bool visible);
+    // An icon action at the end of the bar, drawn in the on-header colour.
+    IconButton *addAction(Glyph glyph, const QString &tooltip);
+    // Any other element at the end of the bar.
+    void addActionWidget(QWidget *widget);
+    // Content under the title row (tabs), inside the header colour.
+    void setBottom(QWidget *bottom);
+
+signals:
+    void backRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void applyTheme();
+
+    QVBoxLayout *_column;
+    QHBoxLayout *_row;
+    IconButton *_back;
+    Label *_title;
+    QList<IconButton *> _actions;
+    QWidget *_bottom = nullptr;
+};
+
+}  // namespace vorlek::ui

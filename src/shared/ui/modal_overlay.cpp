@@ -1,0 +1,269 @@
+#include "shared/ui/modal_overlay.h"
+
+#include "app/theme/theme_controller.h"
+#include "shared/ui/painting.h"
+#include "shared/ui/theme_access.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vorlek::ui {
+
+namespace {
+
+constexpr int edgeMargin = 24;
+constexpr int handleArea = 36;
+
+// The rounded panel behind dialog and sheet content.
+class SurfacePanel : public QWidget {
+public:
+    SurfacePanel(QWidget *content, bool sheet) : _sheet(sheet)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, sheet ? handleArea : 0, 0, 0);
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setAutoFillBackground(false);
+        scroll->setWidget(content);
+        content->setAutoFillBackground(false);
+        layout->addWidget(scroll);
+        _scroll = scroll;
+        setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+    int contentHeightFor(int width) const
+    {
+        QWidget *content = _scroll->widget();
+        const int height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                        : content->sizeHint().height();
+        return height + (_sheet ? handleArea : 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const app::Theme &theme = themeOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const CornerRadii radii = _sheet ? CornerRadii::top(theme.shapes.sheetTopRadius)
+                                         : CornerRadii::all(theme.shapes.dialogRadius);
+        painter.fillPath(roundedPath(QRectF(rect()), radii),
+                         _sheet ? theme.colors.surfaceContainerLow : theme.colors.surfaceContainerHigh);
+        if (_sheet) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(app::withOpacity(theme.colors.onSurfaceVariant, 0.4));
+            painter.drawRoundedRect(QRectF(width() / 2.0 - 16, 14, 32, 4), 2, 2);
+        }
+    }
+
+private:
+    bool _sheet;
+    QScrollArea *_scroll;
+};
+
+int surfaceHeightFor(QWidget *surface, int width)
+{
+    return static_cast<SurfacePanel *>(surface)->contentHeightFor(width);
+}
+
+}  // namespace
+
+QWidget *overlayHost(QWidget *context)
+{
+    if (QWidget *host = app::ThemeController::hostOf(context)) {
+        return host;
+    }
+    return context->window();
+}
+
+ModalOverlay::ModalOverlay(QWidget *host, QWidget *surface) : QWidget(host), _surface(surface)
+{
+    _surface->setParent(this);
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::NoFocus);
+    host->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
+}
+
+ModalOverlay::~ModalOverlay()
+{
+    if (!_finished) {
+        _finished = true;
+        emit finished(false);
+    }
+}
+
+void ModalOverlay::open()
+{
+    _focusBefore = QApplication::focusWidget();
+    setGeometry(parentWidget()->rect());
+    placeSurface();
+    show();
+    raise();
+    focusFirstControl();
+}
+
+void ModalOverlay::finish(bool accepted)
+{
+    if (_finished) {
+        return;
+    }
+    _finished = true;
+    hide();
+    if (_focusBefore != nullptr) {
+        _focusBefore->setFocus(Qt::OtherFocusReason);
+    }
+    deleteLater();
+    emit finished(accepted);
+}
+
+void ModalOverlay::dismiss()
+{
+    finish(false);
+}
+
+void ModalOverlay::focusFirstControl()
+{
+    QWidget *next = _surface;
+    do {
+        next = next->nextInFocusChain();
+        if (next->isVisibleTo(this) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)
+            && _surface->isAncestorOf(next)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    } while (next != _surface);
+    _surface->setFocus(Qt::OtherFocusReason);
+}
+
+void ModalOverlay::keepFocusInside(QWidget *now)
+{
+    if (_finished || !isVisible() || now == nullptr || isAncestorOf(now) || now->window() != window()) {
+        return;
+    }
+    // Only the topmost overlay holds the focus.
+    for (QObject *sibling : parentWidget()->children()) {
+        auto *other = qobject_cast<ModalOverlay *>(sibling);
+        if (other != nullptr && other != this && other->isVisible() && !other->isFinished()
+            && parentWidget()->children().indexOf(other) > parentWidget()->children().indexOf(this)) {
+            return;
+        }
+    }
+    focusFirstControl();
+}
+
+void ModalOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), app::withOpacity(themeOf(this).colors.scrim, scrimOpacity()));
+}
+
+void ModalOverlay::mousePressEvent(QMouseEvent *event)
+{
+    _pressOnScrim = !_surface->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void ModalOverlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool onScrim = !_surface->geometry().contains(event->position().toPoint());
+    if (_dismissible && _pressOnScrim && onScrim) {
+        dismiss();
+    }
+    _pressOnScrim = false;
+    event->accept();
+}
+
+void ModalOverlay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (_dismissible) {
+            dismiss();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        placeSurface();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+DialogOverlay::DialogOverlay(QWidget *host, QWidget *content, QSize maximum)
+    : ModalOverlay(host, new SurfacePanel(content, false)), _maximum(maximum)
+{
+}
+
+void DialogOverlay::placeSurface()
+{
+    const int width = std::min(_maximum.width(), this->width() - 2 * edgeMargin);
+    const int wanted = surfaceHeightFor(surface(), width);
+    const int height = std::min({wanted, _maximum.height(), this->height() - 2 * edgeMargin});
+    surface()->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+SheetOverlay::SheetOverlay(QWidget *host, QWidget *content) : ModalOverlay(host, new SurfacePanel(content, true))
+{
+    surface()->installEventFilter(this);
+}
+
+void SheetOverlay::placeSurface()
+{
+    const int width = std::min(maximumWidth, this->width());
+    const int height = std::min(surfaceHeightFor(surface(), width), this->height());
+    surface()->setGeometry((this->width() - width) / 2, this->height() - height + _dragOffset, width, height);
+}
+
+bool SheetOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != surface()) {
+        return ModalOverlay::eventFilter(watched, event);
+    }
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->position().y() < handleArea) {
+            _dragStartY = static_cast<int>(mouse->globalPosition().y());
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (_dragStartY >= 0) {
+            _dragOffset = std::max(0, static_cast<int>(mouse->globalPosition().y()) - _dragStartY);
+            placeSurface();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (_dragStartY >= 0) {
+            const bool farEnough = _dragOffset > surface()->height() / 4;
+            _dragStartY = -1;
+            _dragOffset = 0;
+            if (farEnough) {
+                dismiss();
+            } else {
+                placeSurface();
+            }
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return ModalOverlay::eventFilter(watched, event);
+}
+
+}  // namespace vorlek::ui

@@ -1,0 +1,134 @@
+#include "shared/ui/snack_bar.h"
+
+#include "shared/ui/label.h"
+#include "shared/ui/modal_overlay.h"
+#include "shared/ui/theme_access.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+
+namespace vorlek::ui {
+
+namespace {
+
+constexpr int sideMargin = 16;
+constexpr int messageMaximumWidth = 560;
+
+class QtDismissTimer : public DismissTimer {
+public:
+    QtDismissTimer() { _timer.setSingleShot(true); }
+
+    void start(std::chrono::milliseconds after, std::function<void()> onTimeout) override
+    {
+        _timer.stop();
+        _timer.disconnect();
+        QObject::connect(&_timer, &QTimer::timeout, std::move(onTimeout));
+        _timer.start(after);
+    }
+
+    void stop() override { _timer.stop(); }
+
+private:
+    QTimer _timer;
+};
+
+}  // namespace
+
+SnackBarHost::SnackBarHost(QWidget *host)
+    : QWidget(host),
+      _label(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::onInverseSurface)),
+      _timer(std::make_unique<QtDismissTimer>())
+{
+    setObjectName(QStringLiteral("snackBarHost"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->addWidget(_label);
+    _label->setWordWrap(true);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    host->installEventFilter(this);
+    QWidget::hide();
+}
+
+SnackBarHost *SnackBarHost::of(QWidget *context)
+{
+    QWidget *host = overlayHost(context);
+    if (auto *existing = host->findChild<SnackBarHost *>(QStringLiteral("snackBarHost"), Qt::FindDirectChildrenOnly)) {
+        return existing;
+    }
+    return new SnackBarHost(host);
+}
+
+void SnackBarHost::show(const QString &text)
+{
+    _timer->stop();
+    _label->setText(text);
+    place();
+    QWidget::show();
+    raise();
+    _timer->start(lifetime, [this] { hideMessage(); });
+}
+
+void SnackBarHost::hideMessage()
+{
+    _timer->stop();
+    QWidget::hide();
+}
+
+bool SnackBarHost::isShowing() const
+{
+    return isVisible();
+}
+
+QString SnackBarHost::text() const
+{
+    return _label->text();
+}
+
+void SnackBarHost::setDismissTimer(std::unique_ptr<DismissTimer> timer)
+{
+    _timer = std::move(timer);
+}
+
+void SnackBarHost::setBottomInset(int inset)
+{
+    _bottomInset = inset;
+    place();
+}
+
+void SnackBarHost::place()
+{
+    const QWidget *host = parentWidget();
+    const int width = std::min(messageMaximumWidth, host->width() - 2 * sideMargin);
+    const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
+    setGeometry((host->width() - width) / 2, host->height() - _bottomInset - sideMargin - height, width, height);
+}
+
+void SnackBarHost::paintEvent(QPaintEvent *)
+{
+    const app::ColorScheme &c = themeOf(this).colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.inverseSurface);
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        place();
+    }
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && isVisible()) {
+        raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void showMessage(QWidget *context, const QString &text)
+{
+    SnackBarHost::of(context)->show(text);
+}
+
+}  // namespace vorlek::ui
