@@ -4,24 +4,24 @@ namespace vorlek::app {
 
 namespace {
 
-ShellDestination destination(const char *label, const char *icon, const char *selectedIcon, const char *path)
+ShellDestination destination(const char *label, ui::Glyph icon, ui::Glyph selectedIcon, const char *path)
 {
-    return ShellDestination{QString::fromUtf8(label), QString::fromLatin1(icon), QString::fromLatin1(selectedIcon),
+    return ShellDestination{QString::fromUtf8(label), icon, selectedIcon,
                             path ? std::optional<QString>(QString::fromLatin1(path)) : std::nullopt};
 }
 
-ShellDestination home() { return destination("Início", "home_outlined", "home", "/home"); }
-ShellDestination transactions() { return destination("Lançamentos", "receipt_long_outlined", "receipt_long", "/transactions"); }
-ShellDestination newEntry() { return destination("Novo", "add", "add", nullptr); }
-ShellDestination bills() { return destination("Contas a pagar", "event_note_outlined", "event_note", "/bills"); }
-ShellDestination accounts() { return destination("Contas", "account_balance_outlined", "account_balance", "/accounts"); }
-ShellDestination cards() { return destination("Cartões", "credit_card_outlined", "credit_card", "/cards"); }
-ShellDestination planning() { return destination("Planejamento", "flag_outlined", "flag", "/planning"); }
-ShellDestination reports() { return destination("Relatórios", "insights_outlined", "insights", "/reports"); }
-ShellDestination categories() { return destination("Categorias", "category_outlined", "category", "/categories"); }
-ShellDestination backup() { return destination("Backup", "backup_outlined", "backup", "/backup"); }
-ShellDestination settings() { return destination("Configurações", "settings_outlined", "settings", "/settings"); }
-ShellDestination more() { return destination("Mais", "menu", "menu_open", "/more"); }
+ShellDestination home() { return destination("Início", ui::glyphs::home, ui::glyphs::home, "/home"); }
+ShellDestination transactions() { return destination("Lançamentos", ui::glyphs::receiptLong, ui::glyphs::receiptLong, "/transactions"); }
+ShellDestination newEntry() { return destination("Novo", ui::glyphs::add, ui::glyphs::add, nullptr); }
+ShellDestination bills() { return destination("Contas a pagar", ui::glyphs::eventNote, ui::glyphs::eventNote, "/bills"); }
+ShellDestination accounts() { return destination("Contas", ui::glyphs::accountBalance, ui::glyphs::accountBalance, "/accounts"); }
+ShellDestination cards() { return destination("Cartões", ui::glyphs::creditCard, ui::glyphs::creditCard, "/cards"); }
+ShellDestination planning() { return destination("Planejamento", ui::glyphs::flag, ui::glyphs::flag, "/planning"); }
+ShellDestination reports() { return destination("Relatórios", ui::glyphs::insights, ui::glyphs::insights, "/reports"); }
+ShellDestination categories() { return destination("Categorias", ui::glyphs::category, ui::glyphs::category, "/categories"); }
+ShellDestination backup() { return destination("Backup", ui::glyphs::backup, ui::glyphs::backup, "/backup"); }
+ShellDestination settings() { return destination("Configurações", ui::glyphs::settings, ui::glyphs::settings, "/settings"); }
+ShellDestination more() { return destination("Mais", ui::glyphs::menu, ui::glyphs::menuOpen, "/more"); }
 
 bool matches(const ShellDestination &item, const QString &location)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/icons/glyph.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,8 +12,8 @@ namespace vorlek::app {
 // One place the navigation bar or rail leads to. "Novo" has no path: it opens the entry form.
 struct ShellDestination {
     QString label;
-    QString icon;          // icon font name, outlined form
-    QString selectedIcon;  // filled form, shown while selected
+    ui::Glyph icon;
+    ui::Glyph selectedIcon;  // shown while selected
     std::optional<QString> path;
 
     bool operator==(const ShellDestination &) const = default;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/pages/app_context.h"
+#include "app/pages/section_page.h"
+
+namespace vorlek::features {
+
+class TransactionsPage : public app::SectionPage {
+    Q_OBJECT
+public:
+    explicit TransactionsPage(app::AppContext &context, QWidget *parent = nullptr);
+};
+
+}  // namespace vorlek::features
