@@ -138,6 +138,14 @@ TEST(BalanceHistory, IsTheTotalAtEachMonthEndOverTodaysAccounts)
               (QList<MonthBalance>{{1000, {2024, 1, 1}}, {1200, {2024, 2, 1}}, {1300, {2024, 3, 1}}}));
 }
 
+TEST(BalanceHistory, OfMonthsOutOfOrderNeverDropsWhatItHasCounted)
+{
+    const QList<Account> accounts{account("A", 1000), account("A", 0)};  // listed twice: the later initial balance, counted twice
+    const QList<TransactionRecord> transactions{income(10, "2024-01-15").on("A"), income(100, "2024-03-15").on("A")};
+    EXPECT_EQ(balanceHistory(accounts, transactions, {{2024, 3, 1}, {2024, 1, 1}, {2024, 4, 1}}),
+              (QList<MonthBalance>{{220, {2024, 3, 1}}, {220, {2024, 1, 1}}, {220, {2024, 4, 1}}}));
+}
+
 TEST(MonthEndForecast, CountsPendingEntriesAndUnpaidInvoicesDueByTheMonthEnd)
 {
     const QList<Account> accounts{account("A", 10000), archived(account("old", 99999))};
