@@ -38,7 +38,7 @@ struct InvoiceSummary {
     QString dueIso() const;
 
     // The invoice's entries, transfers included, newest date first; entries of one date keep
-    // the order they were given in.
+    // the order they were given in. Each call sorts and copies them anew: keep the result.
     QList<TransactionRecord> items() const;
     qsizetype itemCount() const { return _itemIndexes.size(); }
 
