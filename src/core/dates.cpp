@@ -113,6 +113,21 @@ QString toIsoDate(QDate date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
+QString toIsoDate(const DateTime &dateTime)
+{
+    return toIsoDate(dateTime.date());
+}
+
+QString todayIso(const Clock &clock)
+{
+    return toIsoDate(clock.today());
+}
+
+DateTime dateOnly(const DateTime &dateTime)
+{
+    return DateTime::fromLocal(dateTime.date());
+}
+
 QDate parseIsoDate(QStringView iso)
 {
     const auto pieces = iso.split(QLatin1Char('-'));
@@ -125,6 +140,11 @@ QDate parseIsoDate(QStringView iso)
 QString formatDate(QDate date)
 {
     return brazil().toString(date, QStringLiteral("dd/MM/yyyy"));
+}
+
+QString formatDate(const DateTime &dateTime)
+{
+    return formatDate(dateTime.date());
 }
 
 QString formatIsoDate(QStringView iso)
@@ -153,6 +173,11 @@ QString formatDayHeader(QStringView iso, QDate today)
     const QString pattern = day.year() == today.year() ? QStringLiteral("ddd, d 'de' MMM")
                                                        : QStringLiteral("ddd, d 'de' MMM 'de' yyyy");
     return brazil().toString(day, pattern);
+}
+
+QString formatDayHeader(QStringView iso, const Clock &clock)
+{
+    return formatDayHeader(iso, clock.today());
 }
 
 IsoDateRange monthRange(QDate date)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/clock.h"
+#include "core/date_time.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringView>
@@ -44,6 +47,15 @@ std::optional<int> parseDecimalField(QStringView piece);
 
 // "yyyy-MM-dd" of the date, the year padded to four digits.
 QString toIsoDate(QDate date);
+// The business date of a date-time's own calendar fields (local fields for a local value, UTC
+// fields for a UTC value).
+QString toIsoDate(const DateTime &dateTime);
+
+// Today's business date on the local clock.
+QString todayIso(const Clock &clock);
+
+// The local date-time at 00:00 of the same calendar day.
+DateTime dateOnly(const DateTime &dateTime);
 
 // The calendar date of a business date. The text is split at "-" and its first three pieces
 // read as year, month and day with calendar carry; further pieces are ignored. Raises a format
@@ -53,6 +65,7 @@ QDate parseIsoDate(QStringView iso);
 
 // "dd/MM/yyyy".
 QString formatDate(QDate date);
+QString formatDate(const DateTime &dateTime);
 QString formatIsoDate(QStringView iso);
 
 // Full month name, "de", four-digit year: "março de 2025".
@@ -61,6 +74,7 @@ QString formatMonthYear(QDate date);
 // Heading of a day in transaction lists, counted in calendar days from today: "Hoje",
 // "Ontem", "Amanhã", else the abbreviated weekday and date, with the year when it differs.
 QString formatDayHeader(QStringView iso, QDate today);
+QString formatDayHeader(QStringView iso, const Clock &clock);
 
 // First and last business date of the month holding the date.
 IsoDateRange monthRange(QDate date);

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace vorlek {
 
@@ -12,7 +13,7 @@ namespace {
 
 bool belongsTo(const TransactionRecord &entry, const CreditCard &card)
 {
-    return !entry.deletedAt && entry.cardId == card.id && entry.invoiceMonth;
+    return entry.cardId == card.id && !entry.deletedAt && entry.invoiceMonth;
 }
 
 InvoiceStatus statusOn(const InvoiceSummary &invoice, QDate today)
@@ -32,14 +33,25 @@ InvoiceStatus statusOn(const InvoiceSummary &invoice, QDate today)
     return InvoiceStatus::closed;
 }
 
-InvoiceSummary summaryOf(const CreditCard &card, const QString &key, QList<TransactionRecord> items, QDate today)
-{
-    InvoiceSummary invoice;
-    invoice.card = card;
-    invoice.monthKey = key;
-    invoice.closingDate = closingDateOf(key, card.closingDay, card.dueDay);
-    invoice.dueDate = dueDateOf(key, card.dueDay);
-    for (const TransactionRecord &entry : items) {
+}  // namespace
+
+// Collects one card's entries by invoice key, summing them on the way, and turns each key into
+// a summary.
+class InvoiceBuilder {
+public:
+    InvoiceBuilder(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today)
+        : _card(card), _transactions(transactions), _today(today)
+    {
+        // The invoice a purchase made today would join is always present.
+        _byKey.insert(invoiceMonthFor(today, card.closingDay, card.dueDay), {});
+    }
+
+    // `index` names an entry of the transactions that belongs to the card.
+    void add(qsizetype index)
+    {
+        const TransactionRecord &entry = _transactions.at(index);
+        Collected &invoice = _byKey[*entry.invoiceMonth];
+        invoice.indexes.append(index);
         switch (entry.type) {
         case TransactionType::expense:
             invoice.chargesCents += entry.amountCents;
@@ -54,35 +66,104 @@ InvoiceSummary summaryOf(const CreditCard &card, const QString &key, QList<Trans
             break;
         }
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const TransactionRecord &a, const TransactionRecord &b) { return a.date > b.date; });
-    invoice.items = std::move(items);
-    invoice.status = statusOn(invoice, today);
-    return invoice;
-}
 
-}  // namespace
+    QList<InvoiceSummary> summaries() const
+    {
+        QStringList keys = _byKey.keys();
+        std::sort(keys.begin(), keys.end());
+        QList<InvoiceSummary> invoices;
+        invoices.reserve(keys.size());
+        for (const QString &key : keys) {
+            invoices.append(summaryOf(key, _byKey.value(key)));
+        }
+        return invoices;
+    }
+
+private:
+    struct Collected {
+        QList<qsizetype> indexes;
+        qint64 chargesCents = 0;
+        qint64 creditsCents = 0;
+        qint64 paymentsCents = 0;
+    };
+
+    InvoiceSummary summaryOf(const QString &key, const Collected &collected) const
+    {
+        InvoiceSummary invoice;
+        invoice.card = _card;
+        invoice.monthKey = key;
+        invoice.closingDate = closingDateOf(key, _card.closingDay, _card.dueDay);
+        invoice.dueDate = dueDateOf(key, _card.dueDay);
+        invoice.chargesCents = collected.chargesCents;
+        invoice.creditsCents = collected.creditsCents;
+        invoice.paymentsCents = collected.paymentsCents;
+        invoice._transactions = _transactions;
+        invoice._itemIndexes = collected.indexes;
+        invoice.status = statusOn(invoice, _today);
+        return invoice;
+    }
+
+    const CreditCard &_card;
+    const QList<TransactionRecord> &_transactions;
+    QDate _today;
+    QHash<QString, Collected> _byKey;
+};
 
 QString InvoiceSummary::dueIso() const
 {
     return toIsoDate(dueDate);
 }
 
+QList<TransactionRecord> InvoiceSummary::items() const
+{
+    // Sorted here rather than when the summary is made: only the invoice on screen needs it.
+    QList<qsizetype> newestFirst = _itemIndexes;
+    std::stable_sort(newestFirst.begin(), newestFirst.end(), [this](qsizetype a, qsizetype b) {
+        return _transactions.at(a).date > _transactions.at(b).date;
+    });
+    QList<TransactionRecord> items;
+    items.reserve(newestFirst.size());
+    for (const qsizetype index : newestFirst) {
+        items.append(_transactions.at(index));
+    }
+    return items;
+}
+
 QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today)
 {
-    QHash<QString, QList<TransactionRecord>> itemsByKey;
-    itemsByKey.insert(invoiceMonthFor(today, card.closingDay, card.dueDay), {});
-    for (const TransactionRecord &entry : transactions) {
-        if (belongsTo(entry, card)) {
-            itemsByKey[*entry.invoiceMonth].append(entry);
+    InvoiceBuilder builder(card, transactions, today);
+    for (qsizetype i = 0; i < transactions.size(); ++i) {
+        if (belongsTo(transactions.at(i), card)) {
+            builder.add(i);
         }
     }
-    QStringList keys = itemsByKey.keys();
-    std::sort(keys.begin(), keys.end());
-    QList<InvoiceSummary> invoices;
-    invoices.reserve(keys.size());
-    for (const QString &key : keys) {
-        invoices.append(summaryOf(card, key, itemsByKey.take(key), today));
+    return builder.summaries();
+}
+
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
+                                                      const QList<TransactionRecord> &transactions, QDate today)
+{
+    std::vector<InvoiceBuilder> builders;
+    builders.reserve(cards.size());
+    QHash<QString, InvoiceBuilder *> builderOfCard;
+    for (const CreditCard &card : cards) {
+        if (!card.archived) {
+            builderOfCard.insert(card.id, &builders.emplace_back(card, transactions, today));
+        }
+    }
+    for (qsizetype i = 0; i < transactions.size(); ++i) {
+        const TransactionRecord &entry = transactions.at(i);
+        // The card id comes first: most entries have none, and it is the one field read of them.
+        if (!entry.cardId || entry.deletedAt || !entry.invoiceMonth) {
+            continue;
+        }
+        if (InvoiceBuilder *builder = builderOfCard.value(*entry.cardId)) {
+            builder->add(i);
+        }
+    }
+    QHash<QString, QList<InvoiceSummary>> invoices;
+    for (auto it = builderOfCard.cbegin(); it != builderOfCard.cend(); ++it) {
+        invoices.insert(it.key(), it.value()->summaries());
     }
     return invoices;
 }

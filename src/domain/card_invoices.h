@@ -7,6 +7,7 @@
 #include "domain/month_key.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -28,8 +29,6 @@ struct InvoiceSummary {
     qint64 chargesCents = 0;
     qint64 creditsCents = 0;
     qint64 paymentsCents = 0;
-    // Newest date first; entries of one date keep the order they were given in.
-    QList<TransactionRecord> items;
     InvoiceStatus status = InvoiceStatus::open;
 
     // What the invoice charges.
@@ -37,11 +36,30 @@ struct InvoiceSummary {
     // What is still owed; negative when overpaid.
     qint64 remainingCents() const { return chargesCents - creditsCents - paymentsCents; }
     QString dueIso() const;
+
+    // The invoice's entries, transfers included, newest date first; entries of one date keep
+    // the order they were given in. Each call sorts and copies them anew: keep the result.
+    QList<TransactionRecord> items() const;
+    qsizetype itemCount() const { return _itemIndexes.size(); }
+
+private:
+    friend class InvoiceBuilder;
+
+    // The summary shares the (implicitly shared) transaction list it was made from and names
+    // its entries by position, so that building every invoice of a large profile copies no
+    // record; `items` copies only the entries of the invoice asked for.
+    QList<TransactionRecord> _transactions;
+    QList<qsizetype> _itemIndexes;
 };
 
 // The card's invoices, ascending by key: one per key its entries carry, and always the one a
 // purchase made today would join, so a card without entries still has its current invoice.
 QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today);
+
+// `invoicesOf` of every card that is not archived, under the card's id, in one walk over the
+// transactions.
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
+                                                      const QList<TransactionRecord> &transactions, QDate today);
 
 // The summary of today's invoice of the card, or none when the list has no such key.
 std::optional<InvoiceSummary> currentInvoice(const CreditCard &card, const QList<InvoiceSummary> &summaries,

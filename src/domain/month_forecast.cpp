@@ -22,9 +22,16 @@ bool stillOwes(const InvoiceSummary &invoice)
 MonthForecast monthEndForecast(const QList<Account> &accounts, const QList<InvoiceSummary> &invoices,
                                QDate reference, const QList<TransactionRecord> &transactions)
 {
+    return monthEndForecast(accounts, computeBalances(accounts, transactions), invoices, reference, transactions);
+}
+
+MonthForecast monthEndForecast(const QList<Account> &accounts, const Balances &balances,
+                               const QList<InvoiceSummary> &invoices, QDate reference,
+                               const QList<TransactionRecord> &transactions)
+{
     const QString monthEnd = monthRange(reference).end;
     MonthForecast forecast;
-    forecast.balanceCents = totalBalance(accounts, computeBalances(accounts, transactions));
+    forecast.balanceCents = totalBalance(accounts, balances);
     for (const TransactionRecord &t : transactions) {
         if (!isPendingOnAccount(t) || t.date > monthEnd) {
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/records.h"
+#include "domain/balances.h"
 #include "domain/card_invoices.h"
 
 #include <QDate>
@@ -24,5 +25,11 @@ struct MonthForecast {
 // still owe.
 MonthForecast monthEndForecast(const QList<Account> &accounts, const QList<InvoiceSummary> &invoices,
                                QDate reference, const QList<TransactionRecord> &transactions);
+
+// The same over balances already computed from these accounts and transactions
+// (`computeBalances`), which spares a walk over a large list.
+MonthForecast monthEndForecast(const QList<Account> &accounts, const Balances &balances,
+                               const QList<InvoiceSummary> &invoices, QDate reference,
+                               const QList<TransactionRecord> &transactions);
 
 }  // namespace vorlek

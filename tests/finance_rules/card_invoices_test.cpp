@@ -80,7 +80,7 @@ TEST(InvoicesOf, GroupsLiveCardEntriesByTheirKey)
     EXPECT_EQ(april.remainingCents(), 130);
     EXPECT_EQ(april.status, InvoiceStatus::closed);
     QStringList itemIds;
-    for (const TransactionRecord &item : april.items) {
+    for (const TransactionRecord &item : april.items()) {
         itemIds.append(item.id);
     }
     EXPECT_EQ(itemIds, (QStringList{"payment", "new", "transfer", "refund", "old"}));
@@ -90,6 +90,46 @@ TEST(InvoicesOf, GroupsLiveCardEntriesByTheirKey)
     EXPECT_EQ(invoices[2].chargesCents, 300);
 }
 
+QString describe(const QList<InvoiceSummary> &invoices)
+{
+    QStringList lines;
+    for (const InvoiceSummary &invoice : invoices) {
+        QStringList ids;
+        for (const TransactionRecord &item : invoice.items()) {
+            ids.append(item.id);
+        }
+        lines.append(QStringLiteral("%1 %2/%3/%4 %5 [%6]")
+                         .arg(invoice.monthKey)
+                         .arg(invoice.chargesCents)
+                         .arg(invoice.creditsCents)
+                         .arg(invoice.paymentsCents)
+                         .arg(label(invoice.status), ids.join(',')));
+    }
+    return lines.join('\n');
+}
+
+TEST(InvoicesOfCards, EqualsInvoicesOfEachCardThatIsNotArchived)
+{
+    CreditCard stored = creditCard("S", 10, 10);
+    stored.archived = true;
+    const QList<CreditCard> cards{card, creditCard("D", 3, 10), stored};
+    const QList<TransactionRecord> transactions{
+        expense(100, "2024-03-01").card("C", "2024-04").id("c1"),
+        expense(200, "2024-03-02").card("D", "2024-04").id("d1"),
+        income(20, "2024-03-02").card("D", "2024-04").id("d2"),
+        expense(300, "2024-03-02").card("S", "2024-04").id("s1"),
+        expense(400, "2024-03-02").card("D", "2024-05").id("d3").deleted(),
+        expense(500, "2024-03-02").card("C", "2024-06").id("c2"),
+    };
+    const QDate today(2024, 3, 28);
+    const auto byCard = invoicesOfCards(cards, transactions, today);
+    EXPECT_EQ(byCard.size(), 2);
+    EXPECT_FALSE(byCard.contains("S"));
+    EXPECT_EQ(describe(byCard.value("C")), describe(invoicesOf(card, transactions, today)));
+    EXPECT_EQ(describe(byCard.value("D")), describe(invoicesOf(cards[1], transactions, today)));
+    EXPECT_EQ(describe(byCard.value("D")).toStdString(), "2024-04 200/20/0 Aberta [d1,d2]");
+}
+
 TEST(InvoicesOf, GivesACardWithoutEntriesItsCurrentInvoice)
 {
     const QList<InvoiceSummary> invoices = invoicesOf(card, {}, {2024, 12, 26});
@@ -97,7 +137,7 @@ TEST(InvoicesOf, GivesACardWithoutEntriesItsCurrentInvoice)
     EXPECT_EQ(invoices[0].monthKey, "2025-02");
     EXPECT_EQ(invoices[0].status, InvoiceStatus::open);
     EXPECT_EQ(invoices[0].totalCents(), 0);
-    EXPECT_TRUE(invoices[0].items.isEmpty());
+    EXPECT_EQ(invoices[0].itemCount(), 0);
 }
 
 TEST(InvoicesOf, MarksAnOverpaidInvoicePaid)
