@@ -53,10 +53,10 @@ int dateField(QStringView piece)
 
 }  // namespace
 
-QDate civilDate(qint64 year, qint64 month, qint64 day)
+std::optional<QDate> tryCivilDate(qint64 year, qint64 month, qint64 day)
 {
     if (std::llabs(year) > fieldLimit || std::llabs(month) > fieldLimit || std::llabs(day) > fieldLimit) {
-        throw ArgumentError(invalidDateMessage());
+        return std::nullopt;
     }
     const qint64 months = year * 12 + (month - 1);
     const qint64 carriedYear = floorDiv(months, 12);
@@ -64,9 +64,18 @@ QDate civilDate(qint64 year, qint64 month, qint64 day)
     const qint64 days = daysFromCivil(carriedYear, carriedMonth, 1) + (day - 1);
     const QDate date = QDate::fromJulianDay(days + unixEpochJulianDay);
     if (!date.isValid() || date.year() < 1 || date.year() > 9999) {
-        throw ArgumentError(invalidDateMessage());
+        return std::nullopt;
     }
     return date;
+}
+
+QDate civilDate(qint64 year, qint64 month, qint64 day)
+{
+    const std::optional<QDate> date = tryCivilDate(year, month, day);
+    if (!date) {
+        throw ArgumentError(invalidDateMessage());
+    }
+    return *date;
 }
 
 int daysInMonth(qint64 year, qint64 month)
@@ -104,6 +113,21 @@ QString toIsoDate(QDate date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
+QString toIsoDate(const DateTime &dateTime)
+{
+    return toIsoDate(dateTime.date());
+}
+
+QString todayIso(const Clock &clock)
+{
+    return toIsoDate(clock.today());
+}
+
+DateTime dateOnly(const DateTime &dateTime)
+{
+    return DateTime::fromLocal(dateTime.date());
+}
+
 QDate parseIsoDate(QStringView iso)
 {
     const auto pieces = iso.split(QLatin1Char('-'));
@@ -116,6 +140,11 @@ QDate parseIsoDate(QStringView iso)
 QString formatDate(QDate date)
 {
     return brazil().toString(date, QStringLiteral("dd/MM/yyyy"));
+}
+
+QString formatDate(const DateTime &dateTime)
+{
+    return formatDate(dateTime.date());
 }
 
 QString formatIsoDate(QStringView iso)
@@ -144,6 +173,11 @@ QString formatDayHeader(QStringView iso, QDate today)
     const QString pattern = day.year() == today.year() ? QStringLiteral("ddd, d 'de' MMM")
                                                        : QStringLiteral("ddd, d 'de' MMM 'de' yyyy");
     return brazil().toString(day, pattern);
+}
+
+QString formatDayHeader(QStringView iso, const Clock &clock)
+{
+    return formatDayHeader(iso, clock.today());
 }
 
 IsoDateRange monthRange(QDate date)

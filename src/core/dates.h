@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/clock.h"
+#include "core/date_time.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringView>
@@ -32,6 +35,9 @@ constexpr qint64 floorDiv(qint64 value, qint64 divisor)
 // Raises an argument error "Data inválida." when the result leaves the years 1 to 9999.
 QDate civilDate(qint64 year, qint64 month, qint64 day);
 
+// The same without the error: none when the result leaves the years 1 to 9999.
+std::optional<QDate> tryCivilDate(qint64 year, qint64 month, qint64 day);
+
 // Number of days of a month (28 to 31); the month carries into the year.
 int daysInMonth(qint64 year, qint64 month);
 
@@ -41,6 +47,15 @@ std::optional<int> parseDecimalField(QStringView piece);
 
 // "yyyy-MM-dd" of the date, the year padded to four digits.
 QString toIsoDate(QDate date);
+// The business date of a date-time's own calendar fields (local fields for a local value, UTC
+// fields for a UTC value).
+QString toIsoDate(const DateTime &dateTime);
+
+// Today's business date on the local clock.
+QString todayIso(const Clock &clock);
+
+// The local date-time at 00:00 of the same calendar day.
+DateTime dateOnly(const DateTime &dateTime);
 
 // The calendar date of a business date. The text is split at "-" and its first three pieces
 // read as year, month and day with calendar carry; further pieces are ignored. Raises a format
@@ -50,6 +65,7 @@ QDate parseIsoDate(QStringView iso);
 
 // "dd/MM/yyyy".
 QString formatDate(QDate date);
+QString formatDate(const DateTime &dateTime);
 QString formatIsoDate(QStringView iso);
 
 // Full month name, "de", four-digit year: "março de 2025".
@@ -58,6 +74,7 @@ QString formatMonthYear(QDate date);
 // Heading of a day in transaction lists, counted in calendar days from today: "Hoje",
 // "Ontem", "Amanhã", else the abbreviated weekday and date, with the year when it differs.
 QString formatDayHeader(QStringView iso, QDate today);
+QString formatDayHeader(QStringView iso, const Clock &clock);
 
 // First and last business date of the month holding the date.
 IsoDateRange monthRange(QDate date);

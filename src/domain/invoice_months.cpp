@@ -10,21 +10,25 @@ namespace vorlek {
 namespace {
 
 // The day of a (carried) month, limited to 1 .. the month's number of days.
-QDate clampDay(qint64 year, qint64 month, int day)
+QDate clampDay(qint64 year, qint64 month, qint64 day)
 {
-    return civilDate(year, month, std::clamp(day, 1, daysInMonth(year, month)));
+    return civilDate(year, month, std::clamp<qint64>(day, 1, daysInMonth(year, month)));
 }
 
-bool closesBeforeItCharges(int closingDay, int dueDay)
+bool closesBeforeItCharges(qint64 closingDay, qint64 dueDay)
 {
     return closingDay >= dueDay;
 }
 
 }  // namespace
 
-QString invoiceMonthFor(QStringView isoDate, int closingDay, int dueDay)
+QString invoiceMonthFor(QStringView isoDate, qint64 closingDay, qint64 dueDay)
 {
-    const QDate purchase = parseIsoDate(isoDate);
+    return invoiceMonthFor(parseIsoDate(isoDate), closingDay, dueDay);
+}
+
+QString invoiceMonthFor(QDate purchase, qint64 closingDay, qint64 dueDay)
+{
     const QDate closing = clampDay(purchase.year(), purchase.month(), closingDay);
     qint64 month = purchase < closing ? purchase.month() : purchase.month() + 1;
     if (closesBeforeItCharges(closingDay, dueDay)) {
@@ -33,14 +37,14 @@ QString invoiceMonthFor(QStringView isoDate, int closingDay, int dueDay)
     return monthKey(purchase.year(), month);
 }
 
-QDate closingDateOf(QStringView key, int closingDay, int dueDay)
+QDate closingDateOf(QStringView key, qint64 closingDay, qint64 dueDay)
 {
     const YearMonth due = parseMonthKey(key);
     const qint64 month = closesBeforeItCharges(closingDay, dueDay) ? due.month - 1 : due.month;
     return clampDay(due.year, month, closingDay);
 }
 
-QDate dueDateOf(QStringView key, int dueDay)
+QDate dueDateOf(QStringView key, qint64 dueDay)
 {
     const YearMonth due = parseMonthKey(key);
     return clampDay(due.year, due.month, dueDay);

@@ -14,12 +14,13 @@ namespace vorlek {
 // The key of the invoice a purchase on this business date joins: the purchase month when the
 // date is before that month's closing date, else the month after (plus one more month when
 // the closing day is on or after the due day).
-QString invoiceMonthFor(QStringView isoDate, int closingDay, int dueDay);
+QString invoiceMonthFor(QStringView isoDate, qint64 closingDay, qint64 dueDay);
+QString invoiceMonthFor(QDate purchase, qint64 closingDay, qint64 dueDay);
 
 // The closing date of the invoice with this key.
-QDate closingDateOf(QStringView key, int closingDay, int dueDay);
+QDate closingDateOf(QStringView key, qint64 closingDay, qint64 dueDay);
 
 // The due date of the invoice with this key.
-QDate dueDateOf(QStringView key, int dueDay);
+QDate dueDateOf(QStringView key, qint64 dueDay);
 
 }  // namespace vorlek

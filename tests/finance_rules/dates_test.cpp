@@ -1,5 +1,6 @@
 #include "core/dates.h"
 
+#include "core/clock.h"
 #include "core/errors.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,20 @@ TEST(FormatDayHeader, IsNotFooledByDaylightSavingChanges)
     EXPECT_EQ(formatDayHeader(u"2018-11-03", QDate(2018, 11, 4)), "Ontem");
     EXPECT_EQ(formatDayHeader(u"2019-02-16", QDate(2019, 2, 17)), "Ontem");
     EXPECT_EQ(formatDayHeader(u"2019-02-17", QDate(2019, 2, 16)), QStringLiteral("Amanhã"));
+}
+
+TEST(ClockDates, ReadTheLocalCalendarDay)
+{
+    // 02:30 UTC on 1 March is still 28 February in São Paulo (UTC−3).
+    const FixedClock clock(DateTime::fromUtc(QDate(2025, 3, 1), QTime(2, 30)));
+    EXPECT_EQ(todayIso(clock), "2025-02-28");
+    EXPECT_EQ(toIsoDate(clock.nowUtc()), "2025-03-01");
+    EXPECT_EQ(toIsoDate(clock.nowLocal()), "2025-02-28");
+    EXPECT_EQ(formatDayHeader(u"2025-02-27", clock), "Ontem");
+    const DateTime midnight = dateOnly(clock.nowUtc());
+    EXPECT_FALSE(midnight.isUtc());
+    EXPECT_EQ(midnight.date(), QDate(2025, 3, 1));
+    EXPECT_EQ(midnight.time(), QTime(0, 0));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/database/records.h"
+#include "domain/cents_by_id.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace vorlek {
+
+// How far a budget is used; never stored.
+enum class BudgetLevel { ok, warning, exceeded };
+
+// "BudgetLevel." and the value's name.
+QString enumText(BudgetLevel level);
+
+// One budget measured against one month.
+struct BudgetProgress {
+    Budget budget;
+    // Net spending of the budget's category in the month; 0 when there is none.
+    qint64 spentCents = 0;
+
+    // Spent over limit: exceeded from 1.0, warning from 0.8, else ok.
+    BudgetLevel level() const;
+    double ratio() const;
+};
+
+// Net spending per category of the live paid transactions dated from `first` to `last`
+// inclusive: expenses (on a card or not, each installment on its own date) add, refunds on a
+// card subtract. Categories whose sum is zero or below are left out; the map keeps the order
+// in which categories were first met.
+CentsById spendingByCategory(const QList<TransactionRecord> &transactions, QStringView first, QStringView last);
+
+// Every live budget measured against the month of `reference`, most used first; budgets with
+// equal use keep their order.
+QList<BudgetProgress> budgetProgress(const QList<Budget> &budgets, const QList<TransactionRecord> &transactions,
+                                     QDate reference);
+
+}  // namespace vorlek

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/database/records.h"
+#include "domain/installments.h"
+#include "domain/invoice_months.h"
+#include "domain/invoice_status.h"
+#include "domain/month_key.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vorlek {
+
+// An entry belongs to an invoice of a card when it is live, names the card and carries an
+// invoice key; the key, never the entry's own date, decides which invoice. On a card an
+// expense is a purchase (a charge), an income a refund (a credit), a card payment a payment;
+// a transfer is listed but counted in no sum.
+
+// One invoice of one card on the day it was made for.
+struct InvoiceSummary {
+    CreditCard card;
+    QString monthKey;
+    QDate closingDate;
+    QDate dueDate;
+    qint64 chargesCents = 0;
+    qint64 creditsCents = 0;
+    qint64 paymentsCents = 0;
+    // Newest date first; entries of one date keep the order they were given in.
+    QList<TransactionRecord> items;
+    InvoiceStatus status = InvoiceStatus::open;
+
+    // What the invoice charges.
+    qint64 totalCents() const { return chargesCents - creditsCents; }
+    // What is still owed; negative when overpaid.
+    qint64 remainingCents() const { return chargesCents - creditsCents - paymentsCents; }
+    QString dueIso() const;
+};
+
+// The card's invoices, ascending by key: one per key its entries carry, and always the one a
+// purchase made today would join, so a card without entries still has its current invoice.
+QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today);
+
+// The summary of today's invoice of the card, or none when the list has no such key.
+std::optional<InvoiceSummary> currentInvoice(const CreditCard &card, const QList<InvoiceSummary> &summaries,
+                                             QDate today);
+
+// How much of the card's limit is in use over all its invoices, past and future: purchases
+// minus refunds and payments, never below zero.
+qint64 limitUsed(const CreditCard &card, const QList<TransactionRecord> &transactions);
+
+}  // namespace vorlek
