@@ -1,0 +1,63 @@
+#include "data/repositories/accounts_repository.h"
+
+#include "core/ids.h"
+#include "data/repositories/repository_queries.h"
+
+namespace vorlek {
+
+Watch<Account> AccountsRepository::watchAll(
+    std::function<void(const std::vector<Account> &)> onRows, std::function<void(std::exception_ptr)> onError)
+{
+    return _db.watch<Account>(queries::liveBySortOrder(), std::move(onRows), std::move(onError));
+}
+
+QCoro::Task<QString> AccountsRepository::create(AccountFields fields)
+{
+    const QString id = newId();
+    const DateTime now = _db.clock().nowUtc();
+    auto row = AccountsCompanion::insert(id, now, now, fields.name.trimmed(), fields.type, fields.color, fields.icon);
+    row.initialBalanceCents = fields.initialBalanceCents;
+    co_await _db.transaction([row](TransactionContext &tx) mutable {
+        row.sortOrder = tx.count<Account>();
+        tx.insert(row);
+    });
+    co_return id;
+}
+
+QCoro::Task<void> AccountsRepository::edit(QString id, AccountFields fields)
+{
+    AccountsCompanion row;
+    row.updatedAt = _db.clock().nowUtc();
+    row.name = fields.name.trimmed();
+    row.type = fields.type;
+    row.color = fields.color;
+    row.icon = fields.icon;
+    row.initialBalanceCents = fields.initialBalanceCents;
+    co_await _db.update(row, queries::byId(id));
+}
+
+QCoro::Task<void> AccountsRepository::setArchived(QString id, bool archived)
+{
+    AccountsCompanion row;
+    row.updatedAt = _db.clock().nowUtc();
+    row.archived = archived;
+    co_await _db.update(row, queries::byId(id));
+}
+
+QCoro::Task<bool> AccountsRepository::remove(QString id)
+{
+    auto inUse = queries::where(
+        QStringLiteral("deleted_at IS NULL AND (account_id = ? OR to_account_id = ?)"), {id, id});
+    inUse.limit = 1;
+    if (!(co_await _db.select<TransactionRecord>(inUse)).empty()) {
+        co_return false;
+    }
+    AccountsCompanion row;
+    const DateTime now = _db.clock().nowUtc();
+    row.updatedAt = now;
+    row.deletedAt = std::optional<DateTime>(now);
+    co_await _db.update(row, queries::byId(id));
+    co_return true;
+}
+
+}  // namespace vorlek
