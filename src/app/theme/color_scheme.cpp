@@ -142,11 +142,12 @@ ColorScheme ColorScheme::lerp(const ColorScheme &from, const ColorScheme &to, do
 QColor lerpColor(const QColor &from, const QColor &to, double t)
 {
     // Exact halves round down, so that mixing a channel halfway never overshoots the target.
-    const auto channel = [t](double a, double b) {
-        return static_cast<int>(std::ceil((a + (b - a) * t) * 255.0 - 0.5));
+    const auto channel = [t](int a, int b) {
+        const double value = (a / 255.0 + (b / 255.0 - a / 255.0) * t) * 255.0;
+        return static_cast<int>(std::ceil(value - 0.5 - 1e-6));
     };
-    return QColor(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                  channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                  channel(from.alpha(), to.alpha()));
 }
 
 QColor withOpacity(const QColor &color, double opacity)

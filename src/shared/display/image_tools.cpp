@@ -1,0 +1,62 @@
+#include "shared/display/image_tools.h"
+
+#include "core/errors.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+namespace vorlek::ui {
+
+std::optional<QString> squarePhotoBase64Now(const QByteArray &imageBytes)
+{
+    QBuffer buffer;
+    buffer.setData(imageBytes);
+    QImageReader reader(&buffer);
+    const QImage source = reader.read();
+    if (source.isNull()) {
+        return std::nullopt;
+    }
+    const qreal side = std::min(source.width(), source.height());
+    const QRectF square((source.width() - side) / 2.0, (source.height() - side) / 2.0, side, side);
+
+    QImage photo(profilePhotoSide, profilePhotoSide, QImage::Format_ARGB32_Premultiplied);
+    photo.fill(Qt::transparent);
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawImage(QRectF(0, 0, profilePhotoSide, profilePhotoSide), source, square);
+    }
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!photo.save(&out, "PNG") || png.isEmpty()) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(png.toBase64());
+}
+
+QCoro::Task<std::optional<QString>> squarePhotoBase64(QByteArray imageBytes)
+{
+    co_return squarePhotoBase64Now(imageBytes);
+}
+
+QByteArray PhotoCache::bytes(const QString &base64)
+{
+    if (_decoded.size() > limit) {
+        _decoded.clear();
+    }
+    if (const auto found = _decoded.constFind(base64); found != _decoded.constEnd()) {
+        return found.value();
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        throw FormatError(QStringLiteral("Foto em base64 inválida."));
+    }
+    _decoded.insert(base64, *decoded);
+    return *decoded;
+}
+
+}  // namespace vorlek::ui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+namespace vorlek::ui {
+
+class Card;
+class Label;
+
+struct UpdateNotice {
+    QString version;
+    QUrl downloadUrl;
+};
+
+// The panel that announces a newer version; it takes no room while there is none. "Baixar"
+// asks for the download page only when its address is https, so a tampered manifest cannot
+// send the user anywhere else.
+class UpdateBanner : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit UpdateBanner(QWidget *parent = nullptr);
+
+    void setUpdate(std::optional<UpdateNotice> notice);
+    const std::optional<UpdateNotice> &update() const { return _notice; }
+
+signals:
+    void downloadRequested(const QUrl &url);
+
+private:
+    void applyTheme();
+    bool event(QEvent *event) override;
+
+    std::optional<UpdateNotice> _notice;
+    Card *_card;
+    Label *_title;
+    Label *_message;
+};
+
+}  // namespace vorlek::ui
