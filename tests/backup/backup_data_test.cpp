@@ -110,6 +110,7 @@ TEST(BackupDocument, ChecksFormatThenVersionThenContent)
         {R"({"format":"tavrino-backup","version":5})", damaged},
         {R"({"format":"tavrino-backup","version":5,"exportedAt":1740837909120})", damaged},
         {R"({"format":"tavrino-backup","version":5,"exportedAt":"ontem"})", damaged},
+        {R"({"format":"tavrino-backup","version":5,"exportedAt":"+100000-01-01T00:00:00Z"})", damaged},
         {R"({"format":"tavrino-backup","exportedAt":"2025-03-01T14:05:09Z","profileName":7})", damaged},
         {R"({"format":"tavrino-backup","exportedAt":"2025-03-01T14:05:09Z","schemaVersion":"5"})", damaged},
         {R"({"format":"tavrino-backup","exportedAt":"2025-03-01T14:05:09Z","accounts":{}})", damaged},
@@ -179,6 +180,11 @@ TEST(BackupDocument, RefusesTheWholeDocumentForOneBadRow)
         {"transactions", 0, "amountCents", 12.5},
         {"transactions", 0, "paymentMethod", "cheque"},
         {"accounts", 0, "color", -1},
+        // Stamps outside the years that their ISO form can write.
+        {"settings", 0, "updatedAt", 6411686018427387903LL},
+        {"accounts", 0, "createdAt", -9223372036854775807LL},
+        {"accounts", 0, "updatedAt", 18446744073709551615ULL},
+        {"transactions", 0, "deletedAt", "+275760-01-01T00:00:00Z"},
         // Plain dates must be real year-month-day dates, month keys year-month.
         {"transactions", 0, "date", "2025-2-28"},
         {"transactions", 0, "date", "28/02/2025"},

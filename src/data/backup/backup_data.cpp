@@ -100,6 +100,52 @@ void checkPlainDates(const GoalEntry &row)
     requireIsoDate(row.date);
 }
 
+// --- Time stamps -----------------------------------------------------------------------------
+// Stamps are kept within the years 1 to 9999 (a day to spare for any zone), the range of their
+// four-digit ISO form: beyond it a re-exported document would no longer read back, and integer
+// milliseconds that large would overflow on their way to microseconds.
+
+constexpr qint64 earliestStampMillis = -62'135'510'400'000LL;  // 0001-01-02T00:00:00Z
+constexpr qint64 latestStampMillis = 253'402'128'000'000LL;    // 9999-12-30T00:00:00Z
+constexpr const char *stampKeys[] = {"createdAt", "updatedAt", "deletedAt"};
+
+void requireStampInRange(const DateTime &stamp)
+{
+    const qint64 micros = stamp.microsecondsSinceEpoch();
+    if (micros < earliestStampMillis * 1000 || micros > latestStampMillis * 1000) {
+        failWith(backup_messages::damagedDocument());
+    }
+}
+
+// Before the record reader turns them into microseconds.
+void requireIntegerStampsInRange(const Json &row)
+{
+    for (const char *key : stampKeys) {
+        const auto found = row.find(key);
+        if (found == row.end() || !found->is_number_integer()) {
+            continue;
+        }
+        const bool inRange = !found->is_number_unsigned() || found->get<quint64>() <= quint64(latestStampMillis);
+        if (!inRange || found->get<qint64>() < earliestStampMillis || found->get<qint64>() > latestStampMillis) {
+            failWith(backup_messages::damagedDocument());
+        }
+    }
+}
+
+template<typename Record>
+void checkStamps(const Record &row)
+{
+    if constexpr (requires { row.createdAt; }) {
+        requireStampInRange(row.createdAt);
+    }
+    requireStampInRange(row.updatedAt);
+    if constexpr (requires { row.deletedAt; }) {
+        if (row.deletedAt) {
+            requireStampInRange(*row.deletedAt);
+        }
+    }
+}
+
 // --- Reading ---------------------------------------------------------------------------------
 
 const Json *valueAt(const Json &json, const char *key)
@@ -187,7 +233,9 @@ QList<Record> readRows(const Json &json, const char *key)
         if (!element.is_object()) {
             failWith(backup_messages::damagedDocument());
         }
+        requireIntegerStampsInRange(element);
         Record row = Record::fromJson(element);
+        checkStamps(row);
         checkPlainDates(row);
         rows.append(std::move(row));
     }
@@ -198,6 +246,7 @@ BackupData readContent(const Json &json)
 {
     QString profileName = textOrEmpty(json, "profileName");
     const DateTime exportedAt = requiredDateTime(json, "exportedAt");
+    requireStampInRange(exportedAt);
     const qint64 schemaVersion = integerOr(json, "schemaVersion", 1);
     BackupRows rows;
     rows.accounts = readRows<Account>(json, "accounts");
