@@ -1,5 +1,6 @@
 #include "data/backup/backup_service.h"
 
+#include "data/backup/backup_container.h"
 #include "data/backup/device_only_settings.h"
 #include "data/database/app_database.h"
 
@@ -211,6 +212,12 @@ QCoro::Task<BackupData> BackupService::snapshot() const
     co_return BackupData(BackupData::currentSchemaVersion, exportedAt, std::move(profileName), std::move(rows));
 }
 
+
+QCoro::Task<QByteArray> BackupService::exportBackup(QString password) const
+{
+    BackupData data = co_await snapshot();
+    co_return co_await encryptBackup(std::move(data), std::move(password));
+}
 
 QCoro::Task<ImportSummary> BackupService::previewMerge(BackupData data) const
 {

@@ -21,6 +21,8 @@ public:
     // Every row of every table as one consistent picture: all reads share one transaction, so a
     // write between two of them cannot leave a row whose parent is missing.
     QCoro::Task<BackupData> snapshot() const;
+    // A fresh snapshot sealed with the password.
+    QCoro::Task<QByteArray> exportBackup(QString password) const;
 
     // What merge would change, without writing.
     QCoro::Task<ImportSummary> previewMerge(BackupData data) const;
