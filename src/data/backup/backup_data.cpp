@@ -1,0 +1,333 @@
+#include "data/backup/backup_data.h"
+
+#include "core/errors.h"
+#include "data/backup/backup_messages.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace vorlek {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+[[noreturn]] void failWith(const QString &message)
+{
+    throw BackupException(message);
+}
+
+// --- Plain dates ---------------------------------------------------------------------------
+// The record reader checks only their length, but a malformed date in the database breaks
+// every later unlock (the occurrences of a series are computed from them), so a document
+// carrying one is refused as damaged.
+
+bool isAsciiDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Four-digit year, "-", two-digit month, "-", two-digit day, and a day that exists.
+bool isIsoDate(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') {
+        return false;
+    }
+    const QStringView year = text.sliced(0, 4), month = text.sliced(5, 2), day = text.sliced(8, 2);
+    if (!isAsciiDigits(year) || !isAsciiDigits(month) || !isAsciiDigits(day)) {
+        return false;
+    }
+    return QDate(year.toInt(), month.toInt(), day.toInt()).isValid();
+}
+
+// Four-digit year, "-", two-digit month from 01 to 12.
+bool isMonthKey(QStringView text)
+{
+    if (text.size() != 7 || text[4] != u'-') {
+        return false;
+    }
+    const QStringView year = text.sliced(0, 4), month = text.sliced(5, 2);
+    if (!isAsciiDigits(year) || !isAsciiDigits(month)) {
+        return false;
+    }
+    const int monthNumber = month.toInt();
+    return monthNumber >= 1 && monthNumber <= 12;
+}
+
+void requireIsoDate(const QString &text)
+{
+    if (!isIsoDate(text)) {
+        failWith(backup_messages::damagedDocument());
+    }
+}
+
+void requireIsoDate(const std::optional<QString> &text)
+{
+    if (text) {
+        requireIsoDate(*text);
+    }
+}
+
+void checkPlainDates(const auto &) {}
+
+void checkPlainDates(const TransactionRecord &row)
+{
+    requireIsoDate(row.date);
+    requireIsoDate(row.dueDate);
+    requireIsoDate(row.recurrenceDate);
+    if (row.invoiceMonth && !isMonthKey(*row.invoiceMonth)) {
+        failWith(backup_messages::damagedDocument());
+    }
+}
+
+void checkPlainDates(const Recurrence &row)
+{
+    requireIsoDate(row.startDate);
+    requireIsoDate(row.endDate);
+}
+
+void checkPlainDates(const Goal &row)
+{
+    requireIsoDate(row.deadline);
+}
+
+void checkPlainDates(const GoalEntry &row)
+{
+    requireIsoDate(row.date);
+}
+
+// --- Time stamps -----------------------------------------------------------------------------
+// Stamps are kept within the years 1 to 9999 (a day to spare for any zone), the range of their
+// four-digit ISO form: beyond it a re-exported document would no longer read back, and integer
+// milliseconds that large would overflow on their way to microseconds.
+
+constexpr qint64 earliestStampMillis = -62'135'510'400'000LL;  // 0001-01-02T00:00:00Z
+constexpr qint64 latestStampMillis = 253'402'128'000'000LL;    // 9999-12-30T00:00:00Z
+constexpr const char *stampKeys[] = {"createdAt", "updatedAt", "deletedAt"};
+
+void requireStampInRange(const DateTime &stamp)
+{
+    const qint64 micros = stamp.microsecondsSinceEpoch();
+    if (micros < earliestStampMillis * 1000 || micros > latestStampMillis * 1000) {
+        failWith(backup_messages::damagedDocument());
+    }
+}
+
+// Before the record reader turns them into microseconds.
+void requireIntegerStampsInRange(const Json &row)
+{
+    for (const char *key : stampKeys) {
+        const auto found = row.find(key);
+        if (found == row.end() || !found->is_number_integer()) {
+            continue;
+        }
+        const bool inRange = !found->is_number_unsigned() || found->get<quint64>() <= quint64(latestStampMillis);
+        if (!inRange || found->get<qint64>() < earliestStampMillis || found->get<qint64>() > latestStampMillis) {
+            failWith(backup_messages::damagedDocument());
+        }
+    }
+}
+
+template<typename Record>
+void checkStamps(const Record &row)
+{
+    if constexpr (requires { row.createdAt; }) {
+        requireStampInRange(row.createdAt);
+    }
+    requireStampInRange(row.updatedAt);
+    if constexpr (requires { row.deletedAt; }) {
+        if (row.deletedAt) {
+            requireStampInRange(*row.deletedAt);
+        }
+    }
+}
+
+// --- Reading ---------------------------------------------------------------------------------
+
+const Json *valueAt(const Json &json, const char *key)
+{
+    const auto found = json.find(key);
+    return found == json.end() || found->is_null() ? nullptr : &*found;
+}
+
+void checkFormat(const Json &json)
+{
+    const Json *format = json.is_object() ? valueAt(json, "format") : nullptr;
+    if (!format || !format->is_string() || format->get_ref<const std::string &>() != BackupData::format) {
+        failWith(backup_messages::notABackup());
+    }
+}
+
+// Versions 0 to the current one all read alike; a missing version counts as 0.
+void checkVersion(const Json &json)
+{
+    const Json *version = valueAt(json, "version");
+    if (!version) {
+        return;
+    }
+    if (!version->is_number_integer()) {
+        failWith(backup_messages::damagedDocument());
+    }
+    const bool tooNew = version->is_number_unsigned() ? version->get<quint64>() > quint64(BackupData::formatVersion)
+                                                      : version->get<qint64>() > BackupData::formatVersion;
+    if (tooNew) {
+        failWith(backup_messages::madeByNewerVersion());
+    }
+    if (version->get<qint64>() < 0) {
+        failWith(backup_messages::damagedDocument());
+    }
+}
+
+QString textOrEmpty(const Json &json, const char *key)
+{
+    const Json *value = valueAt(json, key);
+    if (!value) {
+        return {};
+    }
+    if (!value->is_string()) {
+        failWith(backup_messages::damagedDocument());
+    }
+    return QString::fromStdString(value->get_ref<const std::string &>());
+}
+
+DateTime requiredDateTime(const Json &json, const char *key)
+{
+    const Json *value = valueAt(json, key);
+    if (!value || !value->is_string()) {
+        failWith(backup_messages::damagedDocument());
+    }
+    return DateTime::parseIsoText(QString::fromStdString(value->get_ref<const std::string &>()));
+}
+
+qint64 integerOr(const Json &json, const char *key, qint64 fallback)
+{
+    const Json *value = valueAt(json, key);
+    if (!value) {
+        return fallback;
+    }
+    const bool fits = value->is_number_integer()
+        && (!value->is_number_unsigned() || value->get<quint64>() <= quint64(std::numeric_limits<qint64>::max()));
+    if (!fits) {
+        failWith(backup_messages::damagedDocument());
+    }
+    return value->get<qint64>();
+}
+
+template<typename Record>
+QList<Record> readRows(const Json &json, const char *key)
+{
+    const Json *array = valueAt(json, key);
+    if (!array) {
+        return {};
+    }
+    if (!array->is_array()) {
+        failWith(backup_messages::damagedDocument());
+    }
+    QList<Record> rows;
+    rows.reserve(static_cast<qsizetype>(array->size()));
+    for (const Json &element : *array) {
+        if (!element.is_object()) {
+            failWith(backup_messages::damagedDocument());
+        }
+        requireIntegerStampsInRange(element);
+        Record row = Record::fromJson(element);
+        checkStamps(row);
+        checkPlainDates(row);
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+BackupData readContent(const Json &json)
+{
+    QString profileName = textOrEmpty(json, "profileName");
+    const DateTime exportedAt = requiredDateTime(json, "exportedAt");
+    requireStampInRange(exportedAt);
+    const qint64 schemaVersion = integerOr(json, "schemaVersion", 1);
+    BackupRows rows;
+    rows.accounts = readRows<Account>(json, "accounts");
+    rows.categories = readRows<Category>(json, "categories");
+    rows.cards = readRows<CreditCard>(json, "cards");
+    rows.budgets = readRows<Budget>(json, "budgets");
+    rows.goals = readRows<Goal>(json, "goals");
+    rows.goalEntries = readRows<GoalEntry>(json, "goalEntries");
+    rows.recurrences = readRows<Recurrence>(json, "recurrences");
+    rows.transactions = readRows<TransactionRecord>(json, "transactions");
+    rows.settings = readRows<AppSetting>(json, "settings");
+    return BackupData(schemaVersion, exportedAt, std::move(profileName), std::move(rows));
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+template<typename Record>
+Json rowsToJson(const QList<Record> &rows)
+{
+    Json array = Json::array();
+    array.get_ref<Json::array_t &>().reserve(static_cast<std::size_t>(rows.size()));
+    for (const Record &row : rows) {
+        array.push_back(row.toJson(JsonDateTimes::isoText));
+    }
+    return array;
+}
+
+template<typename Record>
+qsizetype countLive(const QList<Record> &rows)
+{
+    return std::count_if(rows.begin(), rows.end(), [](const Record &row) { return !row.deletedAt.has_value(); });
+}
+
+}  // namespace
+
+BackupData::BackupData(qint64 schemaVersion, DateTime exportedAt, QString profileName, BackupRows rows)
+    : _schemaVersion(schemaVersion), _exportedAt(exportedAt), _profileName(std::move(profileName)), _rows(std::move(rows))
+{
+}
+
+qsizetype BackupData::activeAccounts() const
+{
+    return countLive(_rows.accounts);
+}
+
+qsizetype BackupData::activeTransactions() const
+{
+    return countLive(_rows.transactions);
+}
+
+nlohmann::ordered_json BackupData::toJson() const
+{
+    Json json = Json::object();
+    json["format"] = format;
+    json["version"] = formatVersion;
+    json["schemaVersion"] = _schemaVersion;
+    json["exportedAt"] = _exportedAt.toUtc().toIsoText().toStdString();
+    json["profileName"] = _profileName.toStdString();
+    json["accounts"] = rowsToJson(_rows.accounts);
+    json["categories"] = rowsToJson(_rows.categories);
+    json["cards"] = rowsToJson(_rows.cards);
+    json["budgets"] = rowsToJson(_rows.budgets);
+    json["goals"] = rowsToJson(_rows.goals);
+    json["goalEntries"] = rowsToJson(_rows.goalEntries);
+    json["recurrences"] = rowsToJson(_rows.recurrences);
+    json["transactions"] = rowsToJson(_rows.transactions);
+    json["settings"] = rowsToJson(_rows.settings);
+    return json;
+}
+
+BackupData BackupData::fromJson(const nlohmann::ordered_json &json)
+{
+    checkFormat(json);
+    checkVersion(json);
+    try {
+        return readContent(json);
+    } catch (const BackupException &) {
+        throw;
+    } catch (const std::exception &) {
+        failWith(backup_messages::damagedDocument());
+    }
+}
+
+}  // namespace vorlek

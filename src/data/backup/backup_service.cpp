@@ -1,0 +1,253 @@
+#include "data/backup/backup_service.h"
+
+#include "data/backup/backup_container.h"
+#include "data/backup/device_only_settings.h"
+#include "data/database/app_database.h"
+
+#include <QHash>
+
+#include <iterator>
+#include <vector>
+
+namespace vorlek {
+
+namespace {
+
+const QString userNameKey = QStringLiteral("user_name");
+const QString lastBackupAtKey = QStringLiteral("last_backup_at");
+
+// The closures below run on the database worker: they take everything by value and touch
+// nothing of the UI thread.
+
+template<TableRecord R>
+QList<R> allRows(TransactionContext &tx)
+{
+    std::vector<R> rows = tx.select<R>();
+    return QList<R>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+QList<AppSetting> profileSettings(TransactionContext &tx)
+{
+    QList<AppSetting> settings = allRows<AppSetting>(tx);
+    settings.removeIf([](const AppSetting &row) { return isDeviceOnlySetting(row.key); });
+    return settings;
+}
+
+BackupRows readAllRows(TransactionContext &tx)
+{
+    BackupRows rows;
+    rows.accounts = allRows<Account>(tx);
+    rows.categories = allRows<Category>(tx);
+    rows.cards = allRows<CreditCard>(tx);
+    rows.budgets = allRows<Budget>(tx);
+    rows.goals = allRows<Goal>(tx);
+    rows.goalEntries = allRows<GoalEntry>(tx);
+    rows.recurrences = allRows<Recurrence>(tx);
+    rows.transactions = allRows<TransactionRecord>(tx);
+    rows.settings = profileSettings(tx);
+    return rows;
+}
+
+QString userNameOf(const QList<AppSetting> &settings)
+{
+    for (const AppSetting &row : settings) {
+        if (row.key == userNameKey) {
+            return row.value;
+        }
+    }
+    return {};
+}
+
+// --- Merge -----------------------------------------------------------------------------------
+
+// What the merge needs to know of the row stored under one id.
+struct StoredState {
+    DateTime updatedAt;
+    bool deleted = false;
+};
+
+template<typename R>
+StoredState stateOf(const R &row)
+{
+    return StoredState{row.updatedAt, row.deletedAt.has_value()};
+}
+
+// Only the lists that the screens show are counted; recurrences and budgets are written but
+// never counted.
+enum class Counting { counted, uncounted };
+
+ImportSummary countOf(const StoredState *local, bool incomingDeleted)
+{
+    if (!local) {
+        return incomingDeleted ? ImportSummary() : ImportSummary::oneAdded();
+    }
+    if (incomingDeleted) {
+        return local->deleted ? ImportSummary() : ImportSummary::oneRemoved();
+    }
+    return local->deleted ? ImportSummary::oneAdded() : ImportSummary::oneUpdated();
+}
+
+template<TableRecord R>
+ImportSummary mergeRows(TransactionContext &tx, const QList<R> &incoming, Counting counting, bool apply)
+{
+    QHash<QString, StoredState> stored;
+    for (const R &row : tx.select<R>()) {
+        stored.insert(row.id, stateOf(row));
+    }
+    ImportSummary summary;
+    for (const R &row : incoming) {
+        const auto found = stored.constFind(row.id);
+        const StoredState *local = found == stored.constEnd() ? nullptr : &found.value();
+        if (local && !(row.updatedAt > local->updatedAt)) {
+            continue;
+        }
+        if (counting == Counting::counted) {
+            summary = summary + countOf(local, row.deletedAt.has_value());
+        }
+        if (apply) {
+            tx.upsert(row);
+        }
+        // A second row with the same id in the list is judged against this one.
+        stored.insert(row.id, stateOf(row));
+    }
+    return summary;
+}
+
+void mergeSettings(TransactionContext &tx, const QList<AppSetting> &incoming, bool apply)
+{
+    QHash<QString, DateTime> stored;
+    for (const AppSetting &row : tx.select<AppSetting>()) {
+        stored.insert(row.key, row.updatedAt);
+    }
+    for (const AppSetting &row : incoming) {
+        if (isDeviceOnlySetting(row.key)) {
+            continue;
+        }
+        const auto found = stored.constFind(row.key);
+        if (found != stored.constEnd() && !(row.updatedAt > found.value())) {
+            continue;
+        }
+        if (apply) {
+            tx.upsert(row);
+        }
+        stored.insert(row.key, row.updatedAt);
+    }
+}
+
+// Parents before the rows that refer to them.
+ImportSummary mergeAll(TransactionContext &tx, const BackupData &data, bool apply)
+{
+    ImportSummary summary;
+    summary = summary + mergeRows(tx, data.accounts(), Counting::counted, apply);
+    summary = summary + mergeRows(tx, data.categories(), Counting::counted, apply);
+    summary = summary + mergeRows(tx, data.cards(), Counting::counted, apply);
+    summary = summary + mergeRows(tx, data.recurrences(), Counting::uncounted, apply);
+    summary = summary + mergeRows(tx, data.transactions(), Counting::counted, apply);
+    summary = summary + mergeRows(tx, data.budgets(), Counting::uncounted, apply);
+    summary = summary + mergeRows(tx, data.goals(), Counting::counted, apply);
+    summary = summary + mergeRows(tx, data.goalEntries(), Counting::counted, apply);
+    mergeSettings(tx, data.settings(), apply);
+    return summary;
+}
+
+// --- Replace ---------------------------------------------------------------------------------
+
+Query settingByKey(const QString &key)
+{
+    Query query;
+    query.where = QStringLiteral("key = ?");
+    query.args = {key};
+    return query;
+}
+
+// Rows that refer to others go first.
+void deleteProfileData(TransactionContext &tx)
+{
+    tx.deleteWhere<GoalEntry>();
+    tx.deleteWhere<Goal>();
+    tx.deleteWhere<Budget>();
+    tx.deleteWhere<TransactionRecord>();
+    tx.deleteWhere<Recurrence>();
+    tx.deleteWhere<CreditCard>();
+    tx.deleteWhere<Account>();
+    tx.deleteWhere<Category>();
+    for (const AppSetting &row : profileSettings(tx)) {
+        tx.deleteWhere<AppSetting>(settingByKey(row.key));
+    }
+}
+
+template<TableRecord R>
+void insertAll(TransactionContext &tx, const QList<R> &rows)
+{
+    for (const R &row : rows) {
+        tx.insert(row);
+    }
+}
+
+// Parents before the rows that refer to them; every row exactly as the backup has it.
+void insertBackupRows(TransactionContext &tx, const BackupData &data)
+{
+    insertAll(tx, data.accounts());
+    insertAll(tx, data.categories());
+    insertAll(tx, data.cards());
+    insertAll(tx, data.recurrences());
+    insertAll(tx, data.transactions());
+    insertAll(tx, data.budgets());
+    insertAll(tx, data.goals());
+    insertAll(tx, data.goalEntries());
+    for (const AppSetting &row : data.settings()) {
+        if (!isDeviceOnlySetting(row.key)) {
+            tx.insert(row);
+        }
+    }
+}
+
+}  // namespace
+
+QCoro::Task<BackupData> BackupService::snapshot() const
+{
+    const DateTime exportedAt = _database.clock().nowUtc();
+    BackupRows rows = co_await _database.transaction([](TransactionContext &tx) { return readAllRows(tx); });
+    QString profileName = userNameOf(rows.settings);
+    co_return BackupData(BackupData::currentSchemaVersion, exportedAt, std::move(profileName), std::move(rows));
+}
+
+
+QCoro::Task<QByteArray> BackupService::exportBackup(QString password) const
+{
+    BackupData data = co_await snapshot();
+    co_return co_await encryptBackup(std::move(data), std::move(password));
+}
+
+QCoro::Task<ImportSummary> BackupService::previewMerge(BackupData data) const
+{
+    return runMerge(std::move(data), false);
+}
+
+QCoro::Task<ImportSummary> BackupService::merge(BackupData data)
+{
+    return runMerge(std::move(data), true);
+}
+
+QCoro::Task<ImportSummary> BackupService::runMerge(BackupData data, bool apply) const
+{
+    // The preview reads inside a transaction too, so that its counts come from one picture.
+    co_return co_await _database.transaction(
+        [data = std::move(data), apply](TransactionContext &tx) { return mergeAll(tx, data, apply); });
+}
+
+QCoro::Task<void> BackupService::replace(BackupData data)
+{
+    co_await _database.transaction([data = std::move(data)](TransactionContext &tx) {
+        deleteProfileData(tx);
+        insertBackupRows(tx, data);
+    });
+}
+
+QCoro::Task<void> BackupService::markBackupDone()
+{
+    const DateTime now = _database.clock().nowUtc();
+    co_await _database.upsert(AppSetting{lastBackupAtKey, now.toIsoText(), now});
+}
+
+}  // namespace vorlek

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/backup/backup_data.h"
+#include "data/backup/import_summary.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+namespace vorlek {
+
+class AppDatabase;
+
+// Moves a whole profile between its database and a BackupData: the snapshot, the merge row by
+// row and the replacement of everything. Holds the open database and nothing else; the database
+// must outlive every task it starts. Device-only settings never leave or enter through here.
+class BackupService {
+public:
+    explicit BackupService(AppDatabase &database) : _database(database) {}
+
+    // Every row of every table as one consistent picture: all reads share one transaction, so a
+    // write between two of them cannot leave a row whose parent is missing.
+    QCoro::Task<BackupData> snapshot() const;
+    // A fresh snapshot sealed with the password.
+    QCoro::Task<QByteArray> exportBackup(QString password) const;
+
+    // What merge would change, without writing.
+    QCoro::Task<ImportSummary> previewMerge(BackupData data) const;
+    // An incoming row is written when there is no local row with its id or its updatedAt is
+    // strictly later; local rows the backup lacks stay. One transaction: all or nothing.
+    QCoro::Task<ImportSummary> merge(BackupData data);
+    // Empties the data tables and the profile's settings and writes every row of the backup,
+    // in one transaction that leaves the database as it was on any error.
+    QCoro::Task<void> replace(BackupData data);
+    // Notes the current time as the moment of the last backup.
+    QCoro::Task<void> markBackupDone();
+
+private:
+    QCoro::Task<ImportSummary> runMerge(BackupData data, bool apply) const;
+
+    AppDatabase &_database;
+};
+
+}  // namespace vorlek
