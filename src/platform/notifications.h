@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace vorlek::platform {
 
 // One notification handed to the system to show at a given instant.
@@ -30,5 +32,9 @@ public:
     virtual QCoro::Task<void> cancel(int id) = 0;
     virtual QCoro::Task<void> schedule(ScheduledNotification notification) = 0;
 };
+
+// The freedesktop notification service with a schedule file in `folder` on Linux, scheduled
+// toast notifications on Windows (which keeps its own schedule and ignores `folder`).
+std::unique_ptr<Notifications> createSystemNotifications(const QString &folder);
 
 }  // namespace vorlek::platform

@@ -193,4 +193,9 @@ QString FreedesktopNotifications::schedulePath() const
     return QDir(_folder).filePath(QString::fromLatin1(scheduleFileName));
 }
 
+std::unique_ptr<Notifications> createSystemNotifications(const QString &folder)
+{
+    return std::make_unique<FreedesktopNotifications>(folder);
+}
+
 }  // namespace vorlek::platform
