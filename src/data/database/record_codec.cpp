@@ -1,0 +1,31 @@
+#include "data/database/record_codec.h"
+
+namespace vorlek::codec {
+
+void throwBadStoredValue(const ColumnDescriptor &column)
+{
+    throw FormatError(QStringLiteral("Unexpected stored value in column ") + QLatin1String(column.sqlName));
+}
+
+void throwNullInColumn(const ColumnDescriptor &column)
+{
+    throw FormatError(QStringLiteral("Null in non-nullable column ") + QLatin1String(column.sqlName));
+}
+
+void throwBadJson(const char *key, const char *expected)
+{
+    throw FormatError(QStringLiteral("JSON key \"") + QLatin1String(key) + QStringLiteral("\" must hold ")
+        + QLatin1String(expected));
+}
+
+void throwNotAnObject()
+{
+    throw FormatError(QStringLiteral("A row must be a JSON object"));
+}
+
+void throwMissingKey(const char *key)
+{
+    throw FormatError(QStringLiteral("JSON key \"") + QLatin1String(key) + QStringLiteral("\" is missing or null"));
+}
+
+}  // namespace vorlek::codec
