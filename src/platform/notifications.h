@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/clock.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -35,6 +37,6 @@ public:
 
 // The freedesktop notification service with a schedule file in `folder` on Linux, scheduled
 // toast notifications on Windows (which keeps its own schedule and ignores `folder`).
-std::unique_ptr<Notifications> createSystemNotifications(const QString &folder);
+std::unique_ptr<Notifications> createSystemNotifications(const QString &folder, const Clock &clock);
 
 }  // namespace vorlek::platform

@@ -59,8 +59,8 @@ std::optional<ScheduledNotification> fromJson(const QJsonValue &value)
 
 }  // namespace
 
-FreedesktopNotifications::FreedesktopNotifications(QString folder, QDBusConnection bus, UtcNow utcNow, QObject *parent)
-    : QObject(parent), _folder(std::move(folder)), _bus(std::move(bus)), _utcNow(std::move(utcNow))
+FreedesktopNotifications::FreedesktopNotifications(QString folder, const Clock &clock, QDBusConnection bus, QObject *parent)
+    : QObject(parent), _folder(std::move(folder)), _bus(std::move(bus)), _clock(clock)
 {
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, &FreedesktopNotifications::deliverDue);
@@ -139,7 +139,7 @@ void FreedesktopNotifications::save() const
 
 void FreedesktopNotifications::dropMissed()
 {
-    const QDateTime now = _utcNow();
+    const QDateTime now = utcNow();
     if (_schedule.removeIf([&now](const ScheduledNotification &item) { return item.at < now; }) > 0) {
         save();
     }
@@ -147,7 +147,7 @@ void FreedesktopNotifications::dropMissed()
 
 void FreedesktopNotifications::deliverDue()
 {
-    const QDateTime now = _utcNow();
+    const QDateTime now = utcNow();
     QList<ScheduledNotification> due;
     for (const ScheduledNotification &notification : std::as_const(_schedule)) {
         if (notification.at <= now) {
@@ -184,7 +184,7 @@ void FreedesktopNotifications::armTimer()
     }
     const auto next = std::min_element(_schedule.cbegin(), _schedule.cend(),
                                        [](const ScheduledNotification &a, const ScheduledNotification &b) { return a.at < b.at; });
-    const auto wait = std::chrono::milliseconds(std::max<qint64>(0, _utcNow().msecsTo(next->at)));
+    const auto wait = std::chrono::milliseconds(std::max<qint64>(0, utcNow().msecsTo(next->at)));
     _timer.start(std::min(wait, longestWait));
 }
 
@@ -193,9 +193,9 @@ QString FreedesktopNotifications::schedulePath() const
     return QDir(_folder).filePath(QString::fromLatin1(scheduleFileName));
 }
 
-std::unique_ptr<Notifications> createSystemNotifications(const QString &folder)
+std::unique_ptr<Notifications> createSystemNotifications(const QString &folder, const Clock &clock)
 {
-    return std::make_unique<FreedesktopNotifications>(folder);
+    return std::make_unique<FreedesktopNotifications>(folder, clock);
 }
 
 }  // namespace vorlek::platform

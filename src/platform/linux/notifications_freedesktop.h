@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/clock.h"
 #include "platform/notifications.h"
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QTimer>
-
-#include <functional>
 
 namespace vorlek::platform {
 
@@ -18,10 +17,8 @@ class FreedesktopNotifications final : public QObject, public Notifications {
     Q_OBJECT
 
 public:
-    using UtcNow = std::function<QDateTime()>;
-
-    explicit FreedesktopNotifications(QString folder, QDBusConnection bus = QDBusConnection::sessionBus(),
-                                      UtcNow utcNow = &QDateTime::currentDateTimeUtc, QObject *parent = nullptr);
+    FreedesktopNotifications(QString folder, const Clock &clock, QDBusConnection bus = QDBusConnection::sessionBus(),
+                             QObject *parent = nullptr);
 
     QCoro::Task<bool> initialize() override;
     QCoro::Task<QList<ScheduledNotification>> pending() override;
@@ -36,10 +33,11 @@ private:
     void show(const ScheduledNotification &notification) const;
     void armTimer();
     QString schedulePath() const;
+    QDateTime utcNow() const { return _clock.nowUtc().toQDateTime(); }
 
     QString _folder;
     QDBusConnection _bus;
-    UtcNow _utcNow;
+    const Clock &_clock;
     QList<ScheduledNotification> _schedule;
     QTimer _timer;
     bool _usable = false;

@@ -111,7 +111,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Notifications> createSystemNotifications(const QString &)
+std::unique_ptr<Notifications> createSystemNotifications(const QString &, const Clock &)
 {
     return std::make_unique<ToastNotifications>();
 }

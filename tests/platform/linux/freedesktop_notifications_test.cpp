@@ -15,12 +15,13 @@ using namespace vorlek;
 
 namespace {
 
-const QDateTime start = QDateTime::fromString(QStringLiteral("2024-05-10T11:00:00Z"), Qt::ISODate);
+const DateTime start = DateTime::parseIsoText(QStringLiteral("2024-05-10T11:00:00Z"));
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 
 platform::ScheduledNotification notice(int id, qint64 secondsFromStart)
 {
-    return {id, QStringLiteral("Vorlek · Ana"), QStringLiteral("1 conta vence hoje. Abra o app para ver."), start.addSecs(secondsFromStart)};
+    return {id, QStringLiteral("Vorlek · Ana"), QStringLiteral("1 conta vence hoje. Abra o app para ver."),
+            start.toQDateTime().addSecs(secondsFromStart)};
 }
 
 // The notification service of the desktop, answering as a running one does.
@@ -38,11 +39,11 @@ class FreedesktopNotificationsTest : public ::testing::Test {
 protected:
     std::unique_ptr<platform::FreedesktopNotifications> open()
     {
-        return std::make_unique<platform::FreedesktopNotifications>(folder.path(), QDBusConnection::sessionBus(), [this] { return now; });
+        return std::make_unique<platform::FreedesktopNotifications>(folder.path(), clock, QDBusConnection::sessionBus());
     }
 
     test::TempFolder folder;
-    QDateTime now = start;
+    FixedClock clock{start};
     std::unique_ptr<test::FakeDBusService> service = notificationService();
 };
 
@@ -90,7 +91,7 @@ TEST_F(FreedesktopNotificationsTest, NotificationsMissedWhileClosedAreDropped)
         test::run(notifications->schedule(notice(12300, 3600)));
         test::run(notifications->schedule(notice(12301, 90000)));
     }
-    now = start.addSecs(7200);
+    clock.advanceMicroseconds(7200LL * 1000 * 1000);
     auto reopened = open();
     ASSERT_TRUE(test::run(reopened->initialize()));
     EXPECT_EQ(test::run(reopened->pending()), QList<platform::ScheduledNotification>{notice(12301, 90000)});
@@ -116,9 +117,10 @@ TEST_F(FreedesktopNotificationsTest, DamagedScheduleFileStartsEmpty)
 TEST(FreedesktopNotifications, UnusableWithoutANotificationService)
 {
     test::TempFolder folder;
-    platform::FreedesktopNotifications notifications(folder.path(), QDBusConnection::sessionBus());
+    const SystemClock clock;
+    platform::FreedesktopNotifications notifications(folder.path(), clock, QDBusConnection::sessionBus());
     EXPECT_FALSE(test::run(notifications.initialize()));
 
-    platform::FreedesktopNotifications disconnected(folder.path(), QDBusConnection(QStringLiteral("not-connected")));
+    platform::FreedesktopNotifications disconnected(folder.path(), clock, QDBusConnection(QStringLiteral("not-connected")));
     EXPECT_FALSE(test::run(disconnected.initialize()));
 }
