@@ -361,7 +361,11 @@ std::vector<std::optional<SqlValue>> companionValues(const C &row)
     values.reserve(CompanionTraits<C>::table.columns.size());
     forEachColumn(CompanionTraits<C>::fields, CompanionTraits<C>::table, [&](auto member, const ColumnDescriptor &) {
         const auto &slot = row.*member;
-        values.push_back(slot.present() ? std::optional<SqlValue>(toSql(slot.value())) : std::nullopt);
+        if (slot.present()) {
+            values.emplace_back(std::in_place, toSql(slot.value()));
+        } else {
+            values.emplace_back();
+        }
     });
     return values;
 }

@@ -1,0 +1,222 @@
+#include "data/database/connection.h"
+
+#include "core/errors.h"
+#include "data/database/sqlite_exception.h"
+
+#include <QThread>
+
+#include <openssl/crypto.h>
+#include <sqlite3.h>
+
+namespace vorlek {
+
+namespace {
+
+bool isLowerHexKey(const QByteArray &key)
+{
+    if (key.size() != 64) {
+        return false;
+    }
+    for (const char c : key) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void wipe(QByteArray &bytes)
+{
+    if (!bytes.isEmpty()) {
+        OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
+    }
+    bytes.clear();
+}
+
+}  // namespace
+
+// Lives on the worker thread and owns the sqlite3 handle there.
+class ConnectionWorker : public QObject {
+public:
+    ConnectionWorker(QString path, QByteArray hexKey) : _path(std::move(path)), _hexKey(std::move(hexKey))
+    {
+    }
+    ~ConnectionWorker() override
+    {
+        closeHandle();
+        wipe(_hexKey);
+    }
+
+    void setOpenHook(Connection::OpenHook hook) { _openHook = std::move(hook); }
+
+    void execute(const Connection::Work &work)
+    {
+        std::exception_ptr failure;
+        try {
+            ensureOpen();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        work(failure ? nullptr : _session.get(), failure);
+    }
+
+    // Closes the file for good; it is not opened again.
+    void closeForGood()
+    {
+        _closedForGood = true;
+        closeHandle();
+    }
+
+private:
+    void closeHandle()
+    {
+        _session.reset();
+        if (_handle != nullptr) {
+            sqlite3_close_v2(_handle);
+            _handle = nullptr;
+        }
+    }
+
+    void ensureOpen()
+    {
+        if (_closedForGood) {
+            throw StateError(QStringLiteral("O banco de dados está fechado."));
+        }
+        if (_hookFailure) {
+            std::rethrow_exception(_hookFailure);
+        }
+        if (_session) {
+            return;
+        }
+        openAndSetUp();
+        try {
+            if (_openHook) {
+                _openHook(*_session);
+            }
+            _session->forgetWrites();
+        } catch (...) {
+            _hookFailure = std::current_exception();
+            throw;
+        }
+    }
+
+    void openAndSetUp()
+    {
+        const QByteArray file = _path.toUtf8();
+        const int rc = sqlite3_open_v2(file.constData(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            const SqliteException error(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+            closeHandle();
+            throw error;
+        }
+        _session = std::make_unique<SqlSession>(_handle);
+        try {
+            if (_session->select(QStringLiteral("PRAGMA cipher;")).empty()) {
+                throw StateError(QStringLiteral("SQLite sem suporte a criptografia (sqlite3mc ausente)."));
+            }
+            applyKey();
+            _session->execute(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+            _session->execute(QStringLiteral("PRAGMA journal_mode = WAL;"));
+        } catch (...) {
+            closeHandle();
+            throw;
+        }
+        wipe(_hexKey);
+    }
+
+    // Straight through sqlite3_exec, so that the key text never reaches the statement cache.
+    void applyKey()
+    {
+        QByteArray pragma = QByteArrayLiteral("PRAGMA hexkey = '") + _hexKey + QByteArrayLiteral("';");
+        const int rc = sqlite3_exec(_handle, pragma.constData(), nullptr, nullptr, nullptr);
+        wipe(pragma);
+        if (rc != SQLITE_OK) {
+            // SQLite's own text could echo the statement; keep only the code.
+            throw SqliteException(sqlite3_extended_errcode(_handle), QStringLiteral("The key could not be applied"));
+        }
+    }
+
+    QString _path;
+    QByteArray _hexKey;
+    Connection::OpenHook _openHook;
+    std::exception_ptr _hookFailure;
+    bool _closedForGood = false;
+    sqlite3 *_handle = nullptr;
+    std::unique_ptr<SqlSession> _session;
+};
+
+void requireDatabaseKey(QByteArray &key)
+{
+    if (!isLowerHexKey(key)) {
+        wipe(key);
+        throw ArgumentError(QStringLiteral("A chave do banco de dados deve ter 64 caracteres hexadecimais minúsculos."));
+    }
+}
+
+Connection::Connection(const QString &path, QByteArray hexKey) : _path(path)
+{
+    requireDatabaseKey(hexKey);
+    _worker = std::make_unique<ConnectionWorker>(path, std::move(hexKey));
+    _thread = new QThread();
+    _thread->setObjectName(QStringLiteral("vorlek-database"));
+    _worker->moveToThread(_thread);
+    _thread->start();
+}
+
+Connection::~Connection()
+{
+    _thread->quit();
+    _thread->wait();
+    // The thread has ended, so the worker's handle can be closed from here.
+    _worker.reset();
+    delete _thread;
+}
+
+void Connection::throwConnectionGone()
+{
+    throw StateError(QStringLiteral("O banco de dados está fechado."));
+}
+
+void Connection::setOpenHook(OpenHook hook)
+{
+    _worker->setOpenHook(std::move(hook));
+}
+
+void Connection::post(Work work)
+{
+    if (_closed) {
+        work(nullptr, std::make_exception_ptr(StateError(QStringLiteral("O banco de dados está fechado."))));
+        return;
+    }
+    ConnectionWorker *worker = _worker.get();
+    QMetaObject::invokeMethod(worker, [worker, work = std::move(work)] { worker->execute(work); },
+        Qt::QueuedConnection);
+}
+
+void Connection::publish(QSet<QString> tables)
+{
+    if (tables.isEmpty()) {
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, tables = std::move(tables)] { emit tablesCommitted(tables); },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<void> Connection::close()
+{
+    if (_closed) {
+        co_return;
+    }
+    _closed = true;
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> done = promise->future();
+    promise->start();
+    ConnectionWorker *worker = _worker.get();
+    QMetaObject::invokeMethod(worker, [worker, promise] {
+        worker->closeForGood();
+        promise->finish();
+    }, Qt::QueuedConnection);
+    co_await done;
+}
+
+}  // namespace vorlek

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "data/database/sql_session.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QSet>
+#include <QString>
+
+#include <QCoroFuture>
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThread;
+
+namespace vorlek {
+
+class ConnectionWorker;
+
+// Throws ArgumentError unless key is exactly 64 lower-case hexadecimal characters; the message
+// never holds the key. Wipes the key when it is refused.
+void requireDatabaseKey(QByteArray &key);
+
+// One SQLite connection to an encrypted profile file, owned by its own worker thread. Jobs run
+// there one after another, in the order they were given; each job is a synchronous closure over
+// the SqlSession, so a transaction or a batch is one job that no other caller can slip into.
+//
+// The file is opened by the first job: the set-up of the encrypted file (cipher check, the key
+// as `PRAGMA hexkey`, the first read, the write-ahead journal), then the open hook (the schema
+// creation or upgrade of AppDatabase). A failed set-up fails that job and is tried again by
+// the next one; a failed open hook is remembered and fails every later job.
+//
+// Lives on the UI thread; tablesCommitted arrives there after each commit that wrote tables.
+class Connection : public QObject {
+    Q_OBJECT
+
+public:
+    using OpenHook = std::function<void(SqlSession &)>;
+
+    // hexKey: exactly 64 lower-case hexadecimal characters (ArgumentError otherwise). The key is
+    // kept only until the set-up succeeds, then wiped; it never enters a message.
+    Connection(const QString &path, QByteArray hexKey);
+    ~Connection() override;
+
+    const QString &path() const { return _path; }
+
+    // Runs once, on the worker, right after the set-up; set before the first job.
+    void setOpenHook(OpenHook hook);
+
+    template<typename T>
+    QCoro::Task<T> run(std::function<T(SqlSession &)> job);
+
+    // Ends the connection once the jobs given before have run; later jobs fail.
+    QCoro::Task<void> close();
+    bool isClosed() const { return _closed; }
+
+signals:
+    void tablesCommitted(const QSet<QString> &tables);
+
+private:
+    [[noreturn]] static void throwConnectionGone();
+    using Work = std::function<void(SqlSession *session, std::exception_ptr openFailure)>;
+    void post(Work work);
+    void publish(QSet<QString> tables);
+
+    QString _path;
+    bool _closed = false;
+    QThread *_thread = nullptr;  // owned: stopped and deleted in the destructor
+    std::unique_ptr<ConnectionWorker> _worker;
+
+    friend class ConnectionWorker;
+
+// Throws ArgumentError unless key is exactly 64 lower-case hexadecimal characters; the message
+// never holds the key. Wipes the key when it is refused.
+void requireDatabaseKey(QByteArray &key);
+};
+
+template<typename T>
+QCoro::Task<T> Connection::run(std::function<T(SqlSession &)> job)
+{
+    struct Outcome {
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    };
+    auto promise = std::make_shared<QPromise<void>>();
+    auto outcome = std::make_shared<Outcome>();
+    QFuture<void> done = promise->future();
+    promise->start();
+    post([promise, outcome, job = std::move(job), this](SqlSession *session, std::exception_ptr openFailure) {
+        std::exception_ptr failure = openFailure;
+        if (!failure) {
+            try {
+                if constexpr (std::is_void_v<T>) {
+                    job(*session);
+                    outcome->value = true;
+                } else {
+                    outcome->value.emplace(job(*session));
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // Notices go out before the caller resumes, and also when a later statement failed.
+            publish(session->takeCommittedTables());
+        }
+        if (failure) {
+            promise->setException(failure);
+        }
+        promise->finish();
+    });
+    co_await done;
+    if (!outcome->value) {
+        // The connection went away before the job ran.
+        throwConnectionGone();
+    }
+    if constexpr (!std::is_void_v<T>) {
+        co_return std::move(*outcome->value);
+    }
+}
+
+}  // namespace vorlek

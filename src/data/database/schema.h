@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/clock.h"
+#include "data/database/sql_session.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vorlek::schema {
+
+inline constexpr int currentVersion = 5;
+
+// The statements that create a new file, in entity order: nine tables, then three indexes.
+QStringList creationStatements();
+
+// Brings the file of this session to the current schema; runs once per connection, right after
+// its set-up:
+//   1. reads `user_version` (0: a new file);
+//   2. creates a new file, seeded with the default categories, in one transaction;
+//   3. upgrades an older file step by step, each step with its `user_version` write in one
+//      transaction, so an interrupted upgrade resumes cleanly at the next open;
+//   4. switches foreign keys on (they stay off while the schema is built);
+//   5. writes `user_version` 5 when it was not 5.
+void openProfileSchema(SqlSession &session, const Clock &clock);
+
+// Runs the upgrade step from `fromVersion` and returns the version reached. Throws
+// ArgumentError "Unknown migration from <v>" for a version without a step.
+int runMigrationStep(SqlSession &session, int fromVersion);
+
+// The frozen statements of an older schema version (1 to 5), in its creation order, as that
+// version's files hold them; used to build upgrade fixtures.
+QStringList frozenSchemaStatements(int version);
+
+}  // namespace vorlek::schema

@@ -1,0 +1,280 @@
+#include "data/database/sql_session.h"
+
+#include "data/database/sqlite_exception.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace vorlek {
+
+namespace {
+
+// Texts that change from call to call (lists of bound values) must not fill the cache.
+constexpr qsizetype maxCachedStatements = 96;
+
+SqlValue columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return static_cast<qint64>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        return QByteArray(bytes, sqlite3_column_bytes(statement, column));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// Resets a statement when a call leaves, also by an exception.
+class ResetGuard {
+public:
+    explicit ResetGuard(sqlite3_stmt *statement) : _statement(statement) {}
+    ~ResetGuard()
+    {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    ResetGuard(const ResetGuard &) = delete;
+    ResetGuard &operator=(const ResetGuard &) = delete;
+
+private:
+    sqlite3_stmt *_statement;
+};
+
+}  // namespace
+
+SqlSession::SqlSession(sqlite3 *handle) : _handle(handle)
+{
+    sqlite3_rollback_hook(_handle, &SqlSession::onRollback, this);
+}
+
+SqlSession::Prepared::~Prepared()
+{
+    sqlite3_finalize(statement);
+}
+
+SqlSession::~SqlSession()
+{
+    _cache.clear();
+    sqlite3_rollback_hook(_handle, nullptr, nullptr);
+    sqlite3_set_authorizer(_handle, nullptr, nullptr);
+}
+
+int SqlSession::authorize(void *self, int action, const char *a, const char *, const char *, const char *)
+{
+    if ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) && a != nullptr
+        && std::strncmp(a, "sqlite_", 7) != 0) {
+        static_cast<SqlSession *>(self)->_preparing.insert(QString::fromUtf8(a));
+    }
+    return SQLITE_OK;
+}
+
+void SqlSession::onRollback(void *self)
+{
+    static_cast<SqlSession *>(self)->_pending.clear();
+}
+
+std::shared_ptr<SqlSession::Prepared> SqlSession::prepare(const QString &sql)
+{
+    const auto found = _cache.constFind(sql);
+    if (found != _cache.constEnd()) {
+        return *found;
+    }
+    if (_cache.size() >= maxCachedStatements) {
+        _cache.clear();
+    }
+    const QByteArray text = sql.toUtf8();
+    auto shared = std::make_shared<Prepared>();
+    Prepared &prepared = *shared;
+    _preparing.clear();
+    sqlite3_set_authorizer(_handle, &SqlSession::authorize, this);
+    const int rc = sqlite3_prepare_v2(_handle, text.constData(), static_cast<int>(text.size()), &prepared.statement,
+        nullptr);
+    sqlite3_set_authorizer(_handle, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        throwError();
+    }
+    if (prepared.statement == nullptr) {
+        throw SqliteException(SQLITE_MISUSE, QStringLiteral("Empty statement"));
+    }
+    prepared.writes = std::exchange(_preparing, {});
+    QStringList names;
+    const int count = sqlite3_column_count(prepared.statement);
+    for (int i = 0; i < count; ++i) {
+        names.append(QString::fromUtf8(sqlite3_column_name(prepared.statement, i)));
+    }
+    prepared.columnNames = std::make_shared<const QStringList>(std::move(names));
+    _cache.insert(sql, shared);
+    return shared;
+}
+
+void SqlSession::bind(sqlite3_stmt *statement, std::span<const SqlValue> args)
+{
+    if (static_cast<int>(args.size()) != sqlite3_bind_parameter_count(statement)) {
+        throw SqliteException(SQLITE_RANGE,
+            QStringLiteral("Statement expects %1 values, %2 given")
+                .arg(sqlite3_bind_parameter_count(statement))
+                .arg(args.size()));
+    }
+    int index = 1;
+    for (const SqlValue &arg : args) {
+        int rc = SQLITE_OK;
+        if (const auto *number = std::get_if<qint64>(&arg)) {
+            rc = sqlite3_bind_int64(statement, index, *number);
+        } else if (const auto *real = std::get_if<double>(&arg)) {
+            rc = sqlite3_bind_double(statement, index, *real);
+        } else if (const auto *text = std::get_if<QString>(&arg)) {
+            rc = sqlite3_bind_text16(statement, index, text->utf16(), static_cast<int>(text->size() * 2),
+                SQLITE_TRANSIENT);
+        } else if (const auto *bytes = std::get_if<QByteArray>(&arg)) {
+            rc = sqlite3_bind_blob(statement, index, bytes->constData(), static_cast<int>(bytes->size()),
+                SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(statement, index);
+        }
+        if (rc != SQLITE_OK) {
+            throwError();
+        }
+        ++index;
+    }
+}
+
+int SqlSession::step(const Prepared &prepared)
+{
+    const int rc = sqlite3_step(prepared.statement);
+    if (rc == SQLITE_ROW) {
+        return rc;
+    }
+    afterStatement(prepared, rc == SQLITE_DONE);
+    if (rc != SQLITE_DONE) {
+        throwError();
+    }
+    return rc;
+}
+
+void SqlSession::afterStatement(const Prepared &prepared, bool succeeded)
+{
+    if (succeeded && !prepared.writes.isEmpty() && sqlite3_changes64(_handle) > 0) {
+        _pending.unite(prepared.writes);
+    }
+    if (sqlite3_get_autocommit(_handle) != 0) {
+        _committed.unite(_pending);
+        _pending.clear();
+    }
+}
+
+void SqlSession::throwError() const
+{
+    throw SqliteException(sqlite3_extended_errcode(_handle), QString::fromUtf8(sqlite3_errmsg(_handle)));
+}
+
+qint64 SqlSession::execute(const QString &sql, std::span<const SqlValue> args)
+{
+    const auto shared = prepare(sql);
+    const Prepared &prepared = *shared;
+    const ResetGuard guard(prepared.statement);
+    bind(prepared.statement, args);
+    while (step(prepared) == SQLITE_ROW) {
+    }
+    return prepared.writes.isEmpty() ? 0 : sqlite3_changes64(_handle);
+}
+
+void SqlSession::forEachRow(const QString &sql, std::span<const SqlValue> args,
+    const std::function<void(std::vector<SqlValue> &values)> &onRow)
+{
+    const auto shared = prepare(sql);
+    const Prepared &prepared = *shared;
+    const ResetGuard guard(prepared.statement);
+    bind(prepared.statement, args);
+    const int count = sqlite3_column_count(prepared.statement);
+    std::vector<SqlValue> values(static_cast<std::size_t>(count));
+    while (step(prepared) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) {
+            values[static_cast<std::size_t>(i)] = columnValue(prepared.statement, i);
+        }
+        onRow(values);
+    }
+}
+
+std::vector<Row> SqlSession::select(const QString &sql, std::span<const SqlValue> args)
+{
+    std::vector<Row> rows;
+    std::shared_ptr<const QStringList> names = prepare(sql)->columnNames;
+    forEachRow(sql, args, [&](std::vector<SqlValue> &values) { rows.emplace_back(names, values); });
+    return rows;
+}
+
+SqlValue SqlSession::selectValue(const QString &sql, std::span<const SqlValue> args)
+{
+    SqlValue first = nullptr;
+    bool seen = false;
+    forEachRow(sql, args, [&](std::vector<SqlValue> &values) {
+        if (!seen && !values.empty()) {
+            first = values.front();
+        }
+        seen = true;
+    });
+    return first;
+}
+
+qint64 SqlSession::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(_handle);
+}
+
+bool SqlSession::inTransaction() const
+{
+    return sqlite3_get_autocommit(_handle) == 0;
+}
+
+void SqlSession::transaction(const std::function<void()> &body)
+{
+    if (!inTransaction()) {
+        execute(QStringLiteral("BEGIN"));
+        try {
+            body();
+            execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            if (inTransaction()) {
+                execute(QStringLiteral("ROLLBACK"));
+            }
+            throw;
+        }
+        return;
+    }
+    const QString name = QStringLiteral("vorlek_%1").arg(++_savepointDepth);
+    execute(QStringLiteral("SAVEPOINT ") + name);
+    try {
+        body();
+        execute(QStringLiteral("RELEASE ") + name);
+        --_savepointDepth;
+    } catch (...) {
+        --_savepointDepth;
+        if (inTransaction()) {
+            execute(QStringLiteral("ROLLBACK TO ") + name);
+            execute(QStringLiteral("RELEASE ") + name);
+        }
+        throw;
+    }
+}
+
+QSet<QString> SqlSession::takeCommittedTables()
+{
+    return std::exchange(_committed, {});
+}
+
+void SqlSession::forgetWrites()
+{
+    _pending.clear();
+    _committed.clear();
+}
+
+}  // namespace vorlek

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "data/database/sql_value.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vorlek {
+
+// The synchronous SQLite interface of the connection's worker thread: prepare, bind, step and
+// read, with every value bound. It also keeps the exact set of tables written since the last
+// commit: a statement that changed rows adds the tables it writes (found by SQLite's authorizer
+// when it is prepared, so "DELETE FROM t" without WHERE counts too); a rollback drops them.
+// Only the worker thread ever touches a session.
+class SqlSession {
+public:
+    explicit SqlSession(sqlite3 *handle);
+    ~SqlSession();
+    SqlSession(const SqlSession &) = delete;
+    SqlSession &operator=(const SqlSession &) = delete;
+
+    // Runs a statement to its end and returns the number of rows it changed.
+    qint64 execute(const QString &sql, std::span<const SqlValue> args = {});
+    // Runs a select and calls onRow with each row's values (the buffer is reused between rows).
+    void forEachRow(const QString &sql, std::span<const SqlValue> args,
+        const std::function<void(std::vector<SqlValue> &values)> &onRow);
+    std::vector<Row> select(const QString &sql, std::span<const SqlValue> args = {});
+    // The first column of the first row, or NULL when there is no row.
+    SqlValue selectValue(const QString &sql, std::span<const SqlValue> args = {});
+
+    qint64 lastInsertRowId() const;
+    bool inTransaction() const;
+
+    // Runs body between BEGIN and COMMIT (ROLLBACK when it throws); inside a transaction it
+    // runs inside a savepoint instead, so that blocks nest.
+    void transaction(const std::function<void()> &body);
+
+    // The tables of writes committed since the last call; the worker publishes them.
+    QSet<QString> takeCommittedTables();
+    // Forgets every recorded write (used once the schema set-up has run).
+    void forgetWrites();
+
+    sqlite3 *handle() const { return _handle; }
+
+private:
+    // Shared, so that a statement evicted from the cache while it runs stays valid.
+    struct Prepared {
+        sqlite3_stmt *statement = nullptr;
+        QSet<QString> writes;
+        std::shared_ptr<const QStringList> columnNames;
+        Prepared() = default;
+        Prepared(const Prepared &) = delete;
+        Prepared &operator=(const Prepared &) = delete;
+        ~Prepared();
+    };
+
+    std::shared_ptr<Prepared> prepare(const QString &sql);
+    void bind(sqlite3_stmt *statement, std::span<const SqlValue> args);
+    int step(const Prepared &prepared);
+    void afterStatement(const Prepared &prepared, bool succeeded);
+    [[noreturn]] void throwError() const;
+
+    static int authorize(void *self, int action, const char *a, const char *b, const char *db, const char *trigger);
+    static void onRollback(void *self);
+
+    sqlite3 *_handle;
+    QHash<QString, std::shared_ptr<Prepared>> _cache;
+    QSet<QString> _preparing;  // write targets reported while a statement is prepared
+    QSet<QString> _pending;    // written inside the open transaction
+    QSet<QString> _committed;
+    int _savepointDepth = 0;
+};
+
+}  // namespace vorlek

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/errors.h"
+
+namespace vorlek {
+
+// An error reported by SQLite itself (a failed check, NOT NULL or reference constraint, a wrong
+// key, a locked or damaged file): its extended result code and its text.
+class SqliteException : public VorlekError {
+public:
+    SqliteException(int extendedCode, const QString &message)
+        : VorlekError(message), _code(extendedCode)
+    {
+    }
+    int extendedCode() const { return _code; }
+    int primaryCode() const { return _code & 0xFF; }
+    QString toString() const { return QStringLiteral("SqliteException(%1): %2").arg(_code).arg(message()); }
+
+private:
+    int _code;
+};
+
+}  // namespace vorlek

@@ -1,0 +1,153 @@
+#include "data/database/transaction_context.h"
+
+#include "data/database/batch.h"
+
+namespace vorlek {
+
+namespace {
+
+QString quoted(const char *name)
+{
+    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+}
+
+void appendFilter(QString &sql, std::vector<SqlValue> &args, const Query &query)
+{
+    if (!query.where.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + query.where;
+        args.insert(args.end(), query.args.begin(), query.args.end());
+    }
+}
+
+void appendOrderAndLimit(QString &sql, const Query &query)
+{
+    if (!query.orderBy.isEmpty()) {
+        sql += QStringLiteral(" ORDER BY ") + query.orderBy;
+    }
+    if (query.limit) {
+        sql += QStringLiteral(" LIMIT ") + QString::number(*query.limit);
+    }
+}
+
+}  // namespace
+
+qint64 TransactionContext::insertValues(const TableDescriptor &table, const Values &values, Conflict conflict)
+{
+    QString names;
+    QString marks;
+    std::vector<SqlValue> args;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (!values[i]) {
+            continue;
+        }
+        if (!args.empty()) {
+            names += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
+        }
+        names += quoted(table.columns[i].sqlName);
+        marks += QLatin1Char('?');
+        args.push_back(*values[i]);
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + quoted(table.sqlName);
+    sql += args.empty() ? QStringLiteral(" DEFAULT VALUES")
+                        : QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    if (conflict == Conflict::update && !args.empty()) {
+        sql += QStringLiteral(" ON CONFLICT(") + quoted(table.primaryKey) + QStringLiteral(") DO UPDATE SET ");
+        bool first = true;
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            if (!values[i]) {
+                continue;
+            }
+            if (!first) {
+                sql += QStringLiteral(", ");
+            }
+            first = false;
+            const QString column = quoted(table.columns[i].sqlName);
+            sql += column + QStringLiteral(" = excluded.") + column;
+        }
+    }
+    _session.execute(sql, args);
+    return _session.lastInsertRowId();
+}
+
+qint64 TransactionContext::updateValues(const TableDescriptor &table, const Values &values, const Query &where)
+{
+    QString sql = QStringLiteral("UPDATE ") + quoted(table.sqlName) + QStringLiteral(" SET ");
+    std::vector<SqlValue> args;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (!values[i]) {
+            continue;
+        }
+        if (!args.empty()) {
+            sql += QStringLiteral(", ");
+        }
+        sql += quoted(table.columns[i].sqlName) + QStringLiteral(" = ?");
+        args.push_back(*values[i]);
+    }
+    if (args.empty()) {
+        return 0;
+    }
+    appendFilter(sql, args, where);
+    return _session.execute(sql, args);
+}
+
+qint64 TransactionContext::deleteRows(const TableDescriptor &table, const Query &where)
+{
+    QString sql = QStringLiteral("DELETE FROM ") + quoted(table.sqlName);
+    std::vector<SqlValue> args;
+    appendFilter(sql, args, where);
+    return _session.execute(sql, args);
+}
+
+qint64 TransactionContext::countRows(const TableDescriptor &table, const Query &query)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table.sqlName);
+    std::vector<SqlValue> args;
+    appendFilter(sql, args, query);
+    const SqlValue value = _session.selectValue(sql, args);
+    return std::get<qint64>(value);
+}
+
+void TransactionContext::selectRows(const TableDescriptor &table, const Query &query,
+    const std::function<void(std::vector<SqlValue> &values)> &onRow)
+{
+    QString sql = QStringLiteral("SELECT ");
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (i > 0) {
+            sql += QStringLiteral(", ");
+        }
+        sql += quoted(table.columns[i].sqlName);
+    }
+    sql += QStringLiteral(" FROM ") + quoted(table.sqlName);
+    std::vector<SqlValue> args;
+    appendFilter(sql, args, query);
+    appendOrderAndLimit(sql, query);
+    _session.forEachRow(sql, args, onRow);
+}
+
+void TransactionContext::throwRowCount(qsizetype count, bool exactlyOne)
+{
+    throw StateError(exactlyOne ? QStringLiteral("Expected exactly one row, got %1").arg(count)
+                                : QStringLiteral("Expected at most one row, got %1").arg(count));
+}
+
+std::vector<Row> TransactionContext::customSelect(const QString &sql, const std::vector<SqlValue> &args)
+{
+    return _session.select(sql, args);
+}
+
+qint64 TransactionContext::customStatement(const QString &sql, const std::vector<SqlValue> &args)
+{
+    return _session.execute(sql, args);
+}
+
+void TransactionContext::run(const Batch &batch)
+{
+    _session.transaction([&] {
+        for (const auto &step : batch._steps) {
+            step(*this);
+        }
+    });
+}
+
+}  // namespace vorlek

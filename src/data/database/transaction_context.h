@@ -1,0 +1,173 @@
+#pragma once
+
+#include "data/database/query.h"
+#include "data/database/record_codec.h"
+#include "data/database/sql_session.h"
+#include "data/database/validation.h"
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace vorlek {
+
+class Batch;
+
+// The typed operations, synchronous, on the connection's worker thread. AppDatabase runs each
+// of its operations through one of these; a transaction closure receives one and may call any
+// of them, all inside the same BEGIN ... COMMIT:
+//   co_await db.transaction([row](TransactionContext &tx) {
+//       tx.insert(row);
+//       tx.update(TransactionsCompanion{.updatedAt = now}, Query{.where = "id = ?", .args = {id}});
+//   });
+// Inserts, upserts and updates validate the row first (InvalidRowException); SQL checks and
+// constraints fail with SqliteException.
+class TransactionContext {
+public:
+    explicit TransactionContext(SqlSession &session) : _session(session) {}
+
+    template<TableRecord R>
+    std::vector<R> select(const Query &query = {});
+    // Exactly one row; StateError otherwise.
+    template<TableRecord R>
+    R single(const Query &query);
+    // At most one row; StateError for more.
+    template<TableRecord R>
+    std::optional<R> singleOrNull(const Query &query);
+    template<TableRecord R>
+    qint64 count(const Query &query = {});
+
+    // Returns the new row's rowid.
+    template<TableCompanion C>
+    qint64 insert(const C &row);
+    template<TableRecord R>
+    qint64 insert(const R &record);
+    // Insert, or on a conflict of the primary key set every column the row holds.
+    template<TableCompanion C>
+    void upsert(const C &row);
+    template<TableRecord R>
+    void upsert(const R &record);
+    // Sets the present columns on the rows that match; returns the number of changed rows.
+    template<TableCompanion C>
+    qint64 update(const C &row, const Query &where);
+    // Physically removes the rows that match (every row for an empty filter).
+    template<TableRecord R>
+    qint64 deleteWhere(const Query &where = {});
+
+    std::vector<Row> customSelect(const QString &sql, const std::vector<SqlValue> &args = {});
+    qint64 customStatement(const QString &sql, const std::vector<SqlValue> &args = {});
+
+    // Runs the batch's statements in order, inside a savepoint when already in a transaction.
+    void run(const Batch &batch);
+    // A nested block: a savepoint inside the enclosing transaction.
+    void transaction(const std::function<void()> &body) { _session.transaction(body); }
+
+    SqlSession &session() { return _session; }
+
+private:
+    friend class Batch;
+    using Values = std::vector<std::optional<SqlValue>>;
+    enum class Conflict { fail, update };
+
+    qint64 insertValues(const TableDescriptor &table, const Values &values, Conflict conflict);
+    qint64 updateValues(const TableDescriptor &table, const Values &values, const Query &where);
+    qint64 deleteRows(const TableDescriptor &table, const Query &where);
+    qint64 countRows(const TableDescriptor &table, const Query &query);
+    void selectRows(const TableDescriptor &table, const Query &query,
+        const std::function<void(std::vector<SqlValue> &values)> &onRow);
+    [[noreturn]] static void throwRowCount(qsizetype count, bool exactlyOne);
+
+    template<TableRecord R>
+    static Values recordValues(const R &record)
+    {
+        Values values;
+        for (auto &column : codec::recordColumns(record)) {
+            values.emplace_back(std::move(column.second));
+        }
+        return values;
+    }
+
+    SqlSession &_session;
+};
+
+template<TableRecord R>
+std::vector<R> TransactionContext::select(const Query &query)
+{
+    std::vector<R> records;
+    selectRows(RecordTraits<R>::table, query,
+        [&](std::vector<SqlValue> &values) { records.push_back(codec::recordFromValues<R>(values)); });
+    return records;
+}
+
+template<TableRecord R>
+R TransactionContext::single(const Query &query)
+{
+    auto records = select<R>(query);
+    if (records.size() != 1) {
+        throwRowCount(static_cast<qsizetype>(records.size()), true);
+    }
+    return std::move(records.front());
+}
+
+template<TableRecord R>
+std::optional<R> TransactionContext::singleOrNull(const Query &query)
+{
+    auto records = select<R>(query);
+    if (records.size() > 1) {
+        throwRowCount(static_cast<qsizetype>(records.size()), false);
+    }
+    if (records.empty()) {
+        return std::nullopt;
+    }
+    return std::move(records.front());
+}
+
+template<TableRecord R>
+qint64 TransactionContext::count(const Query &query)
+{
+    return countRows(RecordTraits<R>::table, query);
+}
+
+template<TableCompanion C>
+qint64 TransactionContext::insert(const C &row)
+{
+    validateRow(row, WriteKind::insert);
+    return insertValues(CompanionTraits<C>::table, codec::companionValues(row), Conflict::fail);
+}
+
+template<TableRecord R>
+qint64 TransactionContext::insert(const R &record)
+{
+    validateRow(record, WriteKind::insert);
+    return insertValues(RecordTraits<R>::table, recordValues(record), Conflict::fail);
+}
+
+template<TableCompanion C>
+void TransactionContext::upsert(const C &row)
+{
+    validateRow(row, WriteKind::insert);
+    insertValues(CompanionTraits<C>::table, codec::companionValues(row), Conflict::update);
+}
+
+template<TableRecord R>
+void TransactionContext::upsert(const R &record)
+{
+    validateRow(record, WriteKind::insert);
+    insertValues(RecordTraits<R>::table, recordValues(record), Conflict::update);
+}
+
+template<TableCompanion C>
+qint64 TransactionContext::update(const C &row, const Query &where)
+{
+    validateRow(row, WriteKind::update);
+    return updateValues(CompanionTraits<C>::table, codec::companionValues(row), where);
+}
+
+template<TableRecord R>
+qint64 TransactionContext::deleteWhere(const Query &where)
+{
+    return deleteRows(RecordTraits<R>::table, where);
+}
+
+}  // namespace vorlek
