@@ -219,6 +219,14 @@ public:
         _elements[&provider] = std::move(element);
     }
 
+    // Tells a provider's watchers that its value changed in place (an overridden notifier).
+    void notifyChanged(const ProviderBase &provider)
+    {
+        if (const auto found = _elements.find(&provider); found != _elements.end()) {
+            found->second->changed();
+        }
+    }
+
     // Recomputes a provider now (its watchers follow).
     void refresh(const ProviderBase &provider);
 

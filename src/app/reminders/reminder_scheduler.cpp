@@ -85,7 +85,8 @@ QCoro::Task<void> ReminderScheduler::replace(int slot, std::vector<ReminderNotic
 
 QCoro::Task<void> ReminderScheduler::clear(QString profileId)
 {
-    co_await reschedule(std::move(profileId), {}, std::nullopt);
+    std::vector<ReminderNotice> none;
+    co_await reschedule(std::move(profileId), std::move(none), std::nullopt);
 }
 
 }  // namespace vorlek::app

@@ -24,6 +24,10 @@ public:
     // Removes every scheduled reminder of the profile.
     QCoro::Task<void> clear(QString profileId);
 
+    // What was last handed to `reschedule` by the reminder plan, for the whole run.
+    const QString &lastSignature() const { return _lastSignature; }
+    void setLastSignature(QString signature) { _lastSignature = std::move(signature); }
+
 private:
     QCoro::Task<bool> usable();
     QCoro::Task<void> replace(int slot, std::vector<ReminderNotice> notices, QString title);
@@ -31,6 +35,7 @@ private:
     std::shared_ptr<platform::Notifications> _notifications;
     // One initialisation per run; its result, failure included, holds for the whole run.
     std::optional<bool> _usable;
+    QString _lastSignature;
 };
 
 }  // namespace vorlek::app
