@@ -11,12 +11,12 @@ class QVBoxLayout;
 namespace vorlek::ui {
 
 struct NavigationDestination {
-    QString label;
-    Glyph icon;
-    Glyph selectedIcon;
+    QString label = {};
+    Glyph icon = {};
+    Glyph selectedIcon = {};
     // A raised primary circle in place of the icon, for the new-entry action of the bar.
     bool raised = false;
-    QString tooltip;
+    QString tooltip = {};
 };
 
 // Keyboard and mouse behaviour shared by the bottom bar and the rail: one focus stop, the arrow

@@ -211,7 +211,8 @@ bool TextField::eventFilter(QObject *watched, QEvent *event)
 
 bool TextField::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange) {
+    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
+        || event->type() == QEvent::Show) {
         applyTheme();
     }
     return QWidget::event(event);
