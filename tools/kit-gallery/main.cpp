@@ -332,7 +332,12 @@ QWidget *narrowPage(const app::Theme &theme)
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(16, 0, 16, 0);
     bodyLayout->addWidget(leftColumn(theme));
-    layout->addWidget(body, 1);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
     auto *nav = new NavigationBar;
     nav->setDestinations({{QStringLiteral("Início"), glyphs::home, glyphs::home},
                           {QStringLiteral("Lançamentos"), glyphs::receiptLong, glyphs::receiptLong},
@@ -348,7 +353,7 @@ QWidget *dialogForm()
 {
     auto *form = new QWidget;
     auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(24, 8, 24, 24);
+    layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
     layout->addWidget(new Label(QStringLiteral("Nova conta"), &app::TextTheme::headlineSmall));
     auto *name = new TextField(QStringLiteral("Nome da conta"));

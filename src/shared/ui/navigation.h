@@ -10,6 +10,14 @@ class QVBoxLayout;
 
 namespace vorlek::ui {
 
+inline constexpr int extendedRailWindowWidth = 1200;
+
+// Whether a wide window shows the rail extended, with labels beside the icons.
+constexpr bool isExtendedRailWidth(qreal logicalWidth)
+{
+    return logicalWidth >= extendedRailWindowWidth;
+}
+
 struct NavigationDestination {
     QString label = {};
     Glyph icon = {};
