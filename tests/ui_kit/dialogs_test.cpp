@@ -94,6 +94,37 @@ TEST(AdaptiveForm, ClosingTheWindowUnderAnOpenFormCompletesWithNone)
     EXPECT_EQ(test::run(std::move(task)), std::nullopt);
 }
 
+QWidget *makeShortForm(FormCloser<QString>)
+{
+    auto *form = new QWidget;
+    form->setMinimumSize(300, 200);
+    return form;
+}
+
+TEST(AdaptiveForm, ASheetGoesOnATapAboveItOrADragDownward)
+{
+    for (const bool drag : {false, true}) {
+        Window w(400, 800);
+        auto task = showAdaptiveForm<QString>(&w.window, makeShortForm);
+        ModalOverlay *overlay = w.overlay();
+        ASSERT_NE(qobject_cast<SheetOverlay *>(overlay), nullptr);
+        QWidget *sheet = overlay->surface();
+        EXPECT_EQ(sheet->geometry().bottom(), 799);
+        if (drag) {
+            const QPoint handle(sheet->width() / 2, 10);
+            QTest::mousePress(sheet, Qt::LeftButton, {}, handle);
+            QMouseEvent move(QEvent::MouseMove, QPointF(handle + QPoint(0, 150)),
+                             QPointF(sheet->mapToGlobal(handle + QPoint(0, 150))), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(sheet, &move);
+            QTest::mouseRelease(sheet, Qt::LeftButton, {}, handle + QPoint(0, 150));
+        } else {
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(200, 100));
+        }
+        EXPECT_EQ(test::run(std::move(task)), std::nullopt) << drag;
+    }
+}
+
 enum class Answer { confirmButton, cancelButton, escape, tapOutside };
 
 TEST(Confirm, OnlyTheConfirmingButtonSaysYes)
