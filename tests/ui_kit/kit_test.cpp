@@ -5,11 +5,15 @@
 #include "shared/ui/navigation.h"
 #include "shared/ui/segmented_button.h"
 #include "shared/ui/switch.h"
+#include "shared/ui/text_area.h"
+#include "shared/ui/text_field.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace vorlek::ui {
@@ -91,6 +95,24 @@ TEST(SwitchTile, TheWholeRowFlipsTheSwitch)
     EXPECT_TRUE(toggled.at(0).at(0).toBool());
     tile.setChecked(false);
     EXPECT_EQ(toggled.size(), 1);
+}
+
+TEST(TextFields, KeepTheirLimitAndShowTheErrorLine)
+{
+    TextField field(QStringLiteral("Descrição"));
+    field.setMaxLength(5);
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("Mercado"));
+    EXPECT_EQ(field.text(), QStringLiteral("Merca"));
+    field.setErrorText(QStringLiteral("Informe o nome."));
+    EXPECT_TRUE(field.hasError());
+    field.setErrorText({});
+    EXPECT_FALSE(field.hasError());
+
+    TextArea notes(QStringLiteral("Observação"));
+    notes.setMaxLength(10, true);
+    notes.setText(QStringLiteral("uma observação longa demais"));
+    EXPECT_EQ(notes.text(), QStringLiteral("uma observ"));
+    EXPECT_EQ(notes.editor()->textCursor().position(), 10);
 }
 
 TEST(FlowLayout, WrapsWhenTheWidthRunsOut)

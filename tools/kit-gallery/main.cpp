@@ -30,6 +30,7 @@
 #include "shared/ui/snack_bar.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/tab_bar.h"
+#include "shared/ui/text_area.h"
 #include "shared/ui/text_field.h"
 
 #include <QApplication>
@@ -190,7 +191,10 @@ QWidget *rightColumn(const app::Theme &theme)
                         {QStringLiteral("Casa"), QStringLiteral("b"),
                          entityAvatarIcon(iconFor(u"home"), QColor(0x1E88E5), theme.isDark())}});
     category->setCurrentIndex(0);
-    layout->addWidget(card({description, name, row({amount, interval}), category}));
+    auto *notes = new TextArea(QStringLiteral("Observação"));
+    notes->setMaxLength(500, true);
+    notes->setText(QStringLiteral("Compra dividida com a família."));
+    layout->addWidget(card({description, name, row({amount, interval}), category, notes}));
 
     layout->addWidget(new SectionHeader(QStringLiteral("Relatórios")));
     auto *centre = new QWidget;
