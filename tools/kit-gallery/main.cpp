@@ -308,7 +308,7 @@ QWidget *widePage(const app::Theme &theme)
     mainLayout->addWidget(bar);
     auto *columns = new QWidget;
     auto *columnsLayout = new QHBoxLayout(columns);
-    columnsLayout->setContentsMargins(0, 0, 0, 16);
+    columnsLayout->setContentsMargins(16, 0, 16, 16);
     columnsLayout->setSpacing(16);
     columnsLayout->addWidget(leftColumn(theme), 1);
     columnsLayout->addWidget(rightColumn(theme), 1);
