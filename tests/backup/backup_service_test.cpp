@@ -124,7 +124,9 @@ TEST_F(BackupServiceTest, MergeCountsAndWritesByTheStrictlyLaterRule)
         BackupRows rows;
         rows.accounts = {incoming};
 
+        const std::vector<Account> before = run(database->select<Account>());
         EXPECT_EQ(run(service->previewMerge(backupOf(rows))), c.summary);
+        EXPECT_EQ(run(database->select<Account>()), before);
         EXPECT_EQ(run(service->merge(backupOf(rows))), c.summary);
         const std::vector<Account> after = run(database->select<Account>());
         ASSERT_EQ(after.size(), 1u);
