@@ -14,8 +14,8 @@ namespace vorlek {
 
 namespace {
 
-// The closures below run on the database worker: they take everything by value and touch
-// nothing of the UI thread.
+// The functions below run on the database worker, inside the transaction of their operation;
+// they touch nothing of the UI thread.
 
 template<TableRecord R>
 QList<R> allRows(TransactionContext &tx)
