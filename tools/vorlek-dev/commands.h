@@ -27,5 +27,6 @@ QString requiredOption(const Options &options, const QString &name);
 // One registration function per area, each defined in its commands_<area>.cpp and called from
 // main.cpp.
 void registerDatabaseCommands(CommandTable &table);
+void registerBackupCommands(CommandTable &table);
 
 }  // namespace vorlek::dev

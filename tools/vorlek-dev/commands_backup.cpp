@@ -32,9 +32,9 @@ constexpr int exitWrongPassword = 2;
 constexpr int exitUnusableBackup = 3;
 
 // "--name value" pairs; a name given without a value is missing.
-class Options {
+class BackupOptions {
 public:
-    explicit Options(const QStringList &arguments)
+    explicit BackupOptions(const QStringList &arguments)
     {
         for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
             if (arguments[i].startsWith(QStringLiteral("--"))) {
@@ -111,7 +111,7 @@ QCoro::Task<void> applyImport(BackupService &service, BackupData data, bool repl
 
 QCoro::Task<int> exportCommand(QStringList arguments)
 {
-    const Options options(arguments);
+    const BackupOptions options(arguments);
     const auto db = options.value(QStringLiteral("db")), key = options.value(QStringLiteral("hexkey"));
     const auto password = options.value(QStringLiteral("password")), out = options.value(QStringLiteral("out"));
     if (!db || !key || !password || !out) {
@@ -138,7 +138,7 @@ QCoro::Task<int> exportCommand(QStringList arguments)
 
 QCoro::Task<int> importCommand(QStringList arguments)
 {
-    const Options options(arguments);
+    const BackupOptions options(arguments);
     const auto db = options.value(QStringLiteral("db")), key = options.value(QStringLiteral("hexkey"));
     const auto password = options.value(QStringLiteral("password")), in = options.value(QStringLiteral("in"));
     const auto mode = options.value(QStringLiteral("mode"));
@@ -177,6 +177,41 @@ QCoro::Task<int> importCommand(QStringList arguments)
         co_return exitFailure;
     }
     co_return 0;
+}
+
+}  // namespace vorlek::dev
+
+#include "commands.h"
+
+namespace vorlek::dev {
+
+namespace {
+
+QStringList asArguments(const Options &options)
+{
+    QStringList arguments;
+    for (const auto &[name, value] : options) {
+        arguments << QStringLiteral("--") + name << value;
+    }
+    return arguments;
+}
+
+QCoro::Task<int> runExport(Options options)
+{
+    co_return co_await exportCommand(asArguments(options));
+}
+
+QCoro::Task<int> runImport(Options options)
+{
+    co_return co_await importCommand(asArguments(options));
+}
+
+}  // namespace
+
+void registerBackupCommands(CommandTable &table)
+{
+    table.emplace(QStringLiteral("export"), Command{QStringLiteral("export --db FILE --hexkey HEX --password P --out F.fbak"), runExport});
+    table.emplace(QStringLiteral("import"), Command{QStringLiteral("import --db FILE --hexkey HEX --password P --in F.fbak --mode merge|replace"), runImport});
 }
 
 }  // namespace vorlek::dev

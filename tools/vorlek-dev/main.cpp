@@ -26,6 +26,7 @@ CommandTable allCommands()
 {
     CommandTable table;
     registerDatabaseCommands(table);
+    registerBackupCommands(table);
     return table;
 }
 
