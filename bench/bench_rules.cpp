@@ -31,10 +31,32 @@ QString idOf(const char *prefix, qsizetype n)
     return QLatin1String(prefix) + QString::number(n);
 }
 
+// Rows read from the database hold a text buffer of their own per field, scattered over the
+// heap: reading them is most of the rules' cost. With `shared`, equal texts share one buffer,
+// as a row mapper that interned repeated texts (ids, dates, invoice keys) would give.
+class Texts {
+public:
+    explicit Texts(bool shared) : _shared(shared) {}
+
+    QString operator()(const QString &text)
+    {
+        if (!_shared) {
+            return QString(text.constData(), text.size());
+        }
+        const auto found = _pool.constFind(text);
+        return found != _pool.cend() ? *found : *_pool.insert(text, text);
+    }
+
+private:
+    bool _shared;
+    QHash<QString, QString> _pool;
+};
+
 // 24 months before today and 2 after: about a third on cards, a tenth pending, the rest paid
 // account entries and transfers.
-Profile generateProfile(int transactionCount, int cardCount, unsigned seed)
+Profile generateProfile(int transactionCount, int cardCount, unsigned seed, bool sharedTexts = false)
 {
+    Texts text(sharedTexts);
     std::mt19937 random(seed);
     const auto pick = [&random](int bound) { return static_cast<int>(random() % static_cast<unsigned>(bound)); };
     Profile profile;
@@ -58,25 +80,25 @@ Profile generateProfile(int transactionCount, int cardCount, unsigned seed)
     for (int i = 0; i < transactionCount; ++i) {
         TransactionRecord t;
         t.id = idOf("tx", i);
-        t.date = toIsoDate(first.addDays(pick(static_cast<int>(span))));
+        t.date = text(toIsoDate(first.addDays(pick(static_cast<int>(span)))));
         t.amountCents = 100 + pick(50000);
-        t.categoryId = idOf("cat", pick(20));
+        t.categoryId = text(idOf("cat", pick(20)));
         t.status = t.date > toIsoDate(today) || pick(10) == 0 ? TransactionStatus::pending : TransactionStatus::paid;
         const int kind = pick(100);
         if (kind < 33 && !profile.cards.isEmpty()) {
             const CreditCard &card = profile.cards[pick(static_cast<int>(profile.cards.size()))];
             t.type = kind < 30 ? TransactionType::expense : TransactionType::income;
             t.status = TransactionStatus::paid;
-            t.cardId = card.id;
-            t.invoiceMonth = invoiceMonthFor(t.date, card.closingDay, card.dueDay);
+            t.cardId = text(card.id);
+            t.invoiceMonth = text(invoiceMonthFor(t.date, card.closingDay, card.dueDay));
         } else if (kind < 40) {
             t.type = TransactionType::transfer;
             t.categoryId.reset();
-            t.accountId = idOf("acc", pick(4));
-            t.toAccountId = idOf("acc", 4 - pick(4));
+            t.accountId = text(idOf("acc", pick(4)));
+            t.toAccountId = text(idOf("acc", 4 - pick(4)));
         } else {
             t.type = kind < 85 ? TransactionType::expense : TransactionType::income;
-            t.accountId = idOf("acc", pick(5));
+            t.accountId = text(idOf("acc", pick(5)));
         }
         profile.transactions.append(t);
     }
@@ -107,7 +129,7 @@ Profile generateProfile(int transactionCount, int cardCount, unsigned seed)
 // every card's invoices and current invoice, the month-end forecast, budget and goal progress.
 void allDerivedFigures(benchmark::State &state)
 {
-    Profile profile = generateProfile(static_cast<int>(state.range(0)), 3, 42);
+    Profile profile = generateProfile(static_cast<int>(state.range(0)), 3, 42, state.range(1) != 0);
     for (auto _ : state) {
         // One edit: a new list value, as a watched query emits after a change.
         profile.transactions.last().amountCents += 1;
@@ -128,7 +150,8 @@ void allDerivedFigures(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(allDerivedFigures)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Second argument: 0 for a text buffer per field (as rows are read today), 1 for shared texts.
+BENCHMARK(allDerivedFigures)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 void invoicesOfOneCard(benchmark::State &state)
 {

@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <QCoroFuture>
 
+#include <windows.h>
+
 #include <UserConsentVerifierInterop.h>
 #include <winrt/Windows.Foundation.h>
 #include <winrt/Windows.Security.Credentials.UI.h>

@@ -115,7 +115,7 @@ void AutoLockGuard::onHidden()
 void AutoLockGuard::onResumed()
 {
     _awayTimer.stop();
-    const std::optional<QDateTime> leftAt = std::exchange(_leftAt, std::nullopt);
+    const std::optional<DateTime> leftAt = std::exchange(_leftAt, std::nullopt);
     _pause.noteActivity();
     const int minutes = lockMinutes();
     if (leftAt && minutes >= 0 && hasLasted(*leftAt, _pause.now(), minutes)) {
@@ -162,10 +162,10 @@ bool AutoLockGuard::isUnlocked() const
     return _session.isUnlocked && _session.isUnlocked();
 }
 
-bool AutoLockGuard::hasLasted(const QDateTime &since, const QDateTime &now, int minutes)
+bool AutoLockGuard::hasLasted(const DateTime &since, const DateTime &now, int minutes)
 {
-    constexpr qint64 msecsPerMinute = 60 * 1000;
-    return since.msecsTo(now) >= msecsPerMinute * minutes;
+    constexpr qint64 microsecondsPerMinute = 60LL * 1000 * 1000;
+    return now.microsecondsSinceEpoch() - since.microsecondsSinceEpoch() >= microsecondsPerMinute * minutes;
 }
 
 }  // namespace vorlek::app

@@ -2,7 +2,6 @@
 
 #include "platform/auto_lock_pause.h"
 
-#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 
@@ -62,14 +61,14 @@ private:
     void lock();
     int lockMinutes() const;
     bool isUnlocked() const;
-    static bool hasLasted(const QDateTime &since, const QDateTime &now, int minutes);
+    static bool hasLasted(const DateTime &since, const DateTime &now, int minutes);
 
     platform::AutoLockPause &_pause;
     AutoLockSession _session;
     AutoLockTimings _timings;
     QTimer _idleTimer;
     QTimer _awayTimer;
-    std::optional<QDateTime> _leftAt;
+    std::optional<DateTime> _leftAt;
     bool _windowHidden = false;
 };
 

@@ -58,10 +58,8 @@ std::optional<QDate> tryCivilDate(qint64 year, qint64 month, qint64 day)
     if (std::llabs(year) > fieldLimit || std::llabs(month) > fieldLimit || std::llabs(day) > fieldLimit) {
         return std::nullopt;
     }
-    const qint64 months = year * 12 + (month - 1);
-    const qint64 carriedYear = floorDiv(months, 12);
-    const qint64 carriedMonth = months - carriedYear * 12 + 1;
-    const qint64 days = daysFromCivil(carriedYear, carriedMonth, 1) + (day - 1);
+    const CarriedMonth carried = carryMonth(year, month);
+    const qint64 days = daysFromCivil(carried.year, carried.month, 1) + (day - 1);
     const QDate date = QDate::fromJulianDay(days + unixEpochJulianDay);
     if (!date.isValid() || date.year() < 1 || date.year() > 9999) {
         return std::nullopt;
@@ -80,14 +78,12 @@ QDate civilDate(qint64 year, qint64 month, qint64 day)
 
 int daysInMonth(qint64 year, qint64 month)
 {
-    const qint64 months = year * 12 + (month - 1);
-    const qint64 carriedYear = floorDiv(months, 12);
-    const qint64 carriedMonth = months - carriedYear * 12 + 1;
+    const CarriedMonth carried = carryMonth(year, month);
     static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (carriedMonth == 2 && isLeapYear(carriedYear)) {
+    if (carried.month == 2 && isLeapYear(carried.year)) {
         return 29;
     }
-    return lengths[carriedMonth - 1];
+    return lengths[carried.month - 1];
 }
 
 std::optional<int> parseDecimalField(QStringView piece)

@@ -30,6 +30,20 @@ constexpr qint64 floorDiv(qint64 value, qint64 divisor)
     return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
 }
 
+// A year and a month 1 to 12, after carrying an out-of-range month into the year (month 0 is
+// December of the year before, month 13 January of the year after).
+struct CarriedMonth {
+    qint64 year;
+    qint64 month;
+};
+
+constexpr CarriedMonth carryMonth(qint64 year, qint64 month)
+{
+    const qint64 months = year * 12 + (month - 1);
+    const qint64 carriedYear = floorDiv(months, 12);
+    return {carriedYear, months - carriedYear * 12 + 1};
+}
+
 // The calendar date of fields that may lie out of range, carried into the neighbouring months
 // and years: month 13 is January of the next year, day 0 the last day of the month before.
 // Raises an argument error "Data inválida." when the result leaves the years 1 to 9999.

@@ -44,14 +44,13 @@ CentsById spendingByCategory(const QList<TransactionRecord> &transactions, QStri
 {
     CentsById spending;
     for (const TransactionRecord &t : transactions) {
-        if (!isEffective(t) || !t.categoryId || t.date < first || t.date > last) {
+        const bool purchase = t.type == TransactionType::expense;
+        const bool refund = t.type == TransactionType::income && t.cardId;
+        // The record's own fields first: the date text is read only of entries that may count.
+        if (!(purchase || refund) || !isEffective(t) || !t.categoryId || t.date < first || t.date > last) {
             continue;
         }
-        if (t.type == TransactionType::expense) {
-            spending.add(*t.categoryId, t.amountCents);
-        } else if (t.type == TransactionType::income && t.cardId) {
-            spending.add(*t.categoryId, -t.amountCents);
-        }
+        spending.add(*t.categoryId, purchase ? t.amountCents : -t.amountCents);
     }
     return spending.positiveOnly();
 }

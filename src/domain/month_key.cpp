@@ -25,10 +25,8 @@ int monthField(QStringView piece)
 
 QString monthKey(qint64 year, qint64 month)
 {
-    const qint64 months = year * 12 + (month - 1);
-    const qint64 carriedYear = floorDiv(months, 12);
-    const qint64 carriedMonth = months - carriedYear * 12 + 1;
-    return QStringLiteral("%1-%2").arg(carriedYear, 4, 10, QLatin1Char('0')).arg(carriedMonth, 2, 10, QLatin1Char('0'));
+    const CarriedMonth carried = carryMonth(year, month);
+    return QStringLiteral("%1-%2").arg(carried.year, 4, 10, QLatin1Char('0')).arg(carried.month, 2, 10, QLatin1Char('0'));
 }
 
 YearMonth parseMonthKey(QStringView key)

@@ -2,14 +2,13 @@
 
 namespace vorlek::platform {
 
-AutoLockPause::AutoLockPause(UtcNow utcNow, QObject *parent)
-    : QObject(parent), _utcNow(std::move(utcNow)), _lastActivity(_utcNow())
+AutoLockPause::AutoLockPause(const Clock &clock, QObject *parent) : QObject(parent), _clock(clock), _lastActivity(now())
 {
 }
 
 void AutoLockPause::noteActivity()
 {
-    _lastActivity = _utcNow();
+    _lastActivity = now();
 }
 
 void AutoLockPause::begin()
@@ -20,7 +19,7 @@ void AutoLockPause::begin()
 void AutoLockPause::end()
 {
     --_pauses;
-    _lastActivity = _utcNow();
+    _lastActivity = now();
     if (_pauses == 0) {
         emit pausesEnded();
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/clock.h"
+
 #include <QCoroTask>
-#include <QDateTime>
 #include <QObject>
 
-#include <functional>
 #include <utility>
 
 namespace vorlek::platform {
@@ -16,9 +16,7 @@ class AutoLockPause : public QObject {
     Q_OBJECT
 
 public:
-    using UtcNow = std::function<QDateTime()>;
-
-    explicit AutoLockPause(UtcNow utcNow = &QDateTime::currentDateTimeUtc, QObject *parent = nullptr);
+    explicit AutoLockPause(const Clock &clock, QObject *parent = nullptr);
 
     // Runs the task made by `action` with the auto-lock suspended and gives its result, or
     // raises its error again; the pause ends either way. Pauses nest.
@@ -26,8 +24,8 @@ public:
     auto pauseWhile(Action action) -> decltype(action());
 
     int pauses() const { return _pauses; }
-    QDateTime lastActivity() const { return _lastActivity; }
-    QDateTime now() const { return _utcNow(); }
+    DateTime lastActivity() const { return _lastActivity; }
+    DateTime now() const { return _clock.nowUtc(); }
     void noteActivity();
 
 signals:
@@ -40,8 +38,8 @@ private:
     void begin();
     void end();
 
-    UtcNow _utcNow;
-    QDateTime _lastActivity;
+    const Clock &_clock;
+    DateTime _lastActivity;
     int _pauses = 0;
 };
 

@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime start = QDateTime::fromString(QStringLiteral("2024-05-10T12:00:00Z"), Qt::ISODate);
+const DateTime start = DateTime::parseIsoText(QStringLiteral("2024-05-10T12:00:00Z"));
 
 // A guard around one text field in its own window, over a fixed clock. Its timers never fire
 // on their own unless a test asks for a short away timer.
@@ -33,7 +33,7 @@ struct Harness {
     {
     }
 
-    void advance(std::chrono::seconds by) { now = now.addSecs(by.count()); }
+    void advance(std::chrono::seconds by) { clock.advanceMicroseconds(std::chrono::microseconds(by).count()); }
 
     void showWindow()
     {
@@ -41,8 +41,8 @@ struct Harness {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    QDateTime now = start;
-    platform::AutoLockPause pause{[this] { return now; }};
+    FixedClock clock{start};
+    platform::AutoLockPause pause{clock};
     bool unlocked = true;
     int locks = 0;
     int minutes;
@@ -145,7 +145,7 @@ TEST(AutoLockGuard, ComingBackBeforeTheIdleTimeDoesNotLockAndCountsAsActivity)
     harness.advance(4min);
     harness.guard->onLifecycleChanged(app::AppLifecycle::resumed);
     EXPECT_EQ(harness.locks, 0);
-    EXPECT_EQ(harness.pause.lastActivity(), harness.now);
+    EXPECT_EQ(harness.pause.lastActivity(), harness.clock.nowUtc());
 
     harness.guard->onLifecycleChanged(app::AppLifecycle::paused);
     harness.advance(5min);

@@ -11,7 +11,8 @@ using namespace vorlek;
 
 namespace {
 
-const QDateTime start = QDateTime::fromString(QStringLiteral("2024-05-10T12:00:00Z"), Qt::ISODate);
+const DateTime start = DateTime::parseIsoText(QStringLiteral("2024-05-10T12:00:00Z"));
+constexpr qint64 microsecondsPerSecond = 1000 * 1000;
 
 struct Observed {
     int outer = -1;
@@ -51,10 +52,10 @@ QCoro::Task<QString> failureOf(QCoro::Task<void> task)
 
 TEST(AutoLockPause, NestedPausesCountWhileRunningAndEndAsActivity)
 {
-    QDateTime now = start;
-    platform::AutoLockPause pause([&now] { return now; });
+    FixedClock clock(start);
+    platform::AutoLockPause pause(clock);
     Observed observed;
-    now = start.addSecs(90);
+    clock.advanceMicroseconds(90 * microsecondsPerSecond);
 
     const int result = test::run(pause.pauseWhile([&pause, &observed] { return outerAction(&pause, &observed); }));
 
@@ -62,20 +63,20 @@ TEST(AutoLockPause, NestedPausesCountWhileRunningAndEndAsActivity)
     EXPECT_EQ(observed.outer, 1);
     EXPECT_EQ(observed.inner, 2);
     EXPECT_EQ(pause.pauses(), 0);
-    EXPECT_EQ(pause.lastActivity(), now);
+    EXPECT_EQ(pause.lastActivity(), clock.nowUtc());
 }
 
 TEST(AutoLockPause, FailingActionEndsThePauseAndRaisesItsError)
 {
-    QDateTime now = start;
-    platform::AutoLockPause pause([&now] { return now; });
+    FixedClock clock(start);
+    platform::AutoLockPause pause(clock);
     int endedSignals = 0;
     QObject::connect(&pause, &platform::AutoLockPause::pausesEnded, [&endedSignals] { ++endedSignals; });
-    now = start.addSecs(30);
+    clock.advanceMicroseconds(30 * microsecondsPerSecond);
 
     EXPECT_EQ(test::run(failureOf(pause.pauseWhile([] { return failingAction(); }))), QStringLiteral("dialog failed"));
 
     EXPECT_EQ(pause.pauses(), 0);
-    EXPECT_EQ(pause.lastActivity(), now);
+    EXPECT_EQ(pause.lastActivity(), clock.nowUtc());
     EXPECT_EQ(endedSignals, 1);
 }

@@ -76,3 +76,16 @@ TEST(MessageChannels, UrlLauncherOpensOnlyWebAddresses)
     }
     EXPECT_EQ(opened.size(), 2);
 }
+
+namespace {
+QCoro::Task<int> failLater()
+{
+    co_await QCoro::Task<void>([]() -> QCoro::Task<void> { co_return; }());
+    throw std::runtime_error("falhou");
+}
+}  // namespace
+
+TEST(TestSupport, RunRethrowsTheTasksError)
+{
+    EXPECT_THROW(test::run(failLater()), std::runtime_error);
+}

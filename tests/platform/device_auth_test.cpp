@@ -44,7 +44,8 @@ QCoro::Task<QVariant> answerWithText(QString, QVariantList)
 struct Harness {
     Harness() { plugins::registerUserVerificationPlugin(registrar, verifier); }
 
-    platform::AutoLockPause pause;
+    SystemClock clock;
+    platform::AutoLockPause pause{clock};
     engine::MessageChannels channels;
     engine::PluginRegistrar registrar{QString::fromLatin1(plugins::userVerificationChannel), channels};
     std::shared_ptr<ScriptedVerifier> verifier = std::make_shared<ScriptedVerifier>(pause);
@@ -72,7 +73,8 @@ TEST(ChannelDeviceAuth, AsksTheNativeHalfInsideAnAutoLockPause)
 
 TEST(ChannelDeviceAuth, MissingOrOddNativeHalfIsNoWithoutAnError)
 {
-    platform::AutoLockPause pause;
+    SystemClock clock;
+    platform::AutoLockPause pause(clock);
     engine::MessageChannels channels;
     platform::ChannelDeviceAuth deviceAuth(channels, pause);
     EXPECT_FALSE(test::run(deviceAuth.available()));

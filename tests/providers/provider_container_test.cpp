@@ -136,3 +136,13 @@ TEST_F(ProvidersTest, WatcherRebuildsOncePerTurn)
     endTurn();
     EXPECT_EQ(rebuilds, 1);
 }
+
+TEST_F(ProvidersTest, OverriddenValueReplacesTheBuildAndStays)
+{
+    ProviderContainer container;
+    container.overrideWith(baseProvider, 40);
+    EXPECT_EQ(container.read(doubledProvider), 80);
+    EXPECT_EQ(_source.builds, 0);
+    endTurn();
+    EXPECT_TRUE(container.isAlive(baseProvider));
+}

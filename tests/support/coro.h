@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QEventLoop>
 
 #include <exception>
 #include <optional>
@@ -9,46 +10,60 @@
 namespace vorlek::test {
 
 namespace detail {
-// QCoro::waitFor never returns when the awaited task throws, so the error is caught inside
-// the loop and raised again once the loop has ended.
+
+// Awaits the task and records how it ended; never throws, so the loop below always ends.
 template<typename T>
-QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr &error)
+QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T> &value, std::exception_ptr &error, bool &done)
 {
     try {
-        co_return co_await std::move(task);
+        value.emplace(co_await std::move(task));
     } catch (...) {
         error = std::current_exception();
     }
-    co_return std::nullopt;
+    done = true;
 }
 
-inline QCoro::Task<bool> captureVoid(QCoro::Task<void> task, std::exception_ptr &error)
+inline QCoro::Task<void> settle(QCoro::Task<void> task, std::exception_ptr &error, bool &done)
 {
     try {
         co_await std::move(task);
     } catch (...) {
         error = std::current_exception();
     }
-    co_return true;
+    done = true;
 }
+
+inline void spinUntil(const bool &done)
+{
+    QEventLoop loop;
+    while (!done) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    }
+}
+
 }  // namespace detail
 
-// Runs a task to its end on a local event loop and returns its value (or rethrows its error).
+// Runs a task to its end on a local event loop and returns its value, or rethrows its error.
 template<typename T>
 T run(QCoro::Task<T> task)
 {
+    std::optional<T> value;
     std::exception_ptr error;
-    std::optional<T> result = QCoro::waitFor(detail::capture(std::move(task), error));
+    bool done = false;
+    auto settled = detail::settle(std::move(task), value, error, done);
+    detail::spinUntil(done);
     if (error) {
         std::rethrow_exception(error);
     }
-    return std::move(*result);
+    return std::move(*value);
 }
 
 inline void run(QCoro::Task<void> task)
 {
     std::exception_ptr error;
-    QCoro::waitFor(detail::captureVoid(std::move(task), error));
+    bool done = false;
+    auto settled = detail::settle(std::move(task), error, done);
+    detail::spinUntil(done);
     if (error) {
         std::rethrow_exception(error);
     }

@@ -22,6 +22,9 @@ void Element::mount()
 
 void Element::rebuild()
 {
+    if (_overridden) {
+        return;  // a fixed value has nothing to recompute
+    }
     releaseBuildResources();
     ++_generation;
     _building = true;
@@ -96,7 +99,7 @@ void Element::rethrowIfFailed() const
 
 bool Element::isDisposable() const
 {
-    return !_provider.keepAlive() && _listeners.empty() && _dependents.empty();
+    return !_provider.keepAlive() && !_overridden && _listeners.empty() && _dependents.empty();
 }
 
 void Element::addDependency(Dependency dependency)

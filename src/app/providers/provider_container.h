@@ -76,6 +76,8 @@ public:
     bool isDisposable() const;
     bool isBuilding() const { return _building; }
     bool hasDependents() const { return !_dependents.empty(); }
+    void markOverridden() { _overridden = true; }
+    bool isOverridden() const { return _overridden; }
 
     void addDependency(Dependency dependency);
     void addListener(ProviderSubscription *subscription);
@@ -101,6 +103,7 @@ private:
     std::exception_ptr _failure;
     int _generation = 0;
     bool _building = false;
+    bool _overridden = false;
 
     friend class vorlek::app::Ref;
 };
@@ -203,6 +206,17 @@ public:
     ProviderSubscription listen(const Provider<T> &provider, std::function<void()> onChange)
     {
         return ProviderSubscription(&elementFor(provider), std::move(onChange));
+    }
+
+    // Fixes a provider's value for this container (the run's platform services, fakes in tests).
+    // Must come before the provider's first use; an overridden provider lives for the whole run.
+    template<typename T>
+    void overrideWith(const Provider<T> &provider, T value)
+    {
+        auto element = std::make_unique<detail::TypedElement<T>>(*this, provider);
+        element->assign(std::move(value));
+        element->markOverridden();
+        _elements[&provider] = std::move(element);
     }
 
     // Recomputes a provider now (its watchers follow).
