@@ -28,5 +28,6 @@ QString requiredOption(const Options &options, const QString &name);
 // main.cpp.
 void registerDatabaseCommands(CommandTable &table);
 void registerBackupCommands(CommandTable &table);
+void registerCryptoCommands(CommandTable &table);
 
 }  // namespace vorlek::dev

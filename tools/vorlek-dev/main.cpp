@@ -27,6 +27,7 @@ CommandTable allCommands()
     CommandTable table;
     registerDatabaseCommands(table);
     registerBackupCommands(table);
+    registerCryptoCommands(table);
     return table;
 }
 
