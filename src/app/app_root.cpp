@@ -1,20 +1,199 @@
 #include "app/app_root.h"
 
-#include <QLabel>
+#include "app/auto_lock_guard.h"
+#include "app/detached_task.h"
+#include "app/pages/app_context.h"
+#include "app/providers/data_providers.h"
+#include "app/providers/provider_watcher.h"
+#include "app/providers/run_providers.h"
+#include "app/router/router_view.h"
+#include "app/theme/theme_controller.h"
+#include "data/vault/native_vault.h"
+#include "data/vault/profile_registry.h"
+#include "platform/device_auth_channel.h"
+#include "platform/notifications.h"
+#include "platform/sealed_file_store.h"
+#include "platform/system_theme.h"
+#include "platform/url_opener_channel.h"
+#include "platform/user_app_support_folder.h"
+
 #include <QVBoxLayout>
 
 namespace vorlek::app {
 
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &)
+namespace {
+
+Brightness brightnessOf(platform::ColorScheme scheme)
 {
-    auto root = std::make_unique<QWidget>();
-    root->setObjectName(QStringLiteral("appRoot"));
-    auto *layout = new QVBoxLayout(root.get());
-    auto *label = new QLabel(QStringLiteral("Vorlek"), root.get());
-    label->setObjectName(QStringLiteral("brandLabel"));
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return root;
+    return scheme == platform::ColorScheme::dark ? Brightness::dark : Brightness::light;
+}
+
+// The root of the application: the theme, the router with its pages inside the auto-lock guard,
+// and the services of the run. It keeps no state of its own beyond what its providers give.
+class VorlekApp final : public QWidget {
+public:
+    explicit VorlekApp(engine::EngineHost &host);
+
+private:
+    void setUpServices(engine::EngineHost &host);
+    void followSession();
+    void applyTheme();
+    void onShellCreated(AppShell &shell);
+    int autoLockMinutes() const;
+
+    std::shared_ptr<const Clock> _clock = std::make_shared<SystemClock>();
+    std::shared_ptr<platform::AutoLockPause> _pause;
+    std::unique_ptr<platform::SystemTheme> _systemTheme;
+    ProviderContainer *_container;
+    Router *_router = nullptr;
+    std::unique_ptr<AppContext> _context;
+    ThemeController *_theme;
+    ProviderWatcher *_themeWatcher = nullptr;
+    SessionStatus _lastStatus = SessionStatus::loading;
+};
+
+VorlekApp::VorlekApp(engine::EngineHost &host)
+    : _container(new ProviderContainer(this)), _theme(new ThemeController(Brightness::light, this))
+{
+    setObjectName(QStringLiteral("VorlekApp"));
+    setWindowTitle(QStringLiteral("Vorlek"));
+    setUpServices(host);
+
+    auto session = _container->read(sessionProvider);
+    _router = new Router([session] { return session->state().status; }, this);
+    _context = std::make_unique<AppContext>(AppContext{*_container, *_router});
+    followSession();
+
+    auto *view = new RouterView(*_context, {}, [this](AppShell &shell) { onShellCreated(shell); });
+    AutoLockSession lockSession{
+        [session] { return session->state().status == SessionStatus::unlocked; },
+        [this] { return autoLockMinutes(); },
+        [session] { startDetached(session->lock(), "bloqueio automático"); },
+    };
+    auto *guard = new AutoLockGuard(view, *_pause, std::move(lockSession), {}, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(guard);
+    _theme->attach(this);
+
+    _themeWatcher = new ProviderWatcher(*_container, [this] { applyTheme(); }, this);
+    applyTheme();
+    startDetached(session->init(), "início da sessão");
+}
+
+void VorlekApp::setUpServices(engine::EngineHost &host)
+{
+    _pause = std::make_shared<platform::AutoLockPause>(*_clock);
+    auto folder = std::make_shared<UserAppSupportFolder>();
+    VaultContext vaultContext{createPlatformProtectedStore(folder), folder, _clock};
+
+    std::shared_ptr<platform::DeviceAuth> deviceAuth = std::make_shared<platform::ChannelDeviceAuth>(host.channels(), *_pause);
+    auto notifications = std::shared_ptr<platform::Notifications>(platform::createSystemNotifications(folder->path(), *_clock));
+    auto scheduler = std::make_shared<ReminderScheduler>(notifications);
+    auto pause = _pause;
+
+    SessionServices services;
+    services.createVault = [vaultContext](const QString &id) { return std::shared_ptr<Vault>(createPlatformVault(id, vaultContext)); };
+    services.registry = std::shared_ptr<ProfileRegistry>(createPlatformRegistry(vaultContext));
+    services.deviceAuth = deviceAuth;
+    services.clock = _clock;
+    services.clearReminders = [scheduler](QString profileId) { return scheduler->clear(std::move(profileId)); };
+    auto session = std::make_shared<SessionController>(std::move(services));
+
+    _container->overrideWith(clockProvider, _clock);
+    _container->overrideWith(sessionProvider, session);
+    _container->overrideWith(reminderSchedulerProvider, scheduler);
+    _container->overrideWith(updateCheckProvider, std::make_shared<UpdateCheck>());
+    _container->overrideWith(urlOpenerProvider, std::shared_ptr<platform::UrlOpener>(std::make_shared<platform::ChannelUrlOpener>(host.channels())));
+    _container->overrideWith(autoLockPauseProvider, _pause);
+
+    _systemTheme = platform::createSystemTheme();
+    connect(_systemTheme.get(), &platform::SystemTheme::colorSchemeChanged, this,
+            [this](platform::ColorScheme scheme) { _theme->setSystemBrightness(brightnessOf(scheme)); });
+    startDetached(_systemTheme->refresh(), "tema do sistema");
+}
+
+void VorlekApp::followSession()
+{
+    auto session = _container->read(sessionProvider);
+    connect(session.get(), &SessionController::stateChanged, this, [this, session] {
+        _container->notifyChanged(sessionProvider);
+        // Only a change of status moves the router; a new profile list or selection does not.
+        if (session->state().status != _lastStatus) {
+            _lastStatus = session->state().status;
+            _router->refresh();
+        }
+    });
+}
+
+void VorlekApp::applyTheme()
+{
+    _themeWatcher->clear();
+    const auto session = _themeWatcher->watch(sessionProvider);
+    const SessionState &state = session->state();
+    std::optional<quint32> seed;
+    ThemePreference preference = ThemePreference::system;
+    if (state.status == SessionStatus::unlocked) {
+        try {
+            // The latest preferences stay in use through a later loading or error state.
+            if (const auto &preferences = _themeWatcher->watch(preferencesProvider).latest()) {
+                preference = preferences->theme();
+                if (preferences->themeColor()) {
+                    seed = static_cast<quint32>(*preferences->themeColor());
+                }
+            }
+        } catch (...) {
+            // no preferences: the default seed in the system's mode
+        }
+    } else if (const auto profile = state.profile()) {
+        seed = profile->themeColor;
+    }
+    _theme->setPreference(preference);
+    _theme->setSeed(seed.value_or(defaultSeedColor));
+}
+
+int VorlekApp::autoLockMinutes() const
+{
+    try {
+        if (const auto &preferences = _container->read(preferencesProvider).latest()) {
+            return preferences->autoLockMinutes();
+        }
+    } catch (...) {
+    }
+    return 5;
+}
+
+void VorlekApp::onShellCreated(AppShell &shell)
+{
+    // The watcher is the shell's child: the background work it keeps alive ends with the shell.
+    auto *watcher = new ProviderWatcher(*_container, {}, &shell);
+    auto refreshModules = [this, &shell] {
+        ShellModules modules;
+        try {
+            if (const auto &preferences = _container->read(preferencesProvider).latest()) {
+                modules.planning = preferences->has(AppModule::goals) || preferences->has(AppModule::budget);
+                modules.bills = preferences->has(AppModule::bills);
+                modules.cards = preferences->has(AppModule::cards);
+            }
+        } catch (...) {
+        }
+        shell.setModules(modules);
+    };
+    auto *modulesWatcher = new ProviderWatcher(*_container, refreshModules, &shell);
+    try {
+        modulesWatcher->watch(preferencesProvider);
+        watcher->watch(reminderSyncProvider);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Shell sem dados:" << error.what();
+    }
+    refreshModules();
+}
+
+}  // namespace
+
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host)
+{
+    return std::make_unique<VorlekApp>(host);
 }
 
 }  // namespace vorlek::app

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/repositories/theme_preference.h"
+
 namespace vorlek::app {
 
 enum class Brightness { light, dark };
 
 // The user's choice of light or dark; `system` follows the operating system's mode.
-enum class ThemePreference { system, light, dark };
+using ThemePreference = vorlek::ThemePreference;
 
 Brightness resolveBrightness(ThemePreference preference, Brightness systemBrightness);
 

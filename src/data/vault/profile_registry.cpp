@@ -1,5 +1,7 @@
 #include "data/vault/profile_registry.h"
 
+#include <QFileInfo>
+
 #include "core/errors.h"
 #include "data/vault/native_vault.h"
 #include "data/vault/profile_id.h"
@@ -77,8 +79,14 @@ QCoro::Task<void> NativeProfileRegistry::writeRaw(QString text)
 
 QCoro::Task<bool> NativeProfileRegistry::legacyVaultExists()
 {
+    // Without the database file there is nothing to carry over, and the store is not asked:
+    // a first start on a desktop without a password store must still reach the welcome screen.
+    if (!QFileInfo::exists(QDir(_context.folder->path()).filePath(QStringLiteral("tavrino.db")))) {
+        co_return false;
+    }
     NativeVault legacy(legacyProfileId, _context);
-    co_return co_await legacy.exists();
+    const bool exists = co_await legacy.exists();
+    co_return exists;
 }
 
 std::unique_ptr<ProfileRegistry> createPlatformRegistry(const VaultContext &context)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/session/session_state.h"
+#include "core/clock.h"
+#include "data/backup/backup_data.h"
+#include "data/vault/vault.h"
+#include "platform/device_auth.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace vorlek::app {
+
+// What the session needs from the rest of the run, handed in so that tests can use fakes.
+struct SessionServices {
+    std::function<std::shared_ptr<Vault>(const QString &profileId)> createVault;
+    std::shared_ptr<ProfileRegistry> registry;
+    std::shared_ptr<platform::DeviceAuth> deviceAuth;
+    std::shared_ptr<const Clock> clock;
+    // Cancels a deleted profile's scheduled reminders.
+    std::function<QCoro::Task<void>(QString profileId)> clearReminders;
+    // Runs a system prompt inside the auto-lock pause.
+    std::function<QCoro::Task<bool>(std::function<QCoro::Task<bool>()> prompt)> pauseAutoLock;
+};
+
+// The single owner of which profile is selected and whether it is open; the only code that
+// opens and closes a profile's database.
+class SessionController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds closeDelay{50};
+
+    explicit SessionController(SessionServices services, QObject *parent = nullptr);
+    ~SessionController() override;
+
+    const SessionState &state() const { return _state; }
+    // Throws "O banco está bloqueado." while no profile is open.
+    std::shared_ptr<AppDatabase> database() const;
+
+    // Reads the registry: needsSetup with no profile, else locked on the last used one.
+    QCoro::Task<void> init();
+
+    QCoro::Task<UnlockResult> unlock(QString pin);
+    QCoro::Task<std::optional<UnlockResult>> unlockWithDevice();
+    QCoro::Task<void> lock();
+    void selectProfile(const QString &profileId);
+    QCoro::Task<void> switchTo(QString profileId);
+    QCoro::Task<void> startNewProfile();
+    void cancelNewProfile();
+    QCoro::Task<void> completeOnboarding(OnboardingData data);
+    QCoro::Task<void> completeRestore(BackupData backup, QString pin);
+    QCoro::Task<void> wipeSelectedProfile();
+
+    QCoro::Task<void> renameProfile(QString name);
+    QCoro::Task<void> setThemeColor(quint32 argb);
+    QCoro::Task<void> setProfilePhoto(std::optional<QString> photo);
+    QCoro::Task<void> refreshPublicInfo();
+
+    QCoro::Task<bool> verifyPin(QString pin);
+    QCoro::Task<void> changePin(QString pin);
+    QCoro::Task<bool> deviceUnlockSupported();
+    QCoro::Task<bool> deviceUnlockEnabled();
+    QCoro::Task<bool> setDeviceUnlock(bool on);
+    QCoro::Task<PinAttempts> readAttempts();
+    QCoro::Task<std::optional<QString>> readProfileMeta();
+    QCoro::Task<void> writeProfileMeta(std::optional<QString> value);
+
+signals:
+    void stateChanged();
+
+private:
+    void setState(SessionState state);
+    std::shared_ptr<Vault> vaultFor(const QString &profileId);
+    std::shared_ptr<Vault> currentVault();
+    QCoro::Task<void> opened(std::shared_ptr<Vault> vault, QString profileId, std::shared_ptr<AppDatabase> database);
+    QCoro::Task<ProfileInfo> publicInfo(ProfileInfo entry, std::shared_ptr<AppDatabase> database);
+    QCoro::Task<std::pair<QString, std::shared_ptr<AppDatabase>>> createProfile(QString pin);
+    QCoro::Task<void> addAndSelect(QString profileId, QString name);
+    QCoro::Task<bool> askDevice(QString reason);
+    quint32 nextProfileColor() const;
+
+    SessionServices _services;
+    SessionState _state;
+    QHash<QString, std::shared_ptr<Vault>> _vaults;
+};
+
+}  // namespace vorlek::app
