@@ -88,7 +88,10 @@ void CheckRow::mouseReleaseEvent(QMouseEvent *event)
 
 QCoro::Task<bool> askToEraseForgottenProfile(QWidget *context, QString profileName)
 {
-    auto *frame = new ui::DialogFrame;
+    // Built under the host, so that every label reads the host's theme from the start.
+    QWidget *host = ui::overlayHost(context);
+    auto *frame = new ui::DialogFrame({}, host);
+    frame->hide();
     frame->setObjectName(QStringLiteral("forgotPinDialog"));
     auto *icon = new QLabel;
     icon->setPixmap(ui::glyphPixmap(warningGlyph, ui::themeOf(context).colors.error, 28, context->devicePixelRatioF()));
@@ -105,7 +108,7 @@ QCoro::Task<bool> askToEraseForgottenProfile(QWidget *context, QString profileNa
     message->setWordWrap(true);
     message->setMaximumWidth(bodyMaximumWidth);
     auto *understood =
-        new CheckRow(QStringLiteral("Entendo que os dados do perfil \"%1\" serão apagados.").arg(profileName));
+        new CheckRow(QStringLiteral("Entendo que os dados do perfil \"%1\" serão apagados.").arg(profileName), frame);
     understood->setObjectName(QStringLiteral("understoodRow"));
     understood->setMaximumWidth(bodyMaximumWidth);
     frame->body()->addWidget(icon);
@@ -122,7 +125,7 @@ QCoro::Task<bool> askToEraseForgottenProfile(QWidget *context, QString profileNa
     frame->addAction(cancel);
     frame->addAction(erase);
 
-    const QPointer<ui::ModalOverlay> overlay = new ui::DialogOverlay(ui::overlayHost(context), frame, dialogMaximum);
+    const QPointer<ui::ModalOverlay> overlay = new ui::DialogOverlay(host, frame, dialogMaximum);
     QObject::connect(understood, &CheckRow::toggled, erase, &QWidget::setEnabled);
     QObject::connect(cancel, &QAbstractButton::clicked, overlay, [overlay] { overlay->finish(false); });
     QObject::connect(erase, &QAbstractButton::clicked, overlay, [overlay, understood] {

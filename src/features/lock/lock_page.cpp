@@ -5,6 +5,7 @@
 #include "features/lock/profile_chip.h"
 #include "shared/icons/glyph.h"
 #include "app/detached_task.h"
+#include "shared/display/content_width.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/button.h"
 #include "shared/ui/flow_layout.h"
@@ -21,7 +22,7 @@ namespace vorlek::features {
 
 namespace {
 
-constexpr int columnMaximumWidth = 400;
+constexpr int columnMaximumWidth = 460;
 constexpr ui::Glyph fingerprintGlyph{0xe90d};
 constexpr ui::Glyph personAddGlyph{0xe7fe};
 
@@ -100,12 +101,11 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
     actions->addStretch();
 
     auto *column = new QWidget;
-    column->setMaximumWidth(columnMaximumWidth);
     auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(24, 32, 24, 32);
+    columnLayout->setContentsMargins(24, 24, 24, 16);
     columnLayout->setSpacing(0);
     columnLayout->addWidget(_heading);
-    columnLayout->addSpacing(20);
+    columnLayout->addSpacing(16);
     columnLayout->addWidget(_chips, 0, Qt::AlignHCenter);
     columnLayout->addLayout(_padSlot);
     columnLayout->addSpacing(12);
@@ -117,7 +117,8 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
     auto *centring = new QVBoxLayout(content);
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addStretch();
-    centring->addWidget(column, 0, Qt::AlignHCenter);
+    // The width cap answers heights for its own width, so wrapped texts get the room they need.
+    centring->addWidget(new ui::ContentWidth(column, columnMaximumWidth));
     centring->addStretch();
 
     auto *scroll = new QScrollArea;
@@ -161,7 +162,7 @@ void LockPage::rebuildHeading(const LockProfiles &profiles)
     } else {
         layout->addWidget(new LockIcon, 0, Qt::AlignHCenter);
     }
-    layout->addSpacing(16);
+    layout->addSpacing(12);
     auto *name = new ui::Label(selected ? selected->name : QStringLiteral("Vorlek"), &app::TextTheme::headlineSmall);
     name->setObjectName(QStringLiteral("profileName"));
     name->setFontRole(&app::TextTheme::headlineSmall, 700);
@@ -193,7 +194,7 @@ void LockPage::rebuildChips(const LockProfiles &profiles)
         });
         _chips->layout()->addWidget(chip);
     }
-    _chips->layout()->setContentsMargins(0, 0, 0, 20);
+    _chips->layout()->setContentsMargins(0, 0, 0, 16);
 }
 
 void LockPage::replacePad(const std::optional<QString> &profileId)

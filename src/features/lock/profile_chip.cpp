@@ -4,6 +4,7 @@
 #include "shared/ui/theme_access.h"
 
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 
 namespace vorlek::features {
@@ -41,7 +42,9 @@ ProfileChip::ProfileChip(const ui::ProfileFace &profile, QWidget *parent)
 
 QSize ProfileChip::sizeHint() const
 {
-    const int textWidth = QFontMetrics(chipFont(this)).horizontalAdvance(text());
+    // Measured in the heavier weight of the selected chip, so that selecting never elides.
+    const QFont font = app::styled(chipFont(this), 600);
+    const int textWidth = qCeil(QFontMetricsF(font).horizontalAdvance(text())) + 4;
     const int width = leadingPadding + avatarSize + avatarGap + textWidth + trailingPadding;
     return {std::min(width, chipMaximumWidth), chipHeight};
 }
@@ -77,10 +80,7 @@ void ProfileChip::paintEvent(QPaintEvent *)
     const qreal textLeft = circle.right() + avatarGap;
     const QRectF textBox(textLeft, 0, width() - textLeft - trailingPadding, height());
     painter.setPen(content);
-    QFont font = chipFont(this);
-    if (isChecked()) {
-        font = app::styled(font, 600);
-    }
+    const QFont font = isChecked() ? app::styled(chipFont(this), 600) : chipFont(this);
     painter.setFont(font);
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(font).elidedText(text(), Qt::ElideRight, qRound(textBox.width())));

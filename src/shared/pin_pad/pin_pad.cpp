@@ -23,7 +23,9 @@ constexpr int dotMargin = 8;
 constexpr int messageLineHeight = 48;
 constexpr int keypadMaximumWidth = 300;
 constexpr int keySpacing = 12;
-constexpr qreal keyAspect = 1.35;
+// Three keys 1.35 times as wide as high fill the 300 of the keypad with 12 between them.
+constexpr int keyWidth = (keypadMaximumWidth - 2 * keySpacing) / 3;
+constexpr QSize keySize{keyWidth, keyWidth * 100 / 135};
 constexpr Glyph backspaceGlyph{0xe14a};
 
 }  // namespace
@@ -91,9 +93,7 @@ PinKey::PinKey(const QString &digit, QWidget *parent) : QAbstractButton(parent)
     setAccessibleName(digit);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setFixedSize(keySize);
 }
 
 PinKey *PinKey::eraseKey(QWidget *parent)
@@ -107,13 +107,7 @@ PinKey *PinKey::eraseKey(QWidget *parent)
 
 QSize PinKey::sizeHint() const
 {
-    constexpr int width = (keypadMaximumWidth - 2 * keySpacing) / 3;
-    return {width, heightForWidth(width)};
-}
-
-int PinKey::heightForWidth(int width) const
-{
-    return qRound(width / keyAspect);
+    return keySize;
 }
 
 bool PinKey::event(QEvent *event)
@@ -167,6 +161,7 @@ PinPad::PinPad(PinCompletion onCompleted, QWidget *parent)
     setObjectName(QStringLiteral("pinPad"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Teclado do PIN"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     _message->setAlignment(Qt::AlignCenter);
     _message->setWordWrap(true);
@@ -204,9 +199,7 @@ PinPad::~PinPad() = default;
 QWidget *PinPad::buildKeypad()
 {
     auto *keypad = new QWidget;
-    keypad->setMaximumWidth(keypadMaximumWidth);
-    keypad->setMinimumWidth(keypadMaximumWidth * 3 / 4);
-    keypad->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    keypad->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *grid = new QGridLayout(keypad);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(keySpacing);

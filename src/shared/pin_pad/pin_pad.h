@@ -56,8 +56,6 @@ public:
     static PinKey *eraseKey(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

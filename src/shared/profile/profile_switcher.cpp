@@ -48,21 +48,25 @@ protected:
 
 QCoro::Task<SwitcherChoice> chooseProfile(QWidget *context, SwitcherProfiles profiles)
 {
-    auto *content = new QWidget;
+    // Built under the host, so that every label reads the host's theme from the start.
+    QWidget *host = overlayHost(context);
+    auto *content = new QWidget(host);
+    content->hide();
     content->setObjectName(QStringLiteral("profileSwitcher"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 0, 16);
     column->setSpacing(0);
-    auto *title = new Label(QStringLiteral("Perfis"), &app::TextTheme::titleLarge);
+    auto *title = new Label(QStringLiteral("Perfis"), &app::TextTheme::titleLarge, &app::ColorScheme::onSurface, content);
     title->setContentsMargins(24, 0, 24, 8);
     column->addWidget(title);
 
     auto choice = std::make_shared<SwitcherChoice>();
-    const QPointer<ModalOverlay> overlay = new SheetOverlay(overlayHost(context), content);
+    const QPointer<ModalOverlay> overlay = new SheetOverlay(host, content);
     for (const ProfileFace &profile : std::as_const(profiles.profiles)) {
         const bool open = profile.id == profiles.openId;
-        auto *row = new ListTile(profile.name, open ? QStringLiteral("Aberto agora")
-                                                    : QStringLiteral("Pede o PIN deste perfil"));
+        auto *row = new ListTile(profile.name,
+                                 open ? QStringLiteral("Aberto agora") : QStringLiteral("Pede o PIN deste perfil"),
+                                 content);
         row->setObjectName(QStringLiteral("profileRow"));
         row->setClickable(true);
         row->setLeading(new ProfileAvatar(profile, 40));
@@ -78,7 +82,8 @@ QCoro::Task<SwitcherChoice> chooseProfile(QWidget *context, SwitcherProfiles pro
         column->addWidget(row);
     }
     column->addWidget(new Divider);
-    auto *newProfile = new ListTile(QStringLiteral("Novo perfil"), QStringLiteral("Ex.: uma empresa ou outra pessoa"));
+    auto *newProfile =
+        new ListTile(QStringLiteral("Novo perfil"), QStringLiteral("Ex.: uma empresa ou outra pessoa"), content);
     newProfile->setObjectName(QStringLiteral("newProfileRow"));
     newProfile->setClickable(true);
     newProfile->setLeadingGlyph(personAddGlyph);
