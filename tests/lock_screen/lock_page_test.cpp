@@ -265,6 +265,17 @@ TEST(ProfileAvatar, APhotoHidesTheInitialsAndAnUndecodablePhotoFallsBackToThem)
     }
 }
 
+TEST(ProfileAvatar, AProfileNamedWithBlanksShowsAQuestionMark)
+{
+    ProfileInfo blank;
+    blank.id = QStringLiteral("p");
+    blank.name = QStringLiteral("   ");
+    blank.color = 0xFF00796B;
+    EXPECT_EQ(ui::ProfileAvatar(blank, 24).shownInitials(), QStringLiteral("?"));
+    blank.name = QStringLiteral("ana maria souza");
+    EXPECT_EQ(ui::ProfileAvatar(blank, 24).shownInitials(), QStringLiteral("AS"));
+}
+
 TEST_F(LockPageTest, ADamagedPhotoStillShowsTheLockScreen)
 {
     session.state.profiles[0].photo = QStringLiteral("AAAA====");

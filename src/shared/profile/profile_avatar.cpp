@@ -7,6 +7,11 @@
 
 namespace vorlek::ui {
 
+ProfileFace faceOf(const ProfileInfo &profile)
+{
+    return {profile.id, profile.name, profile.initials(), profile.color, profile.photo};
+}
+
 QImage decodeProfilePhoto(const std::optional<QString> &photo)
 {
     if (!photo || photo->isEmpty()) {
@@ -28,6 +33,11 @@ ProfileAvatar::ProfileAvatar(const ProfileFace &profile, int size, QWidget *pare
 {
     setFixedSize(size, size);
     setAccessibleName(profile.name);
+}
+
+ProfileAvatar::ProfileAvatar(const ProfileInfo &profile, int size, QWidget *parent)
+    : ProfileAvatar(faceOf(profile), size, parent)
+{
 }
 
 void paintProfileAvatar(QPainter &painter, const QRectF &circle, const QString &initials, const QColor &color,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/vault/profile_info.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -20,6 +22,8 @@ struct ProfileFace {
     std::optional<QString> photo;
 };
 
+ProfileFace faceOf(const ProfileInfo &profile);
+
 // The photo of a stored base64 text, or a null image when the text or the picture inside it
 // cannot be decoded: a damaged photo from a backup or the cloud copy falls back to initials.
 QImage decodeProfilePhoto(const std::optional<QString> &photo);
@@ -35,6 +39,7 @@ class ProfileAvatar : public QWidget {
 
 public:
     ProfileAvatar(const ProfileFace &profile, int size, QWidget *parent = nullptr);
+    ProfileAvatar(const ProfileInfo &profile, int size, QWidget *parent = nullptr);
 
     bool showsPhoto() const { return !_photo.isNull(); }
     // The text drawn on the circle; empty while the photo shows.
