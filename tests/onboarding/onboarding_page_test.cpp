@@ -199,7 +199,7 @@ TEST_F(WizardTest, WalksFromWelcomeToTheSessionWithEverythingTyped)
     EXPECT_EQ(data.accountBalanceCents, -12345);
     EXPECT_EQ(session->createdPhoto, std::nullopt);
     // Success leaves the page to the route change: still busy, nothing to press twice.
-    EXPECT_FALSE(button(QStringLiteral("      Criando seu cofre criptografado…"))->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("Criando seu cofre criptografado…"))->isEnabled());
     EXPECT_FALSE(find<ui::IconButton>(QStringLiteral("backButton"))->isEnabled());
 }
 

@@ -1,12 +1,14 @@
 #include "features/onboarding/onboarding_page.h"
 
 #include "app/theme/theme.h"
+#include "app/theme/theme_controller.h"
 #include "app/detached_task.h"
 #include "features/onboarding/onboarding_glyphs.h"
 #include "features/onboarding/onboarding_services.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "features/onboarding/pin_entry.h"
 #include "shared/brand/vorlek_mark.h"
+#include "shared/display/content_width.h"
 #include "shared/display/image_tools.h"
 #include "shared/ui/button.h"
 #include "shared/ui/card.h"
@@ -21,6 +23,7 @@
 #include "shared/ui/text_field.h"
 #include "shared/ui/theme_access.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,6 +42,7 @@ namespace {
 constexpr int columnWidth = 460;
 constexpr int columnMargin = 24;
 constexpr int buttonsGap = 32;
+constexpr int spinnerSide = 18;
 
 QCoro::Task<void> nothingToAwait()
 {
@@ -126,6 +130,12 @@ void OnboardingPage::showStep(bool fade)
     _accountError = nullptr;
     _body = buildStep();
     _layout->addWidget(_body, 1);
+    // Kit rows that build their labels before they have a parent start in the default theme;
+    // one theme notice brings the new step in line with the page's.
+    QEvent themeNotice(static_cast<QEvent::Type>(app::themeChangeEventType()));
+    for (QWidget *child : _body->findChildren<QWidget *>()) {
+        QCoreApplication::sendEvent(child, &themeNotice);
+    }
     if (fade) {
         auto *effect = new QGraphicsOpacityEffect(_body);
         effect->setOpacity(0);
@@ -165,31 +175,26 @@ QWidget *OnboardingPage::frame(QWidget *content, QVBoxLayout *buttons)
     scroll->viewport()->setAutoFillBackground(false);
     auto *canvas = new QWidget;
     canvas->setAutoFillBackground(false);
-    auto *outer = new QHBoxLayout(canvas);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QWidget(canvas);
-    column->setMaximumWidth(columnWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *centred = new QVBoxLayout(canvas);
+    centred->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget;
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(columnMargin, columnMargin, columnMargin, columnMargin);
     stack->setSpacing(0);
-    stack->addStretch(1);
     content->setParent(column);
     stack->addWidget(content);
     stack->addSpacing(buttonsGap);
     stack->addLayout(buttons);
-    stack->addStretch(1);
-    outer->addStretch(0);
-    outer->addWidget(column, 1);
-    outer->addStretch(0);
-    outer->setAlignment(column, Qt::AlignHCenter);
+    centred->addStretch(1);
+    centred->addWidget(new ui::ContentWidth(column, columnWidth, canvas));
+    centred->addStretch(1);
     scroll->setWidget(canvas);
     return scroll;
 }
 
 QWidget *OnboardingPage::title(const QString &text, const QString &line)
 {
-    auto *box = new QWidget;
+    auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -204,7 +209,7 @@ QWidget *OnboardingPage::title(const QString &text, const QString &line)
 QWidget *OnboardingPage::welcome()
 {
     const bool further = _services.session != nullptr && _services.session->canCancelSetup();
-    auto *content = new QWidget;
+    auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -251,7 +256,7 @@ QWidget *OnboardingPage::welcome()
 
 QWidget *OnboardingPage::nameStep()
 {
-    auto *content = new QWidget;
+    auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
@@ -320,7 +325,7 @@ QWidget *OnboardingPage::nameStep()
 QWidget *OnboardingPage::pinStep()
 {
     const bool confirming = _state.isConfirmingPin();
-    auto *content = new QWidget;
+    auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
@@ -367,7 +372,7 @@ void OnboardingPage::acceptPin(const QString &pin)
 
 QWidget *OnboardingPage::modulesStep()
 {
-    auto *content = new QWidget;
+    auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -434,7 +439,7 @@ void OnboardingPage::refreshModules()
 
 QWidget *OnboardingPage::accountStep()
 {
-    auto *content = new QWidget;
+    auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -490,7 +495,8 @@ QWidget *OnboardingPage::accountStep()
     auto *done = mainButton(QStringLiteral("Concluir"), content);
     done->setObjectName(QStringLiteral("finishButton"));
     auto *spinner = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::circular, done);
-    spinner->setDiameter(18);
+    spinner->setDiameter(spinnerSide);
+    spinner->setFixedSize(spinnerSide, spinnerSide);
     spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttons->addWidget(done);
     _finishButton = done;
@@ -513,14 +519,14 @@ void OnboardingPage::refreshFinish()
     }
     const bool busy = _state.isBusy();
     _finishButton->setEnabled(!busy);
-    // Room on the left for the spinner, whose text stays centred.
-    _finishButton->setText(busy ? QStringLiteral("      Criando seu cofre criptografado…") : QStringLiteral("Concluir"));
+    _finishButton->setText(busy ? QStringLiteral("Criando seu cofre criptografado…") : QStringLiteral("Concluir"));
     _finishSpinner->setVisible(busy);
     if (busy) {
-        const QFontMetrics metrics(ui::themeOf(this).text.labelLarge);
+        // Just before the centred label, in the filled button's label font.
+        const QFontMetrics metrics(app::styled(ui::themeOf(this).text.labelLarge, 600, 16));
         const int textWidth = metrics.horizontalAdvance(_finishButton->text());
-        const int left = std::max(12, (_finishButton->width() - textWidth) / 2);
-        _finishSpinner->move(left, (_finishButton->height() - 18) / 2);
+        const int left = std::max(8, (_finishButton->width() - textWidth) / 2 - spinnerSide - 10);
+        _finishSpinner->move(left, (_finishButton->height() - spinnerSide) / 2);
         _finishSpinner->raise();
     }
 }

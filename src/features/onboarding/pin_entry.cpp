@@ -26,6 +26,7 @@ QWidget *createPinEntry(PinEntered onEntered, const std::optional<QString> &erro
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("pinEntry"));
+    box->setMinimumWidth(280);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     auto *field = new ui::TextField(QString(), box);
