@@ -6,5 +6,9 @@ build="$root/build"
 werror=OFF
 if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLEK_WERROR=$werror >/dev/null
+# -O1 without debug information: most of the build time is template instantiation, and -O2 with
+# debug information costs twice as long for tests that do not need it. SQLite keeps -O2.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DVORLEK_WERROR=$werror >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

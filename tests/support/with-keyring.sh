@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one command inside a private D-Bus session with an unlocked gnome-keyring, and leaves
-# no process behind: dbus-run-session ends the bus and the keyring daemon with the command.
+# Runs one command inside a private D-Bus session with an unlocked gnome-keyring (test
+# password, fresh home), and leaves nothing behind: the keyring daemon ends with the bus,
+# the bus with the command, and the temporary home is removed afterwards.
 set -euo pipefail
 if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon >/dev/null; then
   echo "with-keyring: dbus-run-session and gnome-keyring-daemon are needed" >&2
@@ -9,9 +10,21 @@ fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-exec dbus-run-session -- bash -c '
-  printf "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-  eval "$(printf "" | gnome-keyring-daemon --start --components=secrets 2>/dev/null)"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+status=0
+dbus-run-session -- bash -c '
+  set -e
+  # --unlock starts the daemon on this bus and creates the login keyring with the password read
+  # from stdin (a fixed test password), which then serves as the default collection.
+  eval "$(printf "vorlek-test" | gnome-keyring-daemon --unlock --components=secrets)"
   export GNOME_KEYRING_CONTROL
-  exec "$@"' with-keyring "$@"
+  for _ in $(seq 50); do
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+         org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; then
+      exec "$@"
+    fi
+    sleep 0.1
+  done
+  echo "with-keyring: the Secret Service did not appear on the bus" >&2
+  exit 1' with-keyring "$@" || status=$?
+exit "$status"

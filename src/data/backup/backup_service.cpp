@@ -1,8 +1,9 @@
 #include "data/backup/backup_service.h"
 
 #include "data/backup/backup_container.h"
-#include "data/backup/device_only_settings.h"
 #include "data/database/app_database.h"
+#include "data/repositories/settings_keys.h"
+#include "data/repositories/settings_repository.h"
 
 #include <QHash>
 
@@ -13,11 +14,8 @@ namespace vorlek {
 
 namespace {
 
-const QString userNameKey = QStringLiteral("user_name");
-const QString lastBackupAtKey = QStringLiteral("last_backup_at");
-
-// The closures below run on the database worker: they take everything by value and touch
-// nothing of the UI thread.
+// The functions below run on the database worker, inside the transaction of their operation;
+// they touch nothing of the UI thread.
 
 template<TableRecord R>
 QList<R> allRows(TransactionContext &tx)
@@ -29,7 +27,7 @@ QList<R> allRows(TransactionContext &tx)
 QList<AppSetting> profileSettings(TransactionContext &tx)
 {
     QList<AppSetting> settings = allRows<AppSetting>(tx);
-    settings.removeIf([](const AppSetting &row) { return isDeviceOnlySetting(row.key); });
+    settings.removeIf([](const AppSetting &row) { return SettingsKeys::isDeviceOnly(row.key); });
     return settings;
 }
 
@@ -51,7 +49,7 @@ BackupRows readAllRows(TransactionContext &tx)
 QString userNameOf(const QList<AppSetting> &settings)
 {
     for (const AppSetting &row : settings) {
-        if (row.key == userNameKey) {
+        if (row.key == SettingsKeys::userName) {
             return row.value;
         }
     }
@@ -120,7 +118,7 @@ void mergeSettings(TransactionContext &tx, const QList<AppSetting> &incoming, bo
         stored.insert(row.key, row.updatedAt);
     }
     for (const AppSetting &row : incoming) {
-        if (isDeviceOnlySetting(row.key)) {
+        if (SettingsKeys::isDeviceOnly(row.key)) {
             continue;
         }
         const auto found = stored.constFind(row.key);
@@ -196,7 +194,7 @@ void insertBackupRows(TransactionContext &tx, const BackupData &data)
     insertAll(tx, data.goals());
     insertAll(tx, data.goalEntries());
     for (const AppSetting &row : data.settings()) {
-        if (!isDeviceOnlySetting(row.key)) {
+        if (!SettingsKeys::isDeviceOnly(row.key)) {
             tx.insert(row);
         }
     }
@@ -204,19 +202,24 @@ void insertBackupRows(TransactionContext &tx, const BackupData &data)
 
 }  // namespace
 
+// The tasks of the database are returned directly rather than awaited here: a closure that
+// owns the backup must not be a temporary inside a co_await expression, where GCC 12 destroys
+// it twice.
+
 QCoro::Task<BackupData> BackupService::snapshot() const
 {
     const DateTime exportedAt = _database.clock().nowUtc();
-    BackupRows rows = co_await _database.transaction([](TransactionContext &tx) { return readAllRows(tx); });
+    QCoro::Task<BackupRows> reading = _database.transaction(readAllRows);
+    BackupRows rows = co_await std::move(reading);
     QString profileName = userNameOf(rows.settings);
     co_return BackupData(BackupData::currentSchemaVersion, exportedAt, std::move(profileName), std::move(rows));
 }
 
-
 QCoro::Task<QByteArray> BackupService::exportBackup(QString password) const
 {
     BackupData data = co_await snapshot();
-    co_return co_await encryptBackup(std::move(data), std::move(password));
+    QCoro::Task<QByteArray> sealing = encryptBackup(std::move(data), std::move(password));
+    co_return co_await std::move(sealing);
 }
 
 QCoro::Task<ImportSummary> BackupService::previewMerge(BackupData data) const
@@ -232,13 +235,13 @@ QCoro::Task<ImportSummary> BackupService::merge(BackupData data)
 QCoro::Task<ImportSummary> BackupService::runMerge(BackupData data, bool apply) const
 {
     // The preview reads inside a transaction too, so that its counts come from one picture.
-    co_return co_await _database.transaction(
+    return _database.transaction(
         [data = std::move(data), apply](TransactionContext &tx) { return mergeAll(tx, data, apply); });
 }
 
 QCoro::Task<void> BackupService::replace(BackupData data)
 {
-    co_await _database.transaction([data = std::move(data)](TransactionContext &tx) {
+    return _database.transaction([data = std::move(data)](TransactionContext &tx) {
         deleteProfileData(tx);
         insertBackupRows(tx, data);
     });
@@ -246,8 +249,10 @@ QCoro::Task<void> BackupService::replace(BackupData data)
 
 QCoro::Task<void> BackupService::markBackupDone()
 {
-    const DateTime now = _database.clock().nowUtc();
-    co_await _database.upsert(AppSetting{lastBackupAtKey, now.toIsoText(), now});
+    SettingsRepository settings(_database);
+    QCoro::Task<void> writing =
+        settings.set(SettingsKeys::lastBackupAt.toString(), _database.clock().nowUtc().toIsoText());
+    co_await std::move(writing);
 }
 
 }  // namespace vorlek

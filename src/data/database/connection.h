@@ -75,10 +75,6 @@ private:
     std::unique_ptr<ConnectionWorker> _worker;
 
     friend class ConnectionWorker;
-
-// Throws ArgumentError unless key is exactly 64 lower-case hexadecimal characters; the message
-// never holds the key. Wipes the key when it is refused.
-void requireDatabaseKey(QByteArray &key);
 };
 
 template<typename T>

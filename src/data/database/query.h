@@ -15,10 +15,10 @@ namespace vorlek {
 //         .orderBy = QStringLiteral("date DESC")}
 // The texts are the caller's fixed code, never user input.
 struct Query {
-    QString where;
-    std::vector<SqlValue> args;
-    QString orderBy;
-    std::optional<qint64> limit;
+    QString where{};
+    std::vector<SqlValue> args{};
+    QString orderBy{};
+    std::optional<qint64> limit{};
 };
 
 }  // namespace vorlek

@@ -26,14 +26,14 @@ enum class JsonDateTimes { milliseconds, isoText };
 // Records compare equal when every field is equal; qHash agrees with equality.
 
 struct Account {
-    QString id;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    QString name;
+    QString id{};
+    DateTime createdAt{};
+    DateTime updatedAt{};
+    std::optional<DateTime> deletedAt{};
+    QString name{};
     AccountType type{};
     quint32 color = 0;
-    QString icon;
+    QString icon{};
     qint64 initialBalanceCents = 0;
     bool archived = false;
     qint64 sortOrder = 0;
@@ -47,13 +47,13 @@ struct Account {
 size_t qHash(const Account &record, size_t seed = 0);
 
 struct Category {
-    QString id;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    QString name;
+    QString id{};
+    DateTime createdAt{};
+    DateTime updatedAt{};
+    std::optional<DateTime> deletedAt{};
+    QString name{};
     CategoryKind kind{};
-    QString icon;
+    QString icon{};
     quint32 color = 0;
     bool archived = false;
     qint64 sortOrder = 0;
@@ -67,18 +67,18 @@ struct Category {
 size_t qHash(const Category &record, size_t seed = 0);
 
 struct CreditCard {
-    QString id;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    QString name;
+    QString id{};
+    DateTime createdAt{};
+    DateTime updatedAt{};
+    std::optional<DateTime> deletedAt{};
+    QString name{};
     CardBrand brand{};
     quint32 color = 0;
     qint64 limitCents = 0;
     qint64 closingDay = 0;
     qint64 dueDay = 0;
-    std::optional<QString> paymentAccountId;
-    std::optional<QString> last4;
+    std::optional<QString> paymentAccountId{};
+    std::optional<QString> last4{};
     bool archived = false;
     qint64 sortOrder = 0;
 
@@ -91,21 +91,21 @@ struct CreditCard {
 size_t qHash(const CreditCard &record, size_t seed = 0);
 
 struct Recurrence {
-    QString id;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
+    QString id{};
+    DateTime createdAt{};
+    DateTime updatedAt{};
+    std::optional<DateTime> deletedAt{};
     TransactionType type{};
     qint64 amountCents = 0;
-    QString description;
-    std::optional<QString> categoryId;
-    QString accountId;
-    std::optional<QString> toAccountId;
-    QString notes;
+    QString description{};
+    std::optional<QString> categoryId{};
+    QString accountId{};
+    std::optional<QString> toAccountId{};
+    QString notes{};
     RecurrenceFrequency frequency{};
     qint64 interval = 0;
-    QString startDate;
-    std::optional<QString> endDate;
+    QString startDate{};
+    std::optional<QString> endDate{};
 
     ColumnMap toColumns() const;
     nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
@@ -116,28 +116,28 @@ struct Recurrence {
 size_t qHash(const Recurrence &record, size_t seed = 0);
 
 struct TransactionRecord {
-    QString id;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
+    QString id{};
+    DateTime createdAt{};
+    DateTime updatedAt{};
+    std::optional<DateTime> deletedAt{};
     TransactionType type{};
     qint64 amountCents = 0;
-    QString date;
-    QString description;
-    std::optional<QString> categoryId;
-    std::optional<QString> accountId;
-    std::optional<QString> toAccountId;
-    QString notes;
+    QString date{};
+    QString description{};
+    std::optional<QString> categoryId{};
+    std::optional<QString> accountId{};
+    std::optional<QString> toAccountId{};
+    QString notes{};
     TransactionStatus status{};
-    std::optional<QString> dueDate;
-    std::optional<QString> recurrenceId;
-    std::optional<QString> recurrenceDate;
-    std::optional<QString> cardId;
-    std::optional<QString> invoiceMonth;
-    std::optional<QString> installmentGroupId;
+    std::optional<QString> dueDate{};
+    std::optional<QString> recurrenceId{};
+    std::optional<QString> recurrenceDate{};
+    std::optional<QString> cardId{};
+    std::optional<QString> invoiceMonth{};
+    std::optional<QString> installmentGroupId{};
     std::optional<qint64> installmentNumber;
     std::optional<qint64> installmentCount;
-    std::optional<PaymentMethod> paymentMethod;
+    std::optional<PaymentMethod> paymentMethod{};
 
     ColumnMap toColumns() const;
     nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
@@ -148,11 +148,11 @@ struct TransactionRecord {
 size_t qHash(const TransactionRecord &record, size_t seed = 0);
 
 struct Budget {
-    QString id;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    QString categoryId;
+    QString id{};
+    DateTime createdAt{};
+    DateTime updatedAt{};
+    std::optional<DateTime> deletedAt{};
+    QString categoryId{};
     qint64 amountCents = 0;
 
     ColumnMap toColumns() const;
@@ -164,16 +164,16 @@ struct Budget {
 size_t qHash(const Budget &record, size_t seed = 0);
 
 struct Goal {
-    QString id;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    QString name;
+    QString id{};
+    DateTime createdAt{};
+    DateTime updatedAt{};
+    std::optional<DateTime> deletedAt{};
+    QString name{};
     qint64 targetCents = 0;
-    std::optional<QString> deadline;
+    std::optional<QString> deadline{};
     quint32 color = 0;
-    QString icon;
-    std::optional<QString> accountId;
+    QString icon{};
+    std::optional<QString> accountId{};
     bool archived = false;
     qint64 sortOrder = 0;
 
@@ -186,14 +186,14 @@ struct Goal {
 size_t qHash(const Goal &record, size_t seed = 0);
 
 struct GoalEntry {
-    QString id;
-    DateTime createdAt;
-    DateTime updatedAt;
-    std::optional<DateTime> deletedAt;
-    QString goalId;
+    QString id{};
+    DateTime createdAt{};
+    DateTime updatedAt{};
+    std::optional<DateTime> deletedAt{};
+    QString goalId{};
     qint64 amountCents = 0;
-    QString date;
-    QString note;
+    QString date{};
+    QString note{};
 
     ColumnMap toColumns() const;
     nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
@@ -204,9 +204,9 @@ struct GoalEntry {
 size_t qHash(const GoalEntry &record, size_t seed = 0);
 
 struct AppSetting {
-    QString key;
-    QString value;
-    DateTime updatedAt;
+    QString key{};
+    QString value{};
+    DateTime updatedAt{};
 
     ColumnMap toColumns() const;
     nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;

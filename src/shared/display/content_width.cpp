@@ -37,16 +37,25 @@ bool ContentWidth::hasHeightForWidth() const
 
 int ContentWidth::heightForWidth(int width) const
 {
-    const int childWidth = childWidthFor(width);
-    return _child->hasHeightForWidth() ? _child->heightForWidth(childWidth) : _child->sizeHint().height();
+    return wantedChildHeight(childWidthFor(width));
+}
+
+int ContentWidth::wantedChildHeight(int childWidth) const
+{
+    // Height-for-width of nested box layouts can come out below their minimum; never squeeze.
+    const int minimum = _child->minimumSizeHint().height();
+    if (_child->hasHeightForWidth()) {
+        return std::max(_child->heightForWidth(childWidth), minimum);
+    }
+    return std::max(_child->sizeHint().height(), minimum);
 }
 
 void ContentWidth::resizeEvent(QResizeEvent *)
 {
     const int childWidth = childWidthFor(width());
     const bool fills = _child->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
-    const int wanted = _child->hasHeightForWidth() ? _child->heightForWidth(childWidth) : _child->sizeHint().height();
-    const int childHeight = fills ? height() : std::min(height(), wanted);
+    const int wanted = wantedChildHeight(childWidth);
+    const int childHeight = fills ? std::max(height(), wanted) : wanted;
     _child->setGeometry((width() - childWidth) / 2, 0, childWidth, childHeight);
 }
 

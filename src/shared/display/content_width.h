@@ -25,6 +25,7 @@ protected:
 
 private:
     int childWidthFor(int width) const;
+    int wantedChildHeight(int childWidth) const;
 
     QWidget *_child;
     int _maximum;

@@ -37,8 +37,8 @@ private:
 };
 
 struct MoneyTextOptions {
-    std::optional<QFont> font;
-    std::optional<QColor> color;
+    std::optional<QFont> font = {};
+    std::optional<QColor> color = {};
     bool sign = false;
 };
 

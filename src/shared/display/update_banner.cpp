@@ -93,7 +93,8 @@ void UpdateBanner::applyTheme()
 
 bool UpdateBanner::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange) {
+    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
+        || event->type() == QEvent::Show) {
         applyTheme();
     }
     return QWidget::event(event);

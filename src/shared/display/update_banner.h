@@ -11,8 +11,8 @@ class Card;
 class Label;
 
 struct UpdateNotice {
-    QString version;
-    QUrl downloadUrl;
+    QString version = {};
+    QUrl downloadUrl = {};
 };
 
 // The panel that announces a newer version; it takes no room while there is none. "Baixar"

@@ -103,7 +103,8 @@ void AppBar::paintEvent(QPaintEvent *)
 
 bool AppBar::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange) {
+    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
+        || event->type() == QEvent::Show) {
         applyTheme();
     }
     return QWidget::event(event);

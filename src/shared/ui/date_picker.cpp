@@ -6,10 +6,11 @@
 #include "shared/ui/modal_overlay.h"
 
 #include <QCalendarWidget>
-#include <QCoroSignal>
 #include <QLocale>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace vorlek::ui {
 
@@ -83,15 +84,17 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, DatePickerOptions o
     QObject::connect(calendar, &QCalendarWidget::activated, overlay, [overlay] { overlay->finish(true); });
     QObject::connect(cancel, &QAbstractButton::clicked, overlay, [overlay] { overlay->finish(false); });
     QObject::connect(ok, &QAbstractButton::clicked, overlay, [overlay] { overlay->finish(true); });
-    const QPointer<QCalendarWidget> calendarGuard = calendar;
+    // The calendar goes with the overlay before this coroutine resumes; keep its choice apart.
+    auto picked = std::make_shared<QDate>(start);
+    QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar,
+                     [picked, calendar] { *picked = calendar->selectedDate(); });
     overlay->open();
     calendar->setFocus();
-    const bool accepted = co_await qCoro(overlay.data(), &ModalOverlay::finished);
-    // The overlay goes with deleteLater, so the calendar is still there right after it finished.
-    if (!accepted || calendarGuard == nullptr) {
+    const bool accepted = co_await untilFinished(overlay);
+    if (!accepted) {
         co_return std::nullopt;
     }
-    co_return calendarGuard->selectedDate();
+    co_return *picked;
 }
 
 }  // namespace vorlek::ui

@@ -11,11 +11,11 @@ class QWidget;
 namespace vorlek::ui {
 
 struct DatePickerOptions {
-    QDate initial;
-    QDate first;
-    QDate last;
+    QDate initial = {};
+    QDate first = {};
+    QDate last = {};
     // The line at the top of the picker, such as what the date is for.
-    QString helpText;
+    QString helpText = {};
 };
 
 // A month calendar in a dialog; completes with the picked date, or none when dismissed. A start

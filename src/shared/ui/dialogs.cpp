@@ -55,7 +55,7 @@ QCoro::Task<bool> confirm(QWidget *context, ConfirmRequest request)
     QObject::connect(cancel, &QAbstractButton::clicked, overlay, [overlay] { overlay->finish(false); });
     QObject::connect(accept, &QAbstractButton::clicked, overlay, [overlay] { overlay->finish(true); });
     overlay->open();
-    const bool confirmed = co_await qCoro(overlay.data(), &ModalOverlay::finished);
+    const bool confirmed = co_await untilFinished(overlay);
     co_return confirmed;
 }
 

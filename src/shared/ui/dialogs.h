@@ -2,7 +2,6 @@
 
 #include "shared/ui/modal_overlay.h"
 
-#include <QCoroSignal>
 #include <QCoroTask>
 
 #include <functional>
@@ -43,15 +42,15 @@ QCoro::Task<std::optional<T>> showAdaptiveForm(QWidget *context, FormBuilder<T> 
     };
     const QPointer<ModalOverlay> overlay = openAdaptiveSurface(context, builder(std::move(close)));
     *surface = overlay;
-    co_await qCoro(overlay.data(), &ModalOverlay::finished);
+    co_await untilFinished(overlay);
     co_return *result;
 }
 
 // Named fields, so that callers cannot swap the three texts by position.
 struct ConfirmRequest {
-    QString title;
-    QString message;
-    QString confirmLabel;
+    QString title = {};
+    QString message = {};
+    QString confirmLabel = {};
     bool destructive = false;
 };
 

@@ -97,7 +97,7 @@ void DropDown::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(app::withOpacity(c.surfaceContainerHighest, 0.5));
     painter.drawRoundedRect(field, radius, radius);
-    QPen edge(app::withOpacity(c.outlineVariant, theme.isDark() ? 0.0 : 0.7), 1);
+    QPen edge(Qt::NoPen);
     if (hasFocus()) {
         edge = QPen(c.primary, 2);
     } else if (!_error.isEmpty()) {

@@ -11,9 +11,9 @@ class QMenu;
 namespace vorlek::ui {
 
 struct DropDownItem {
-    QString text;
-    QVariant value;
-    QIcon icon;
+    QString text = {};
+    QVariant value = {};
+    QIcon icon = {};
 };
 
 // A field that shows one choice of a list and opens the list as a menu (mouse, Enter, Space or

@@ -88,21 +88,37 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    QList<QLayoutItem *> row;
+    // Items of one row share its vertical centre, so chips and buttons of mixed heights line up.
+    const auto placeRow = [&] {
+        int rowX = area.x();
+        for (QLayoutItem *item : std::as_const(row)) {
+            const QSize hint = item->sizeHint();
+            item->setGeometry(QRect(QPoint(rowX, y + (rowHeight - hint.height()) / 2), hint));
+            rowX += hint.width() + _hSpacing;
+        }
+        row.clear();
+    };
     for (QLayoutItem *item : _items) {
         if (item->isEmpty()) {
             continue;
         }
         const QSize hint = item->sizeHint();
         if (x > area.x() && x + hint.width() > area.right() + 1) {
+            if (apply) {
+                placeRow();
+            }
+            row.clear();
             x = area.x();
             y += rowHeight + _vSpacing;
             rowHeight = 0;
         }
-        if (apply) {
-            item->setGeometry(QRect(QPoint(x, y), hint));
-        }
+        row.append(item);
         x += hint.width() + _hSpacing;
         rowHeight = std::max(rowHeight, hint.height());
+    }
+    if (apply) {
+        placeRow();
     }
     const QMargins margins = contentsMargins();
     return y + rowHeight - rect.y() + margins.bottom();

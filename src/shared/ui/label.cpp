@@ -42,7 +42,8 @@ void Label::setElided(bool elided)
 
 bool Label::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange) {
+    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
+        || event->type() == QEvent::Show) {
         applyTheme();
     }
     return QLabel::event(event);

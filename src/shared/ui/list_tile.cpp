@@ -31,9 +31,9 @@ ListTile::ListTile(const QString &title, const QString &subtitle, QWidget *paren
     texts->setSpacing(2);
     texts->addWidget(_title);
     texts->addWidget(_subtitle);
+    _row->addLayout(texts, 1);
     _subtitle->setWordWrap(true);
     _subtitle->setVisible(!subtitle.isEmpty());
-    _row->addLayout(texts, 1);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     setMinimumHeight(56);

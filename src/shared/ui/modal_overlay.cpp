@@ -5,6 +5,7 @@
 #include "shared/ui/theme_access.h"
 
 #include <QApplication>
+#include <QCoroSignal>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,8 +42,10 @@ public:
     int contentHeightFor(int width) const
     {
         QWidget *content = _scroll->widget();
-        const int height = content->hasHeightForWidth() ? content->heightForWidth(width)
-                                                        : content->sizeHint().height();
+        const int height = content->hasHeightForWidth()
+                               ? content->heightForWidth(width)
+                               : std::max({content->sizeHint().height(), content->minimumSizeHint().height(),
+                                           content->minimumHeight()});
         return height + (_sheet ? handleArea : 0);
     }
 
@@ -200,6 +203,14 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
         placeSurface();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<bool> untilFinished(ModalOverlay *overlay)
+{
+    ModalRelay relay;
+    QObject::connect(overlay, &ModalOverlay::finished, &relay, &ModalRelay::finished);
+    const auto accepted = co_await qCoro(&relay, &ModalRelay::finished);
+    co_return accepted;
 }
 
 DialogOverlay::DialogOverlay(QWidget *host, QWidget *content, QSize maximum)

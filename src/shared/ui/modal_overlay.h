@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -52,6 +53,18 @@ private:
     bool _finished = false;
     bool _pressOnScrim = false;
 };
+
+// Carries an overlay's result past the overlay's own destruction (it goes with deleteLater, or
+// with its host), so that a coroutine waiting for it always resumes.
+class ModalRelay : public QObject {
+    Q_OBJECT
+
+signals:
+    void finished(bool accepted);
+};
+
+// Completes with the overlay's result once it finished, also when it was destroyed first.
+QCoro::Task<bool> untilFinished(ModalOverlay *overlay);
 
 // A surface centred on the host, no larger than the given size (and 24 away from its edges).
 class DialogOverlay : public ModalOverlay {

@@ -10,13 +10,21 @@ class QVBoxLayout;
 
 namespace vorlek::ui {
 
+inline constexpr int extendedRailWindowWidth = 1200;
+
+// Whether a wide window shows the rail extended, with labels beside the icons.
+constexpr bool isExtendedRailWidth(qreal logicalWidth)
+{
+    return logicalWidth >= extendedRailWindowWidth;
+}
+
 struct NavigationDestination {
-    QString label;
-    Glyph icon;
-    Glyph selectedIcon;
+    QString label = {};
+    Glyph icon = {};
+    Glyph selectedIcon = {};
     // A raised primary circle in place of the icon, for the new-entry action of the bar.
     bool raised = false;
-    QString tooltip;
+    QString tooltip = {};
 };
 
 // Keyboard and mouse behaviour shared by the bottom bar and the rail: one focus stop, the arrow

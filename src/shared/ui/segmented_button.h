@@ -9,8 +9,8 @@
 namespace vorlek::ui {
 
 struct Segment {
-    QString text;
-    Glyph glyph;
+    QString text = {};
+    Glyph glyph = {};
 };
 
 // A row of joined segments of which exactly one is selected. Left and Right move the choice.

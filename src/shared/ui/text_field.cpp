@@ -177,12 +177,6 @@ void TextField::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(box, radius, radius);
-    if (theme.isDark() == false && !_edit->hasFocus() && !hasError()) {
-        // The half-transparent fill vanishes on white cards; a hairline keeps the field visible.
-        painter.setPen(QPen(app::withOpacity(theme.colors.outlineVariant, 0.7), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box, radius, radius);
-    }
     if (_edit->hasFocus()) {
         painter.setPen(QPen(hasError() ? theme.colors.error : theme.colors.primary, 2));
         painter.setBrush(Qt::NoBrush);
@@ -211,7 +205,8 @@ bool TextField::eventFilter(QObject *watched, QEvent *event)
 
 bool TextField::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange) {
+    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
+        || event->type() == QEvent::Show) {
         applyTheme();
     }
     return QWidget::event(event);

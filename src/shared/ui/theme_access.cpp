@@ -1,5 +1,6 @@
 #include "shared/ui/theme_access.h"
 
+#include "app/theme/finance_theme.h"
 #include "app/theme/theme_controller.h"
 
 #include <QEvent>
@@ -8,11 +9,7 @@ namespace vorlek::ui {
 
 const app::Theme &themeOf(const QWidget *widget)
 {
-    if (const app::ThemeController *controller = app::ThemeController::of(widget)) {
-        return controller->theme();
-    }
-    static const app::Theme fallback = app::buildTheme(app::Brightness::light, app::defaultSeedColor);
-    return fallback;
+    return app::FinanceTheme::of(widget);
 }
 
 bool isThemeChange(const QEvent *event)

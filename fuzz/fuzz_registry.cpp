@@ -1,0 +1,20 @@
+// Registry reader: any text gives a list or a format error, and a list survives encoding.
+#include "core/errors.h"
+#include "data/vault/profile_list.h"
+
+#include <QString>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    try {
+        const vorlek::ProfileList list = vorlek::ProfileList::decode(text);
+        if (!(vorlek::ProfileList::decode(list.encode()) == list)) {
+            __builtin_trap();
+        }
+    } catch (const vorlek::FormatError &) {
+    }
+    return 0;
+}

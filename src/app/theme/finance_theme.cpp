@@ -1,0 +1,16 @@
+#include "app/theme/finance_theme.h"
+
+#include "app/theme/theme_controller.h"
+
+namespace vorlek::app {
+
+const Theme &FinanceTheme::of(const QWidget *widget)
+{
+    if (const ThemeController *controller = ThemeController::of(widget)) {
+        return controller->theme();
+    }
+    static const Theme fallback = buildTheme(Brightness::light, defaultSeedColor);
+    return fallback;
+}
+
+}  // namespace vorlek::app

@@ -1,0 +1,111 @@
+#include "data/vault/profile_list.h"
+
+#include "core/errors.h"
+#include "data/vault/profile_id.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace vorlek {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+FormatError damagedRegistry()
+{
+    return FormatError(QStringLiteral("O registro de perfis está danificado."));
+}
+
+std::optional<QString> readLast(const Json &document)
+{
+    const auto found = document.find("last");
+    if (found == document.end() || found->is_null()) {
+        return std::nullopt;
+    }
+    if (!found->is_string()) {
+        throw damagedRegistry();
+    }
+    const QString last = QString::fromStdString(found->get<std::string>());
+    if (!isValidProfileId(last)) {
+        qDebug() << "profile registry: ignoring a last-used id that is not a profile id";
+        return std::nullopt;
+    }
+    return last;
+}
+
+}  // namespace
+
+std::optional<ProfileInfo> ProfileList::byId(const QString &id) const
+{
+    const auto found = std::find_if(profiles.cbegin(), profiles.cend(), [&](const ProfileInfo &p) { return p.id == id; });
+    return found == profiles.cend() ? std::nullopt : std::optional<ProfileInfo>(*found);
+}
+
+ProfileList ProfileList::withProfile(const ProfileInfo &profile) const
+{
+    ProfileList result = *this;
+    const auto found = std::find_if(result.profiles.begin(), result.profiles.end(),
+                                    [&](const ProfileInfo &p) { return p.id == profile.id; });
+    if (found == result.profiles.end()) {
+        result.profiles.append(profile);
+    } else {
+        *found = profile;
+    }
+    return result;
+}
+
+ProfileList ProfileList::withLastUsed(const QString &id) const
+{
+    ProfileList result = *this;
+    result.last = id;
+    return result;
+}
+
+ProfileList ProfileList::without(const QString &id) const
+{
+    ProfileList result = *this;
+    result.profiles.removeIf([&](const ProfileInfo &p) { return p.id == id; });
+    if (result.last == id) {
+        result.last.reset();
+    }
+    return result;
+}
+
+QString ProfileList::encode() const
+{
+    Json document = Json::object();
+    document["version"] = 1;
+    document["last"] = last ? Json(last->toStdString()) : Json(nullptr);
+    Json array = Json::array();
+    for (const ProfileInfo &profile : profiles) {
+        array.push_back(profile.toJson());
+    }
+    document["profiles"] = std::move(array);
+    return QString::fromStdString(document.dump());
+}
+
+ProfileList ProfileList::decode(const QString &text)
+{
+    const Json document = Json::parse(text.toStdString(), nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        throw damagedRegistry();
+    }
+    const auto array = document.find("profiles");
+    if (array == document.end() || !array->is_array()) {
+        throw damagedRegistry();
+    }
+    ProfileList list;
+    for (const Json &entry : *array) {
+        try {
+            list.profiles.append(ProfileInfo::fromJson(entry));
+        } catch (const FormatError &error) {
+            qDebug() << "profile registry: skipping a malformed profile:" << error.message();
+        }
+    }
+    list.last = readLast(document);
+    return list;
+}
+
+}  // namespace vorlek

@@ -1,0 +1,21 @@
+#include "platform/user_app_support_folder.h"
+
+#include <QDir>
+
+#include <windows.h>
+#include <shlobj.h>
+
+namespace vorlek {
+
+QString userDataRoot()
+{
+    PWSTR path = nullptr;
+    QString root;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path))) {
+        root = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    }
+    CoTaskMemFree(path);
+    return root.isEmpty() ? QDir::home().filePath(QStringLiteral("AppData/Roaming")) : root;
+}
+
+}  // namespace vorlek

@@ -1,0 +1,176 @@
+#include "shared/ui/text_area.h"
+
+#include "shared/ui/label.h"
+#include "shared/ui/theme_access.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace vorlek::ui {
+
+TextArea::TextArea(const QString &label, int minimumLines, int maximumLines, QWidget *parent)
+    : QWidget(parent),
+      _label(new Label(label, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant)),
+      _edit(new QPlainTextEdit),
+      _line(new Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant)),
+      _counter(new Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant)),
+      _field(new QWidget),
+      _minimumLines(std::max(1, minimumLines)),
+      _maximumLines(std::max(minimumLines, maximumLines))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    auto *field = new QVBoxLayout(_field);
+    field->setContentsMargins(16, 8, 12, 8);
+    field->setSpacing(2);
+    field->addWidget(_label);
+    field->addWidget(_edit);
+    outer->addWidget(_field);
+    auto *lineRow = new QHBoxLayout;
+    lineRow->setContentsMargins(16, 0, 16, 0);
+    lineRow->addWidget(_line, 1);
+    lineRow->addWidget(_counter);
+    outer->addLayout(lineRow);
+
+    _label->setVisible(!label.isEmpty());
+    _line->setWordWrap(true);
+    _edit->setFrameShape(QFrame::NoFrame);
+    _edit->setTabChangesFocus(true);
+    _edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _edit->document()->setDocumentMargin(0);
+    _edit->installEventFilter(this);
+    setFocusProxy(_edit);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(_edit, &QPlainTextEdit::textChanged, this, [this] {
+        enforceLimit();
+        fitHeight();
+        refreshLine();
+        emit textChanged(text());
+    });
+    applyTheme();
+    fitHeight();
+    refreshLine();
+}
+
+QString TextArea::text() const
+{
+    return _edit->toPlainText();
+}
+
+void TextArea::setText(const QString &text)
+{
+    _edit->setPlainText(text);
+}
+
+void TextArea::setMaxLength(int maxLength, bool showCounter)
+{
+    _maxLength = maxLength;
+    _showCounter = showCounter;
+    enforceLimit();
+    refreshLine();
+}
+
+void TextArea::setErrorText(const QString &error)
+{
+    _error = error;
+    refreshLine();
+    applyTheme();
+    update();
+}
+
+void TextArea::enforceLimit()
+{
+    const QString current = text();
+    if (_maxLength < 0 || current.size() <= _maxLength) {
+        return;
+    }
+    const QSignalBlocker blocker(_edit);
+    _edit->setPlainText(current.left(_maxLength));
+    _edit->moveCursor(QTextCursor::End);
+}
+
+void TextArea::fitHeight()
+{
+    const QFontMetrics metrics(_edit->font());
+    int lines = 0;
+    for (QTextBlock block = _edit->document()->begin(); block.isValid(); block = block.next()) {
+        lines += std::max(1, block.layout() != nullptr ? block.layout()->lineCount() : 1);
+    }
+    lines = std::clamp(lines, _minimumLines, _maximumLines);
+    _edit->setFixedHeight(lines * metrics.lineSpacing() + 4);
+    _edit->setVerticalScrollBarPolicy(lines >= _maximumLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TextArea::refreshLine()
+{
+    _line->setText(_error);
+    _line->setColorRole(&app::ColorScheme::error);
+    _counter->setVisible(_showCounter);
+    if (_showCounter) {
+        _counter->setText(QStringLiteral("%1/%2").arg(text().size()).arg(_maxLength));
+    }
+    _line->setVisible(!_error.isEmpty() || _showCounter);
+}
+
+void TextArea::applyTheme()
+{
+    const app::Theme &theme = themeOf(this);
+    _edit->setFont(theme.text.bodyLarge);
+    QPalette p = _edit->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, theme.colors.onSurface);
+    p.setColor(QPalette::Highlight, theme.colors.primary);
+    p.setColor(QPalette::HighlightedText, theme.colors.onPrimary);
+    _edit->setPalette(p);
+    _edit->viewport()->setAutoFillBackground(false);
+    _label->setColorRole(!_error.isEmpty() ? &app::ColorScheme::error
+                         : _edit->hasFocus() ? &app::ColorScheme::primary
+                                             : &app::ColorScheme::onSurfaceVariant);
+}
+
+void TextArea::paintEvent(QPaintEvent *)
+{
+    const app::Theme &theme = themeOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = theme.shapes.inputRadius;
+    const QRectF box = QRectF(_field->geometry()).adjusted(1, 1, -1, -1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(app::withOpacity(theme.colors.surfaceContainerHighest, 0.5));
+    painter.drawRoundedRect(box, radius, radius);
+    if (_edit->hasFocus() || !_error.isEmpty()) {
+        const bool focused = _edit->hasFocus();
+        painter.setPen(QPen(!_error.isEmpty() ? theme.colors.error : theme.colors.primary, focused ? 2 : 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, radius, radius);
+    }
+}
+
+bool TextArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        applyTheme();
+        update();
+    }
+    if (watched == _edit && event->type() == QEvent::Resize) {
+        fitHeight();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TextArea::event(QEvent *event)
+{
+    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
+        || event->type() == QEvent::Show) {
+        applyTheme();
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace vorlek::ui

@@ -1,0 +1,272 @@
+#include "service_fixture.h"
+#include "qstring_printer.h"
+
+#include "core/errors.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vorlek {
+namespace {
+
+using test::account;
+using test::BackupServiceTest;
+using test::run;
+using test::setting;
+using test::stamp;
+
+BackupData backupOf(BackupRows rows)
+{
+    return BackupData(5, stamp(), QStringLiteral("Outro"), std::move(rows));
+}
+
+// --- Snapshot --------------------------------------------------------------------------------
+
+TEST_F(BackupServiceTest, SnapshotHoldsEveryRowButTheDeviceOnlySettings)
+{
+    run(service->replace(test::sampleBackup()));
+    put(setting(QStringLiteral("auto_backup_dir"), QStringLiteral("/backups")));
+    put(setting(QStringLiteral("sync_file_id"), QStringLiteral("abc")));
+
+    const BackupData snapshot = run(service->snapshot());
+    EXPECT_EQ(snapshot.rows(), test::sampleRows());
+    EXPECT_EQ(snapshot.profileName(), QStringLiteral("Família Souza"));
+    EXPECT_EQ(snapshot.schemaVersion(), 5);
+    EXPECT_EQ(snapshot.exportedAt(), clock->nowUtc());
+    EXPECT_TRUE(snapshot.exportedAt().isUtc());
+}
+
+TEST_F(BackupServiceTest, SnapshotOfAProfileWithoutNameHasAnEmptyName)
+{
+    EXPECT_EQ(run(service->snapshot()).profileName(), QString());
+}
+
+void writeAccountWithEntry(TransactionContext &tx)
+{
+    tx.insert(account(QStringLiteral("late-account")));
+    TransactionRecord entry = test::transaction(QStringLiteral("late-entry"), QStringLiteral("late-account"), QString());
+    entry.categoryId.reset();
+    tx.insert(entry);
+}
+
+QCoro::Task<BackupData> snapshotWhileWriting(BackupService &service, AppDatabase &database)
+{
+    QCoro::Task<BackupData> snapshot = service.snapshot();  // its reads are queued first
+    QCoro::Task<void> writing = database.transaction(writeAccountWithEntry);
+    co_await std::move(writing);
+    co_return co_await std::move(snapshot);
+}
+
+// A write that lands while the snapshot is being read must not yield a row without its parent,
+// which no import could ever restore.
+TEST_F(BackupServiceTest, SnapshotIsOneConsistentPictureWhileWritesGoOn)
+{
+    const BackupData snapshot = run(snapshotWhileWriting(*service, *database));
+    EXPECT_TRUE(snapshot.accounts().isEmpty());
+    EXPECT_TRUE(snapshot.transactions().isEmpty());
+    EXPECT_EQ(run(database->count<TransactionRecord>()), 1);
+    EXPECT_NO_THROW(run(service->replace(snapshot)));
+}
+
+// --- Merge -----------------------------------------------------------------------------------
+
+TEST_F(BackupServiceTest, MergingAProfileIntoItselfCountsAndWritesNothing)
+{
+    run(service->replace(test::sampleBackup()));
+    const BackupData own = run(service->snapshot());
+    QSignalSpy writes(database.get(), &AppDatabase::tablesUpdated);
+    EXPECT_EQ(run(service->previewMerge(own)), ImportSummary());
+    EXPECT_EQ(run(service->merge(own)), ImportSummary());
+    EXPECT_EQ(writes.count(), 0);
+}
+
+// Every line of the counting rule, on accounts: what is stored, what arrives, and whether the
+// incoming row is written and how it counts.
+TEST_F(BackupServiceTest, MergeCountsAndWritesByTheStrictlyLaterRule)
+{
+    enum class Local { missing, live, deleted };
+    struct Case {
+        const char *name;
+        Local local;
+        qint64 incomingMicrosLater;  // relative to the local updatedAt
+        bool incomingDeleted;
+        ImportSummary summary;
+        bool written;
+    };
+    const Case cases[] = {
+        {"new live row", Local::missing, 0, false, {1, 0, 0}, true},
+        {"new deleted row", Local::missing, 0, true, {}, true},
+        {"newer live over live", Local::live, 1, false, {0, 1, 0}, true},
+        {"newer live over deleted", Local::deleted, 1, false, {1, 0, 0}, true},
+        {"newer deleted over live", Local::live, 1, true, {0, 0, 1}, true},
+        {"newer deleted over deleted", Local::deleted, 1, true, {}, true},
+        {"same moment", Local::live, 0, false, {}, false},
+        {"same moment, deleted", Local::live, 0, true, {}, false},
+        {"one microsecond older", Local::live, -1, false, {}, false},
+        {"much older over deleted", Local::deleted, -60'000'000, false, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(service->replace(backupOf({})));
+        const DateTime localStamp = stamp();
+        if (c.local != Local::missing) {
+            const std::optional<DateTime> deletedAt =
+                c.local == Local::deleted ? std::optional<DateTime>(localStamp) : std::nullopt;
+            run(database->insert(account(QStringLiteral("a1"), localStamp, deletedAt)));
+        }
+        const DateTime incomingStamp = localStamp.addMicroseconds(c.incomingMicrosLater);
+        Account incoming = account(QStringLiteral("a1"), incomingStamp,
+            c.incomingDeleted ? std::optional<DateTime>(incomingStamp) : std::nullopt);
+        incoming.name = QStringLiteral("Nome do backup");
+        BackupRows rows;
+        rows.accounts = {incoming};
+
+        const std::vector<Account> before = run(database->select<Account>());
+        EXPECT_EQ(run(service->previewMerge(backupOf(rows))), c.summary);
+        EXPECT_EQ(run(database->select<Account>()), before);
+        EXPECT_EQ(run(service->merge(backupOf(rows))), c.summary);
+        const std::vector<Account> after = run(database->select<Account>());
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0] == incoming, c.written);
+    }
+}
+
+TEST_F(BackupServiceTest, MergeComparesMomentsNotTheirWriting)
+{
+    run(service->replace(backupOf({})));
+    run(database->insert(account(QStringLiteral("a1"), stamp())));
+    Account sameMomentInLocalTime = account(QStringLiteral("a1"), stamp().toLocal());
+    sameMomentInLocalTime.name = QStringLiteral("Outro nome");
+    BackupRows rows;
+    rows.accounts = {sameMomentInLocalTime};
+    EXPECT_EQ(run(service->merge(backupOf(rows))), ImportSummary());
+    EXPECT_EQ(run(database->select<Account>())[0].name, account(QStringLiteral("a1")).name);
+}
+
+TEST_F(BackupServiceTest, MergeWritesNewerSeriesAndBudgetsWithoutCountingThem)
+{
+    run(service->replace(test::sampleBackup()));
+    BackupRows rows = test::sampleRows();
+    rows.recurrences[0].updatedAt = stamp(1);
+    rows.recurrences[0].amountCents = 1;
+    rows.budgets[0].updatedAt = stamp(1);
+    rows.budgets[0].amountCents = 2;
+    EXPECT_EQ(run(service->merge(backupOf(rows))), ImportSummary());
+    EXPECT_EQ(run(database->select<Recurrence>())[0].amountCents, 1);
+    EXPECT_EQ(run(database->select<Budget>())[0].amountCents, 2);
+}
+
+TEST_F(BackupServiceTest, MergeLeavesLocalOnlyRowsAndCountsEveryCountedList)
+{
+    run(service->replace(backupOf({})));
+    run(database->insert(account(QStringLiteral("mine"))));
+    const ImportSummary summary = run(service->merge(test::sampleBackup()));
+    // One live account, one category, one card, three live entries, one goal, one goal entry.
+    EXPECT_EQ(summary, ImportSummary(8, 0, 0));
+    const std::vector<Account> accounts = run(database->select<Account>());
+    EXPECT_EQ(accounts.size(), 3u);
+    EXPECT_EQ(run(database->select<TransactionRecord>()).size(), 4u);
+}
+
+TEST_F(BackupServiceTest, MergeTakesNewerProfileSettingsAndNeverDeviceOnlyOnes)
+{
+    run(service->replace(backupOf({})));
+    put(setting(QStringLiteral("theme"), QStringLiteral("light"), stamp()));
+    put(setting(QStringLiteral("user_name"), QStringLiteral("Local"), stamp()));
+    put(setting(QStringLiteral("auto_backup_dir"), QStringLiteral("/local"), stamp()));
+    BackupRows rows;
+    rows.settings = {setting(QStringLiteral("theme"), QStringLiteral("dark"), stamp(1)),
+        setting(QStringLiteral("user_name"), QStringLiteral("Backup"), stamp()),
+        setting(QStringLiteral("hide_values"), QStringLiteral("true"), stamp(-5)),
+        setting(QStringLiteral("auto_backup_dir"), QStringLiteral("/remote"), stamp(9)),
+        setting(QStringLiteral("sync_file_id"), QStringLiteral("remote"), stamp(9))};
+    EXPECT_EQ(run(service->merge(backupOf(rows))), ImportSummary());
+
+    QHash<QString, QString> values;
+    for (const AppSetting &row : run(database->select<AppSetting>())) {
+        values.insert(row.key, row.value);
+    }
+    EXPECT_EQ(values.value(QStringLiteral("theme")), QStringLiteral("dark"));
+    EXPECT_EQ(values.value(QStringLiteral("user_name")), QStringLiteral("Local"));
+    EXPECT_EQ(values.value(QStringLiteral("hide_values")), QStringLiteral("true"));
+    EXPECT_EQ(values.value(QStringLiteral("auto_backup_dir")), QStringLiteral("/local"));
+    EXPECT_FALSE(values.contains(QStringLiteral("sync_file_id")));
+}
+
+TEST_F(BackupServiceTest, AMergeFailingHalfwayLeavesEverythingAsItWas)
+{
+    run(service->replace(test::sampleBackup()));
+    put(setting(QStringLiteral("sync_file_id"), QStringLiteral("abc")));
+    const test::StoredState before = stored();
+
+    BackupRows rows = test::sampleRows();
+    rows.accounts[0].updatedAt = stamp(1);
+    rows.accounts[0].name = QStringLiteral("Alterada");
+    rows.settings[1].updatedAt = stamp(1);
+    rows.transactions.append(test::transaction(QStringLiteral("orphan"), QStringLiteral("no-such-account"), QString()));
+    EXPECT_ANY_THROW(run(service->merge(backupOf(rows))));
+    EXPECT_EQ(stored(), before);
+}
+
+// --- Replace ---------------------------------------------------------------------------------
+
+TEST_F(BackupServiceTest, ReplaceKeepsOnlyTheBackupAndTheDeviceOnlySettings)
+{
+    BackupRows local;
+    local.accounts = {account(QStringLiteral("local-live")), account(QStringLiteral("local-gone"), stamp(), stamp(1))};
+    local.settings = {setting(QStringLiteral("theme"), QStringLiteral("light"))};
+    run(service->replace(backupOf(local)));
+    put(setting(QStringLiteral("auto_backup_dir"), QStringLiteral("/local")));
+    put(setting(QStringLiteral("sync_link"), QStringLiteral("local")));
+
+    BackupRows incoming = test::sampleRows();
+    incoming.settings.append(setting(QStringLiteral("auto_backup_keep"), QStringLiteral("99")));
+    run(service->replace(backupOf(incoming)));
+
+    const test::StoredState after = stored();
+    EXPECT_EQ(after.rows, test::sampleRows());
+    QStringList keys;
+    for (const AppSetting &row : after.allSettings) {
+        keys.append(row.key);
+    }
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({QStringLiteral("auto_backup_dir"), QStringLiteral("sync_link"), QStringLiteral("theme"),
+                        QStringLiteral("user_name")}));
+    EXPECT_EQ(after.rows.settings, test::sampleRows().settings);
+}
+
+TEST_F(BackupServiceTest, AReplaceFailingHalfwayLeavesEverythingAsItWas)
+{
+    run(service->replace(test::sampleBackup()));
+    put(setting(QStringLiteral("auto_backup_dir"), QStringLiteral("/local")));
+    const test::StoredState before = stored();
+
+    BackupRows duplicated = test::sampleRows();
+    duplicated.goalEntries.append(duplicated.goalEntries[0]);
+    BackupRows orphaned = test::sampleRows();
+    orphaned.budgets[0].categoryId = QStringLiteral("no-such-category");
+    BackupRows invalid = test::sampleRows();
+    invalid.categories[0].name.clear();
+    for (const BackupRows &rows : {duplicated, orphaned, invalid}) {
+        EXPECT_ANY_THROW(run(service->replace(backupOf(rows))));
+        EXPECT_EQ(stored(), before);
+    }
+}
+
+TEST_F(BackupServiceTest, MarkBackupDoneStoresTheCurrentMomentInUtc)
+{
+    run(service->markBackupDone());
+    Query byKey;
+    byKey.where = QStringLiteral("key = ?");
+    byKey.args = {QStringLiteral("last_backup_at")};
+    const std::optional<AppSetting> row = run(database->singleOrNull<AppSetting>(byKey));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->value, QStringLiteral("2025-03-01T15:05:09.120457Z"));
+    EXPECT_EQ(row->updatedAt, clock->nowUtc());
+}
+
+}  // namespace
+}  // namespace vorlek

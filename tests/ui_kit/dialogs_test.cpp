@@ -1,0 +1,244 @@
+#include "app/theme/theme_controller.h"
+#include "shared/ui/button.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/date_picker.h"
+#include "shared/ui/snack_bar.h"
+#include "support/coro.h"
+
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace vorlek::ui {
+namespace {
+
+// A window with a themed root, as the application has.
+struct Window {
+    explicit Window(int width, int height = 700)
+    {
+        window.resize(width, height);
+        controller.attach(&window);
+        window.show();
+    }
+
+    ModalOverlay *overlay() const { return window.findChild<ModalOverlay *>(); }
+    Button *button(const char *name) const { return window.findChild<Button *>(QLatin1String(name)); }
+
+    QWidget window;
+    app::ThemeController controller;
+};
+
+TEST(Wide, StartsAtEightHundredFortyLogicalPixels)
+{
+    EXPECT_TRUE(isWideWidth(840));
+    EXPECT_TRUE(isWideWidth(1280));
+    EXPECT_FALSE(isWideWidth(839.9));
+    EXPECT_FALSE(isWideWidth(400));
+}
+
+QWidget *makeNameForm(FormCloser<QString> close)
+{
+    auto *form = new QWidget;
+    form->setMinimumSize(300, 2000);
+    auto *save = new Button(QStringLiteral("Salvar"), Button::Variant::filled, form);
+    save->setObjectName(QStringLiteral("saveButton"));
+    QObject::connect(save, &QAbstractButton::clicked, form, [close] { close(QStringLiteral("Conta")); });
+    return form;
+}
+
+TEST(AdaptiveForm, IsACappedDialogOnWideWindowsAndASheetOnNarrowOnes)
+{
+    struct Case {
+        int width;
+        bool dialog;
+    };
+    for (const Case c : {Case{840, true}, Case{1280, true}, Case{839, false}, Case{400, false}}) {
+        Window w(c.width, 900);
+        auto task = showAdaptiveForm<QString>(&w.window, makeNameForm);
+        ModalOverlay *overlay = w.overlay();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(qobject_cast<DialogOverlay *>(overlay) != nullptr, c.dialog) << c.width;
+        EXPECT_EQ(qobject_cast<SheetOverlay *>(overlay) != nullptr, !c.dialog) << c.width;
+        const QRect surface = overlay->surface()->geometry();
+        if (c.dialog) {
+            EXPECT_LE(surface.width(), 520);
+            EXPECT_LE(surface.height(), 760);
+            EXPECT_EQ(surface.center().x(), QRect(0, 0, c.width, 900).center().x());
+        } else {
+            // A tall form takes the whole height of a narrow window, down to its bottom edge.
+            EXPECT_EQ(surface.bottom(), 899);
+            EXPECT_EQ(surface.height(), 900);
+        }
+        w.window.findChild<Button *>(QStringLiteral("saveButton"))->click();
+        EXPECT_EQ(test::run(std::move(task)), std::optional<QString>(QStringLiteral("Conta")));
+    }
+}
+
+TEST(AdaptiveForm, ADismissalCompletesWithNone)
+{
+    Window w(1000);
+    auto task = showAdaptiveForm<QString>(&w.window, makeNameForm);
+    QTest::keyClick(w.overlay(), Qt::Key_Escape);
+    EXPECT_EQ(test::run(std::move(task)), std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.overlay(), nullptr);
+}
+
+TEST(AdaptiveForm, ClosingTheWindowUnderAnOpenFormCompletesWithNone)
+{
+    auto w = std::make_unique<Window>(400);
+    auto task = showAdaptiveForm<QString>(&w->window, makeNameForm);
+    w.reset();
+    EXPECT_EQ(test::run(std::move(task)), std::nullopt);
+}
+
+QWidget *makeShortForm(FormCloser<QString>)
+{
+    auto *form = new QWidget;
+    form->setMinimumSize(300, 200);
+    return form;
+}
+
+TEST(AdaptiveForm, ASheetGoesOnATapAboveItOrADragDownward)
+{
+    for (const bool drag : {false, true}) {
+        Window w(400, 800);
+        auto task = showAdaptiveForm<QString>(&w.window, makeShortForm);
+        ModalOverlay *overlay = w.overlay();
+        ASSERT_NE(qobject_cast<SheetOverlay *>(overlay), nullptr);
+        QWidget *sheet = overlay->surface();
+        EXPECT_EQ(sheet->geometry().bottom(), 799);
+        if (drag) {
+            const QPoint handle(sheet->width() / 2, 10);
+            QTest::mousePress(sheet, Qt::LeftButton, {}, handle);
+            QMouseEvent move(QEvent::MouseMove, QPointF(handle + QPoint(0, 150)),
+                             QPointF(sheet->mapToGlobal(handle + QPoint(0, 150))), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(sheet, &move);
+            QTest::mouseRelease(sheet, Qt::LeftButton, {}, handle + QPoint(0, 150));
+        } else {
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(200, 100));
+        }
+        EXPECT_EQ(test::run(std::move(task)), std::nullopt) << drag;
+    }
+}
+
+enum class Answer { confirmButton, cancelButton, escape, tapOutside };
+
+TEST(Confirm, OnlyTheConfirmingButtonSaysYes)
+{
+    struct Case {
+        Answer answer;
+        bool expected;
+    };
+    for (const Case c : {Case{Answer::confirmButton, true}, Case{Answer::cancelButton, false},
+                         Case{Answer::escape, false}, Case{Answer::tapOutside, false}}) {
+        Window w(1000);
+        auto task = confirm(&w.window, {.title = QStringLiteral("Excluir?"),
+                                        .message = QStringLiteral("Esta ação não pode ser desfeita."),
+                                        .confirmLabel = QStringLiteral("Excluir"),
+                                        .destructive = true});
+        ASSERT_NE(w.overlay(), nullptr);
+        EXPECT_EQ(w.button("cancelButton")->text(), QStringLiteral("Cancelar"));
+        EXPECT_EQ(w.button("confirmButton")->text(), QStringLiteral("Excluir"));
+        EXPECT_TRUE(w.button("confirmButton")->isDestructive());
+        switch (c.answer) {
+        case Answer::confirmButton:
+            QTest::mouseClick(w.button("confirmButton"), Qt::LeftButton);
+            break;
+        case Answer::cancelButton:
+            QTest::mouseClick(w.button("cancelButton"), Qt::LeftButton);
+            break;
+        case Answer::escape:
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : w.overlay(),
+                            Qt::Key_Escape);
+            break;
+        case Answer::tapOutside:
+            QTest::mouseClick(w.overlay(), Qt::LeftButton, {}, QPoint(5, 5));
+            break;
+        }
+        EXPECT_EQ(test::run(std::move(task)), c.expected) << static_cast<int>(c.answer);
+    }
+}
+
+TEST(Confirm, KeepsTheKeyboardFocusInsideTheDialog)
+{
+    Window w(1000);
+    auto *outside = new Button(QStringLiteral("Fora"), Button::Variant::filled, &w.window);
+    outside->show();
+    auto task = confirm(&w.window, {.title = QStringLiteral("T"), .message = QStringLiteral("M"),
+                                    .confirmLabel = QStringLiteral("Ok")});
+    QApplication::setActiveWindow(&w.window);
+    outside->setFocus();
+    EXPECT_TRUE(w.overlay()->isAncestorOf(QApplication::focusWidget()));
+    w.overlay()->dismiss();
+    EXPECT_FALSE(test::run(std::move(task)));
+}
+
+class FakeDismissTimer : public DismissTimer {
+public:
+    explicit FakeDismissTimer(std::chrono::milliseconds *started) : _started(started) {}
+
+    void start(std::chrono::milliseconds after, std::function<void()> onTimeout) override
+    {
+        *_started = after;
+        _pending = std::move(onTimeout);
+    }
+    void stop() override { _pending = nullptr; }
+    void fire()
+    {
+        if (auto pending = std::exchange(_pending, nullptr)) {
+            pending();
+        }
+    }
+
+private:
+    std::chrono::milliseconds *_started;
+    std::function<void()> _pending;
+};
+
+TEST(ShowMessage, ShowsForFourSecondsAndANewMessageReplacesTheOld)
+{
+    Window w(400);
+    std::chrono::milliseconds started{0};
+    auto timer = std::make_unique<FakeDismissTimer>(&started);
+    FakeDismissTimer *clock = timer.get();
+    SnackBarHost::of(&w.window)->setDismissTimer(std::move(timer));
+
+    showMessage(&w.window, QStringLiteral("Conta criada."));
+    SnackBarHost *host = SnackBarHost::of(&w.window);
+    EXPECT_TRUE(host->isShowing());
+    EXPECT_EQ(started, std::chrono::milliseconds(4000));
+
+    showMessage(&w.window, QStringLiteral("Conta excluída."));
+    EXPECT_EQ(w.window.findChildren<SnackBarHost *>().size(), 1);
+    EXPECT_EQ(host->text(), QStringLiteral("Conta excluída."));
+    EXPECT_TRUE(host->isShowing());
+
+    clock->fire();
+    EXPECT_FALSE(host->isShowing());
+}
+
+TEST(DatePicker, ReturnsThePickedDayOrNoneAndStartsInsideTheRange)
+{
+    Window w(1000);
+    auto picked = pickDate(&w.window, {.initial = QDate(2025, 3, 10), .first = QDate(2025, 4, 1),
+                                       .last = QDate(2100, 1, 1), .helpText = QStringLiteral("Repetir até")});
+    auto *calendar = w.window.findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2025, 4, 1));
+    EXPECT_EQ(calendar->minimumDate(), QDate(2025, 4, 1));
+    calendar->setSelectedDate(QDate(2025, 5, 20));
+    w.button("confirmButton")->click();
+    EXPECT_EQ(test::run(std::move(picked)), std::optional(QDate(2025, 5, 20)));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto dismissed = pickDate(&w.window, {.initial = QDate(2025, 3, 10)});
+    w.button("cancelButton")->click();
+    EXPECT_EQ(test::run(std::move(dismissed)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vorlek::ui

@@ -1,0 +1,241 @@
+#include "app/theme/theme_controller.h"
+#include "shared/brand/vorlek_mark.h"
+#include "shared/display/content_width.h"
+#include "shared/display/hide_values_state.h"
+#include "shared/display/image_tools.h"
+#include "shared/display/level_bar.h"
+#include "shared/display/money_format.h"
+#include "shared/display/money_text.h"
+#include "shared/display/pickers.h"
+#include "shared/display/update_banner.h"
+#include "shared/icons/app_icons.h"
+#include "core/errors.h"
+#include "support/coro.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace vorlek::ui {
+namespace {
+
+const QString nbsp = QStringLiteral("\u00A0");
+
+TEST(MoneyText, ShowsTheMoneyFormatOrTheHiddenForm)
+{
+    QWidget host;
+    HideValuesState state;
+    state.attach(&host);
+    struct Case {
+        qint64 cents;
+        bool sign;
+        QString expected;
+    };
+    const Case cases[] = {
+        {0, true, QStringLiteral("R$") + nbsp + QStringLiteral("0,00")},
+        {-150, false, QStringLiteral("-R$") + nbsp + QStringLiteral("1,50")},
+        {123456789, true, QStringLiteral("+R$") + nbsp + QStringLiteral("1.234.567,89")},
+        {100000, false, QStringLiteral("R$") + nbsp + QStringLiteral("1.000,00")},
+    };
+    for (const Case &c : cases) {
+        MoneyText text(c.cents, {.sign = c.sign}, &host);
+        EXPECT_EQ(text.text(), c.expected);
+        state.setHidden(true);
+        EXPECT_EQ(text.text(), QStringLiteral("R$\u00A0\u2022\u2022\u2022\u2022"));
+        state.setHidden(false);
+    }
+}
+
+TEST(AnimatedMoney, RunsThroughIntermediateAmountsAndEndsOnTheNewOne)
+{
+    AnimatedMoney money(100);
+    EXPECT_EQ(money.text(), moneyText(100));
+    money.setCents(200);
+    QVariantAnimation *animation = money.animation();
+    EXPECT_EQ(animation->duration(), 600);
+    EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::OutCubic);
+    animation->setCurrentTime(300);
+    const QString halfway = money.text();
+    EXPECT_NE(halfway, moneyText(100));
+    EXPECT_NE(halfway, moneyText(200));
+    animation->setCurrentTime(600);
+    EXPECT_EQ(money.text(), moneyText(200));
+}
+
+TEST(HideValuesButton, AsksForTheOppositeStateAndFollowsIt)
+{
+    QWidget host;
+    HideValuesState state;
+    state.attach(&host);
+    HideValuesButton button({}, &host);
+    QSignalSpy asked(&state, &HideValuesState::toggleRequested);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Esconder valores"));
+    button.click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.at(0).at(0).toBool());
+    state.setHidden(true);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Mostrar valores"));
+}
+
+TEST(IconFor, MapsEveryStoredKeyAndGivesTheLabelTagOtherwise)
+{
+    EXPECT_EQ(iconKeys().size(), 31);
+    for (const QString &key : iconKeys()) {
+        EXPECT_NE(iconFor(key), glyphs::labelOutline) << key.toStdString();
+    }
+    EXPECT_EQ(iconFor(u"bank"), glyphs::accountBalance);
+    EXPECT_EQ(iconFor(u"other"), glyphs::moreHoriz);
+    EXPECT_EQ(iconFor(u""), glyphs::labelOutline);
+    EXPECT_EQ(iconFor(u"Bank"), glyphs::labelOutline);
+    EXPECT_EQ(iconFor(u"unknown"), glyphs::labelOutline);
+}
+
+TEST(LevelBar, ClampsItsValue)
+{
+    LevelBar bar(0.5, Qt::red);
+    bar.resize(200, 8);
+    EXPECT_DOUBLE_EQ(bar.filledRect().width(), 100);
+    bar.setValue(1.7);
+    EXPECT_DOUBLE_EQ(bar.filledRect().width(), 200);
+    bar.setValue(-0.2);
+    EXPECT_DOUBLE_EQ(bar.filledRect().width(), 0);
+}
+
+TEST(ColorPicker, SelectsOnlyAPaletteColourAndReportsTaps)
+{
+    ColorPicker picker(0xFF1E88E5);
+    EXPECT_EQ(picker.selected(), std::optional<quint32>(0xFF1E88E5));
+    EXPECT_EQ(picker.swatch(0)->accessibleName(), QStringLiteral("Cor"));
+    picker.setSelected(0xFF0E4D64);
+    EXPECT_EQ(picker.selected(), std::nullopt);
+    QSignalSpy chosen(&picker, &ColorPicker::colorChosen);
+    picker.swatch(13)->click();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<quint32>(), 0xFF546E7Au);
+    EXPECT_TRUE(picker.swatch(13)->isChecked());
+}
+
+TEST(IconPicker, KeepsTheGivenOrderAndSelectsOnlyAListedKey)
+{
+    IconPicker picker({QStringLiteral("food"), QStringLiteral("nope")}, QStringLiteral("home"), Qt::blue);
+    EXPECT_EQ(picker.selected(), std::nullopt);
+    QSignalSpy chosen(&picker, &IconPicker::iconChosen);
+    picker.option(1)->click();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), QStringLiteral("nope"));
+    EXPECT_EQ(picker.selected(), std::optional<QString>(QStringLiteral("nope")));
+}
+
+TEST(ContentWidth, CapsTheChildAndCentresItAtTheTop)
+{
+    auto *child = new QWidget;
+    child->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ContentWidth box(child, 760);
+    box.resize(1000, 500);
+    box.show();
+    EXPECT_EQ(child->geometry(), QRect(120, 0, 760, 500));
+    box.resize(600, 500);
+    EXPECT_EQ(child->geometry(), QRect(0, 0, 600, 500));
+}
+
+TEST(UpdateBanner, AnnouncesTheVersionAndOffersOnlyHttpsDownloads)
+{
+    UpdateBanner banner;
+    EXPECT_FALSE(banner.isVisibleTo(nullptr) && banner.update().has_value());
+    QSignalSpy requested(&banner, &UpdateBanner::downloadRequested);
+    auto *download = banner.findChild<QAbstractButton *>(QStringLiteral("downloadButton"));
+
+    banner.setUpdate(UpdateNotice{QStringLiteral("1.3"), QUrl(QStringLiteral("https://example.com/comprar.html"))});
+    download->click();
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_EQ(requested.at(0).at(0).toUrl(), QUrl(QStringLiteral("https://example.com/comprar.html")));
+
+    for (const char *address : {"http://example.com/x", "file:///etc/passwd", "javascript:alert(1)"}) {
+        banner.setUpdate(UpdateNotice{QStringLiteral("1.3"), QUrl(QString::fromLatin1(address))});
+        download->click();
+    }
+    EXPECT_EQ(requested.size(), 1);
+    banner.setUpdate(std::nullopt);
+    EXPECT_TRUE(banner.isHidden());
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+TEST(SquarePhoto, TakesTheMiddleSquareAt192Pixels)
+{
+    // Red left and right bands of 50 pixels around a blue middle: only blue may remain.
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(50, 0, 200, 200, Qt::blue);
+    const std::optional<QString> base64 = test::run(squarePhotoBase64(encoded(picture, "JPG")));
+    ASSERT_TRUE(base64.has_value());
+    const QImage photo = QImage::fromData(QByteArray::fromBase64(base64->toLatin1()), "PNG");
+    EXPECT_EQ(photo.size(), QSize(192, 192));
+    for (const QPoint point : {QPoint(1, 96), QPoint(190, 96), QPoint(96, 96)}) {
+        const QColor pixel = photo.pixelColor(point);
+        EXPECT_GT(pixel.blue(), 200) << point.x();
+        EXPECT_LT(pixel.red(), 60) << point.x();
+    }
+
+    QImage square(192, 192, QImage::Format_RGB32);
+    square.fill(Qt::green);
+    const auto same = squarePhotoBase64Now(encoded(square, "PNG"));
+    ASSERT_TRUE(same.has_value());
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(same->toLatin1())).size(), QSize(192, 192));
+
+    EXPECT_EQ(test::run(squarePhotoBase64(QByteArray("not an image"))), std::nullopt);
+}
+
+TEST(PhotoCache, DecodesOnceAndStartsOverPastTwentyEntries)
+{
+    PhotoCache cache;
+    const QString first = QStringLiteral("AAEC");
+    const QByteArray bytes = cache.bytes(first);
+    EXPECT_EQ(bytes, QByteArray::fromHex("000102"));
+    EXPECT_EQ(cache.bytes(first).constData(), bytes.constData());
+    for (int i = 0; i < 20; ++i) {
+        cache.bytes(QString::fromLatin1(QByteArray::number(i).toBase64()));
+    }
+    EXPECT_EQ(cache.size(), 21);
+    // The 22nd lookup, even of a cached text, empties the cache first.
+    EXPECT_NE(cache.bytes(first).constData(), bytes.constData());
+    EXPECT_EQ(cache.size(), 1);
+    EXPECT_THROW(cache.bytes(QStringLiteral("%%%")), FormatError);
+}
+
+TEST(VorlekMark, StrokesThickerBelowThirtyPixels)
+{
+    EXPECT_EQ(markStrokeUnits(112), 10);
+    EXPECT_EQ(markStrokeUnits(36), 10);
+    EXPECT_EQ(markStrokeUnits(30), 10);
+    EXPECT_EQ(markStrokeUnits(29), 12);
+}
+
+TEST(VorlekMark, PaintsTheBackgroundAndKeepsItsOwnStrokeAndDotColours)
+{
+    for (const QColor background : {QColor(0x0E, 0x4D, 0x64), QColor(0x08, 0x2D, 0x3A)}) {
+        QImage image(112, 112, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintVorlekMark(painter, QRectF(0, 0, 112, 112), background);
+        painter.end();
+        EXPECT_EQ(image.pixelColor(56, 100), background);
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);  // rounded corner
+        EXPECT_EQ(image.pixelColor(28, 66), QColor::fromRgba(0xFFF4F1EA));
+        EXPECT_EQ(image.pixelColor(84, 27), QColor::fromRgba(0xFFF2B35B));
+    }
+}
+
+}  // namespace
+}  // namespace vorlek::ui

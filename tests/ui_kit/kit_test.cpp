@@ -1,0 +1,137 @@
+#include "app/theme/theme_controller.h"
+#include "shared/ui/flow_layout.h"
+#include "shared/ui/label.h"
+#include "shared/ui/list_tile.h"
+#include "shared/ui/navigation.h"
+#include "shared/ui/segmented_button.h"
+#include "shared/ui/switch.h"
+#include "shared/ui/text_area.h"
+#include "shared/ui/text_field.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace vorlek::ui {
+namespace {
+
+TEST(ThemeChange, ReachesTextsBuiltBeforeTheyJoinedTheHost)
+{
+    QWidget host;
+    app::ThemeController controller(app::Brightness::light);
+    controller.attach(&host);
+    // Built apart, as pages are, and only then put into the themed window.
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *label = new Label(QStringLiteral("Contas"), &app::TextTheme::bodyLarge, &app::ColorScheme::onSurfaceVariant);
+    layout->addWidget(label);
+    controller.setPreference(app::ThemePreference::dark);
+    controller.finishAnimation();
+    (new QVBoxLayout(&host))->addWidget(page);
+    host.show();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), controller.theme().colors.onSurfaceVariant);
+
+    controller.setPreference(app::ThemePreference::light);
+    controller.finishAnimation();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), controller.theme().colors.onSurfaceVariant);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST(NavigationBar, ArrowsMoveTheFocusMarkAndEnterActivates)
+{
+    NavigationBar bar;
+    bar.setDestinations({{.label = QStringLiteral("Início")}, {.label = QStringLiteral("Lançamentos")},
+                         {.label = QStringLiteral("Novo"), .raised = true}});
+    bar.resize(300, 72);
+    bar.setSelectedIndex(0);
+    QSignalSpy activated(&bar, &NavigationBase::activated);
+    QTest::keyClick(&bar, Qt::Key_Right);
+    QTest::keyClick(&bar, Qt::Key_Right);
+    QTest::keyClick(&bar, Qt::Key_Right);
+    QTest::keyClick(&bar, Qt::Key_Return);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.destinationRect(1).center());
+    ASSERT_EQ(activated.size(), 2);
+    EXPECT_EQ(activated.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(activated.at(1).at(0).toInt(), 1);
+    bar.setSelectedIndex(7);
+    EXPECT_EQ(bar.selectedIndex(), -1);
+}
+
+TEST(NavigationRail, ExtendsFromTwelveHundredPixels)
+{
+    EXPECT_FALSE(isExtendedRailWidth(1199));
+    EXPECT_TRUE(isExtendedRailWidth(1200));
+    NavigationRail rail;
+    rail.setExtended(true);
+    EXPECT_GE(rail.width(), 232);
+}
+
+TEST(SegmentedButton, KeepsExactlyOneChoice)
+{
+    SegmentedButton segments({{QStringLiteral("Sistema")}, {QStringLiteral("Claro")}, {QStringLiteral("Escuro")}});
+    segments.resize(300, 40);
+    QSignalSpy changed(&segments, &SegmentedButton::selectionChanged);
+    QTest::mouseClick(&segments, Qt::LeftButton, {}, segments.segmentRect(2).center());
+    QTest::mouseClick(&segments, Qt::LeftButton, {}, segments.segmentRect(2).center());
+    QTest::keyClick(&segments, Qt::Key_Right);
+    QTest::keyClick(&segments, Qt::Key_Left);
+    EXPECT_EQ(segments.selected(), 1);
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 2);
+}
+
+TEST(SwitchTile, TheWholeRowFlipsTheSwitch)
+{
+    SwitchTile tile(QStringLiteral("Já pago"), QStringLiteral("Efetivado: altera o saldo."));
+    tile.resize(360, 72);
+    QSignalSpy toggled(&tile, &SwitchTile::toggled);
+    QTest::keyClick(tile.tile(), Qt::Key_Space);
+    EXPECT_TRUE(tile.isChecked());
+    ASSERT_EQ(toggled.size(), 1);
+    EXPECT_TRUE(toggled.at(0).at(0).toBool());
+    tile.setChecked(false);
+    EXPECT_EQ(toggled.size(), 1);
+}
+
+TEST(TextFields, KeepTheirLimitAndShowTheErrorLine)
+{
+    TextField field(QStringLiteral("Descrição"));
+    field.setMaxLength(5);
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("Mercado"));
+    EXPECT_EQ(field.text(), QStringLiteral("Merca"));
+    field.setErrorText(QStringLiteral("Informe o nome."));
+    EXPECT_TRUE(field.hasError());
+    field.setErrorText({});
+    EXPECT_FALSE(field.hasError());
+
+    TextArea notes(QStringLiteral("Observação"));
+    notes.setMaxLength(10, true);
+    notes.setText(QStringLiteral("uma observação longa demais"));
+    EXPECT_EQ(notes.text(), QStringLiteral("uma observ"));
+    EXPECT_EQ(notes.editor()->textCursor().position(), 10);
+}
+
+TEST(FlowLayout, WrapsWhenTheWidthRunsOut)
+{
+    QWidget box;
+    auto *flow = new FlowLayout(&box, 10, 10);
+    QList<QWidget *> items;
+    for (int i = 0; i < 3; ++i) {
+        auto *item = new QWidget;
+        item->setFixedSize(40, 40);
+        flow->addWidget(item);
+        items.append(item);
+    }
+    EXPECT_EQ(flow->heightForWidth(140), 40);
+    EXPECT_EQ(flow->heightForWidth(100), 90);
+    flow->setGeometry(QRect(0, 0, 100, 90));
+    EXPECT_EQ(items[1]->geometry().topLeft(), QPoint(50, 0));
+    EXPECT_EQ(items[2]->geometry().topLeft(), QPoint(0, 50));
+}
+
+}  // namespace
+}  // namespace vorlek::ui

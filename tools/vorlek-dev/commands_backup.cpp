@@ -1,0 +1,217 @@
+// vorlek-dev export --db FILE --hexkey HEX --password P --out F.fbak
+// vorlek-dev import --db FILE --hexkey HEX --password P --in F.fbak --mode merge|replace
+//
+// Both go through the backup service. The import opens the backup before it opens the
+// database, so that a wrong password (exit 2) or an unusable file (exit 3) leaves the database
+// untouched; it then prints one JSON line with the number of rows of every table.
+#include "core/errors.h"
+#include "data/backup/backup_container.h"
+#include "data/backup/backup_service.h"
+#include "data/database/app_database.h"
+#include "data/database/profile_file.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace vorlek::dev {
+
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitWrongPassword = 2;
+constexpr int exitUnusableBackup = 3;
+
+// "--name value" pairs; a name given without a value is missing.
+class BackupOptions {
+public:
+    explicit BackupOptions(const QStringList &arguments)
+    {
+        for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
+            if (arguments[i].startsWith(QStringLiteral("--"))) {
+                _values.insert(arguments[i].mid(2), arguments[i + 1]);
+            }
+        }
+    }
+    std::optional<QString> value(const QString &name) const
+    {
+        const auto found = _values.constFind(name);
+        return found == _values.constEnd() ? std::nullopt : std::optional<QString>(found.value());
+    }
+
+private:
+    QHash<QString, QString> _values;
+};
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+}
+
+int usage(const char *command)
+{
+    std::fprintf(stderr, "usage: vorlek-dev %s\n", command);
+    return exitFailure;
+}
+
+template<TableRecord R>
+QCoro::Task<void> addCount(AppDatabase &database, nlohmann::ordered_json &counts)
+{
+    const qint64 rows = co_await database.count<R>();
+    counts[RecordTraits<R>::table.sqlName] = rows;
+}
+
+// Every row, soft-deleted ones included: they travel in backups like the others.
+QCoro::Task<nlohmann::ordered_json> rowCounts(AppDatabase &database)
+{
+    nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+    co_await addCount<Account>(database, counts);
+    co_await addCount<Category>(database, counts);
+    co_await addCount<CreditCard>(database, counts);
+    co_await addCount<Recurrence>(database, counts);
+    co_await addCount<TransactionRecord>(database, counts);
+    co_await addCount<Budget>(database, counts);
+    co_await addCount<Goal>(database, counts);
+    co_await addCount<GoalEntry>(database, counts);
+    co_await addCount<AppSetting>(database, counts);
+    co_return counts;
+}
+
+QCoro::Task<std::unique_ptr<AppDatabase>> openDatabase(const QString &path, const QString &hexKey)
+{
+    QCoro::Task<std::unique_ptr<AppDatabase>> opening = openProfileDatabase(path, hexKey.toLatin1());
+    co_return co_await std::move(opening);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QCoro::Task<void> applyImport(BackupService &service, BackupData data, bool replace)
+{
+    if (replace) {
+        co_await service.replace(std::move(data));
+    } else {
+        co_await service.merge(std::move(data));
+    }
+}
+
+}  // namespace
+
+QCoro::Task<int> exportCommand(QStringList arguments)
+{
+    const BackupOptions options(arguments);
+    const auto db = options.value(QStringLiteral("db")), key = options.value(QStringLiteral("hexkey"));
+    const auto password = options.value(QStringLiteral("password")), out = options.value(QStringLiteral("out"));
+    if (!db || !key || !password || !out) {
+        co_return usage("export --db FILE --hexkey HEX --password P --out F.fbak");
+    }
+    try {
+        const std::unique_ptr<AppDatabase> database = co_await openDatabase(*db, *key);
+        const BackupService service(*database);
+        const QByteArray sealed = co_await service.exportBackup(*password);
+        co_await database->close();
+        if (!writeFile(*out, sealed)) {
+            printError(QStringLiteral("Não foi possível gravar ") + *out);
+            co_return exitFailure;
+        }
+    } catch (const VorlekError &error) {
+        printError(error.message());
+        co_return exitFailure;
+    } catch (const std::exception &error) {
+        printError(QString::fromUtf8(error.what()));
+        co_return exitFailure;
+    }
+    co_return 0;
+}
+
+QCoro::Task<int> importCommand(QStringList arguments)
+{
+    const BackupOptions options(arguments);
+    const auto db = options.value(QStringLiteral("db")), key = options.value(QStringLiteral("hexkey"));
+    const auto password = options.value(QStringLiteral("password")), in = options.value(QStringLiteral("in"));
+    const auto mode = options.value(QStringLiteral("mode"));
+    if (!db || !key || !password || !in || !mode
+        || (*mode != QStringLiteral("merge") && *mode != QStringLiteral("replace"))) {
+        co_return usage("import --db FILE --hexkey HEX --password P --in F.fbak --mode merge|replace");
+    }
+    QFile file(*in);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("Não foi possível ler ") + *in);
+        co_return exitUnusableBackup;
+    }
+    const QByteArray bytes = file.readAll();
+    BackupData data;
+    try {
+        data = co_await decryptBackup(bytes, *password);
+    } catch (const WrongSecretException &error) {
+        printError(error.message());
+        co_return exitWrongPassword;
+    } catch (const BackupException &error) {
+        printError(error.message());
+        co_return exitUnusableBackup;
+    }
+    try {
+        const std::unique_ptr<AppDatabase> database = co_await openDatabase(*db, *key);
+        BackupService service(*database);
+        co_await applyImport(service, std::move(data), *mode == QStringLiteral("replace"));
+        const nlohmann::ordered_json counts = co_await rowCounts(*database);
+        co_await database->close();
+        std::printf("%s\n", counts.dump().c_str());
+    } catch (const VorlekError &error) {
+        printError(error.message());
+        co_return exitFailure;
+    } catch (const std::exception &error) {
+        printError(QString::fromUtf8(error.what()));
+        co_return exitFailure;
+    }
+    co_return 0;
+}
+
+}  // namespace vorlek::dev
+
+#include "commands.h"
+
+namespace vorlek::dev {
+
+namespace {
+
+QStringList asArguments(const Options &options)
+{
+    QStringList arguments;
+    for (const auto &[name, value] : options) {
+        arguments << QStringLiteral("--") + name << value;
+    }
+    return arguments;
+}
+
+QCoro::Task<int> runExport(Options options)
+{
+    co_return co_await exportCommand(asArguments(options));
+}
+
+QCoro::Task<int> runImport(Options options)
+{
+    co_return co_await importCommand(asArguments(options));
+}
+
+}  // namespace
+
+void registerBackupCommands(CommandTable &table)
+{
+    table.emplace(QStringLiteral("export"), Command{QStringLiteral("export --db FILE --hexkey HEX --password P --out F.fbak"), runExport});
+    table.emplace(QStringLiteral("import"), Command{QStringLiteral("import --db FILE --hexkey HEX --password P --in F.fbak --mode merge|replace"), runImport});
+}
+
+}  // namespace vorlek::dev
