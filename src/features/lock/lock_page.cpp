@@ -1,0 +1,342 @@
+#include "features/lock/lock_page.h"
+
+#include "features/lock/forgot_pin_dialog.h"
+#include "features/lock/lock_texts.h"
+#include "features/lock/profile_chip.h"
+#include "shared/icons/glyph.h"
+#include "app/detached_task.h"
+#include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/button.h"
+#include "shared/ui/flow_layout.h"
+#include "shared/ui/label.h"
+#include "shared/ui/theme_access.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vorlek::features {
+
+namespace {
+
+constexpr int columnMaximumWidth = 400;
+constexpr ui::Glyph fingerprintGlyph{0xe90d};
+constexpr ui::Glyph personAddGlyph{0xe7fe};
+
+using std::chrono::microseconds;
+
+// The lock icon shown while no profile is selected, in the theme's primary colour.
+class LockIcon : public QWidget {
+public:
+    LockIcon() { setFixedSize(64, 64); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        ui::paintGlyph(painter, QRectF(rect()), ui::glyphs::lockOutline, ui::themeOf(this).colors.primary, 48);
+    }
+};
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Later, not now: the change may come from a click of this very widget.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+}  // namespace
+
+LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, LockTimings timings, QWidget *parent)
+    : QWidget(parent),
+      _session(session),
+      _clock(std::move(clock)),
+      _heading(new QWidget),
+      _chips(new QWidget),
+      _padSlot(new QVBoxLayout),
+      _deviceButton(new ui::Button(QStringLiteral("Usar o Windows Hello"), ui::Button::Variant::tonal))
+{
+    setObjectName(QStringLiteral("lockPage"));
+    _countdown.setInterval(timings.countdownTick);
+    connect(&_countdown, &QTimer::timeout, this, &LockPage::onCountdownTick);
+
+    auto *headingLayout = new QVBoxLayout(_heading);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    headingLayout->setSpacing(0);
+    auto *chipsLayout = new ui::FlowLayout(_chips, 8, 8);
+    chipsLayout->setContentsMargins(0, 0, 0, 0);
+    _chips->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    _padSlot->setContentsMargins(0, 0, 0, 0);
+
+    _deviceButton->setObjectName(QStringLiteral("deviceUnlockButton"));
+    _deviceButton->setGlyph(fingerprintGlyph);
+    _deviceButton->hide();
+    connect(_deviceButton, &QAbstractButton::clicked, this,
+            [this] { app::startDetached(unlockWithDevice(), "LockPage"); });
+
+    auto *forgot = new ui::Button(QStringLiteral("Esqueci meu PIN"), ui::Button::Variant::text);
+    forgot->setObjectName(QStringLiteral("forgotPinButton"));
+    connect(forgot, &QAbstractButton::clicked, this, [this] {
+        const auto selected = _session.profiles().selected();
+        app::startDetached(forgotPin(selected ? selected->name : QString()), "LockPage");
+    });
+    auto *newProfile = new ui::Button(QStringLiteral("Novo perfil"), ui::Button::Variant::text);
+    newProfile->setObjectName(QStringLiteral("newProfileButton"));
+    newProfile->setGlyph(personAddGlyph);
+    connect(newProfile, &QAbstractButton::clicked, this,
+            [this] { app::startDetached(startNewProfile(), "LockPage"); });
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch();
+    actions->addWidget(forgot);
+    actions->addWidget(newProfile);
+    actions->addStretch();
+
+    auto *column = new QWidget;
+    column->setMaximumWidth(columnMaximumWidth);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(24, 32, 24, 32);
+    columnLayout->setSpacing(0);
+    columnLayout->addWidget(_heading);
+    columnLayout->addSpacing(20);
+    columnLayout->addWidget(_chips, 0, Qt::AlignHCenter);
+    columnLayout->addLayout(_padSlot);
+    columnLayout->addSpacing(12);
+    columnLayout->addWidget(_deviceButton, 0, Qt::AlignHCenter);
+    columnLayout->addSpacing(8);
+    columnLayout->addLayout(actions);
+
+    auto *content = new QWidget;
+    auto *centring = new QVBoxLayout(content);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addStretch();
+    centring->addWidget(column, 0, Qt::AlignHCenter);
+    centring->addStretch();
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
+
+    connect(&_session, &LockSession::changed, this, &LockPage::rebuild);
+    rebuild();
+    app::startDetached(refreshWait(), "LockPage");
+}
+
+LockPage::~LockPage() = default;
+
+void LockPage::rebuild()
+{
+    const LockProfiles profiles = _session.profiles();
+    rebuildHeading(profiles);
+    rebuildChips(profiles);
+    if (!_pad || profiles.selectedId != _padProfileId) {
+        replacePad(profiles.selectedId);
+    }
+    updatePad();
+}
+
+void LockPage::rebuildHeading(const LockProfiles &profiles)
+{
+    auto *layout = static_cast<QVBoxLayout *>(_heading->layout());
+    clearLayout(layout);
+    const std::optional<ui::ProfileFace> selected = profiles.selected();
+    if (selected) {
+        auto *avatar = new ui::ProfileAvatar(*selected, 64);
+        avatar->setObjectName(QStringLiteral("profileAvatar"));
+        layout->addWidget(avatar, 0, Qt::AlignHCenter);
+    } else {
+        layout->addWidget(new LockIcon, 0, Qt::AlignHCenter);
+    }
+    layout->addSpacing(16);
+    auto *name = new ui::Label(selected ? selected->name : QStringLiteral("Vorlek"), &app::TextTheme::headlineSmall);
+    name->setObjectName(QStringLiteral("profileName"));
+    name->setFontRole(&app::TextTheme::headlineSmall, 700);
+    name->setAlignment(Qt::AlignCenter);
+    name->setWordWrap(true);
+    layout->addWidget(name);
+    layout->addSpacing(6);
+    auto *hint = new ui::Label(QStringLiteral("Digite o PIN deste perfil"), &app::TextTheme::bodyMedium,
+                               &app::ColorScheme::onSurfaceVariant);
+    hint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(hint);
+}
+
+void LockPage::rebuildChips(const LockProfiles &profiles)
+{
+    clearLayout(_chips->layout());
+    const bool several = profiles.profiles.size() >= 2;
+    _chips->setVisible(several);
+    if (!several) {
+        return;
+    }
+    for (const ui::ProfileFace &face : profiles.profiles) {
+        auto *chip = new ProfileChip(face);
+        chip->setChecked(face.id == profiles.selectedId);
+        connect(chip, &QAbstractButton::clicked, this, [this, id = face.id] {
+            if (_session.profiles().selectedId != id) {
+                select(id);
+            }
+        });
+        _chips->layout()->addWidget(chip);
+    }
+    _chips->layout()->setContentsMargins(0, 0, 0, 20);
+}
+
+void LockPage::replacePad(const std::optional<QString> &profileId)
+{
+    clearLayout(_padSlot);
+    auto *pad = new ui::PinPad([this](QString pin) { return submit(std::move(pin)); });
+    _padSlot->addWidget(pad);
+    _pad = pad;
+    _padProfileId = profileId;
+    if (isVisible()) {
+        pad->setFocus();
+    }
+}
+
+void LockPage::updatePad()
+{
+    if (!_pad) {
+        return;
+    }
+    const bool waiting = _wait > microseconds::zero();
+    _pad->setInputEnabled(!waiting);
+    _pad->setError(waiting ? std::optional(waitMessage(_wait)) : _error);
+}
+
+void LockPage::updateDeviceButton()
+{
+    _deviceButton->setVisible(_deviceEnabled);
+    _deviceButton->setEnabled(!_deviceBusy);
+}
+
+QCoro::Task<void> LockPage::refreshWait()
+{
+    const QPointer<LockPage> self(this);
+    LockSession &session = _session;
+    const std::optional<QString> asked = session.profiles().selectedId;
+    const microseconds remaining = co_await session.remainingWait();
+    const bool deviceEnabled = co_await session.deviceUnlockEnabled();
+    // An answer about a profile no longer shown must not replace that profile's own.
+    if (!self || session.profiles().selectedId != asked) {
+        co_return;
+    }
+    self->_deviceEnabled = deviceEnabled;
+    self->updateDeviceButton();
+    self->startCountdown(remaining);
+}
+
+void LockPage::startCountdown(microseconds duration)
+{
+    _countdown.stop();
+    _wait = std::max(duration, microseconds::zero());
+    if (_wait > microseconds::zero()) {
+        _countdownEnd = _clock->nowUtc().addMicroseconds(_wait.count());
+        _countdown.start();
+    }
+    updatePad();
+}
+
+void LockPage::onCountdownTick()
+{
+    const microseconds left{_countdownEnd.microsecondsSinceEpoch() - _clock->nowUtc().microsecondsSinceEpoch()};
+    _wait = std::max(left, microseconds::zero());
+    if (left <= microseconds::zero()) {
+        _countdown.stop();
+        _error.reset();
+    }
+    updatePad();
+}
+
+QCoro::Task<void> LockPage::submit(QString pin)
+{
+    const QPointer<LockPage> self(this);
+    LockSession &session = _session;
+    const std::optional<QString> asked = session.profiles().selectedId;
+    const PinOutcome outcome = co_await session.unlock(std::move(pin));
+    if (!self || session.profiles().selectedId != asked) {
+        co_return;
+    }
+    if (const auto *mustWait = std::get_if<PinMustWait>(&outcome)) {
+        self->startCountdown(mustWait->wait);
+    } else if (const auto *refused = std::get_if<PinRefused>(&outcome)) {
+        self->_error = wrongPinMessage(refused->failures);
+        self->startCountdown(refused->wait);
+    }
+}
+
+void LockPage::select(QString profileId)
+{
+    _session.selectProfile(profileId);
+    _error.reset();
+    updatePad();
+    app::startDetached(refreshWait(), "LockPage");
+}
+
+QCoro::Task<void> LockPage::unlockWithDevice()
+{
+    if (_deviceBusy) {
+        co_return;
+    }
+    _deviceBusy = true;
+    updateDeviceButton();
+    const QPointer<LockPage> self(this);
+    LockSession &session = _session;
+    std::exception_ptr failure;
+    bool opened = false;
+    try {
+        opened = co_await session.unlockWithDevice();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        if (!opened && !failure) {
+            self->_error = QStringLiteral("Windows Hello não confirmou. Use o PIN.");
+        }
+        self->_deviceBusy = false;
+        self->updateDeviceButton();
+        self->updatePad();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> LockPage::forgotPin(QString profileName)
+{
+    const QPointer<LockPage> self(this);
+    LockSession &session = _session;
+    const std::optional<QString> asked = session.profiles().selectedId;
+    const bool erase = co_await askToEraseForgottenProfile(this, std::move(profileName));
+    // Erase only the profile the user was warned about, and only from the lock screen.
+    if (!erase || !self || session.profiles().selectedId != asked) {
+        co_return;
+    }
+    self->_error.reset();
+    self->updatePad();
+    co_await session.wipeSelectedProfile();
+    if (self) {
+        co_await self->refreshWait();
+    }
+}
+
+QCoro::Task<void> LockPage::startNewProfile()
+{
+    co_await _session.startNewProfile();
+}
+
+}  // namespace vorlek::features

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace vorlek::features {
+
+// "30 s" below one minute, else "4 min 59 s" with two-digit seconds.
+QString formatWait(std::chrono::microseconds wait);
+QString waitMessage(std::chrono::microseconds wait);
+// The message after a wrong PIN, with the attempts left before a wait starts.
+QString wrongPinMessage(int failures);
+
+inline constexpr int failuresBeforeWait = 5;
+
+}  // namespace vorlek::features
