@@ -1,5 +1,6 @@
 #include "features/onboarding/onboarding_page.h"
 #include "features/onboarding/onboarding_widgets.h"
+#include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/button.h"
 #include "shared/ui/chips.h"
 #include "shared/ui/drop_down.h"
@@ -236,6 +237,7 @@ TEST_F(WizardTest, MismatchRestartsThePinStepWithAnEmptyPad)
     typePin(QStringLiteral("246811"));
     EXPECT_TRUE(showsText(QStringLiteral("Crie seu PIN")));
     EXPECT_TRUE(find<QWidget>(QStringLiteral("pinWarning")));
+    EXPECT_TRUE(find<ui::PinPad>(QStringLiteral("pinPad"))->digits().isEmpty());
     EXPECT_TRUE(page->state().pinError() == QStringLiteral("Os PINs não conferem. Vamos começar de novo."));
     EXPECT_EQ(page->state().step(), 2);
     typePin(QStringLiteral("135790"));
