@@ -1,15 +1,614 @@
 #include "features/onboarding/onboarding_page.h"
 
+#include "app/theme/theme.h"
+#include "app/theme/theme_controller.h"
+#include "app/detached_task.h"
+#include "features/onboarding/onboarding_glyphs.h"
+#include "features/onboarding/onboarding_services.h"
+#include "features/onboarding/onboarding_widgets.h"
+#include "features/onboarding/pin_entry.h"
+#include "shared/brand/vorlek_mark.h"
+#include "shared/display/content_width.h"
+#include "shared/display/image_tools.h"
+#include "shared/ui/button.h"
+#include "shared/ui/card.h"
+#include "shared/ui/chips.h"
+#include "shared/ui/drop_down.h"
+#include "shared/ui/flow_layout.h"
+#include "shared/ui/icon_button.h"
+#include "shared/ui/label.h"
+#include "shared/ui/progress.h"
+#include "shared/ui/snack_bar.h"
+#include "shared/ui/switch.h"
+#include "shared/ui/text_field.h"
+#include "shared/ui/theme_access.h"
+
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace vorlek::features {
 
-OnboardingPage::OnboardingPage(app::AppContext &, QWidget *parent) : QWidget(parent)
+namespace {
+
+constexpr int columnWidth = 460;
+constexpr int columnMargin = 24;
+constexpr int buttonsGap = 32;
+constexpr int spinnerSide = 18;
+
+QCoro::Task<void> nothingToAwait()
+{
+    co_return;
+}
+
+// The person-add picture of a further profile: the icon in a primary-container circle.
+class NewProfileBadge : public QWidget {
+public:
+    explicit NewProfileBadge(QWidget *parent) : QWidget(parent) { setFixedSize(104, 104); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const app::ColorScheme &colors = ui::themeOf(this).colors;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.primaryContainer);
+        painter.drawEllipse(QRectF(rect()));
+        ui::paintGlyph(painter, QRectF(rect()), onboarding_glyphs::personAdd, colors.onPrimaryContainer, 56);
+    }
+};
+
+ui::Label *paragraph(const QString &text, QWidget *parent)
+{
+    auto *label = new ui::Label(text, &app::TextTheme::bodyLarge, &app::ColorScheme::onSurfaceVariant, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+ui::Button *mainButton(const QString &text, QWidget *parent)
+{
+    auto *button = new ui::Button(text, ui::Button::Variant::filled, parent);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+}  // namespace
+
+OnboardingPage::OnboardingPage(app::AppContext &context, QWidget *parent)
+    : OnboardingPage(context.container.read(onboardingServicesProvider), parent)
+{
+}
+
+OnboardingPage::OnboardingPage(OnboardingServices services, QWidget *parent)
+    : QWidget(parent),
+      _services(std::move(services)),
+      _layout(new QVBoxLayout(this)),
+      _topRow(new QWidget(this)),
+      _backButton(new ui::IconButton(ui::glyphs::arrowBack, QStringLiteral("Voltar"), _topRow)),
+      _progress(new ui::ProgressIndicator(ui::ProgressIndicator::Shape::linear, _topRow))
 {
     setObjectName(QStringLiteral("OnboardingPage"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addStretch();
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    auto *row = new QHBoxLayout(_topRow);
+    row->setContentsMargins(8, 8, 24, 0);
+    row->setSpacing(12);
+    _backButton->setObjectName(QStringLiteral("backButton"));
+    _backButton->setAccessibleName(QStringLiteral("Voltar"));
+    row->addWidget(_backButton);
+    row->addWidget(_progress, 1, Qt::AlignVCenter);
+    _layout->addWidget(_topRow);
+    connect(_backButton, &QAbstractButton::clicked, this, &OnboardingPage::back);
+    showStep(false);
+}
+
+void OnboardingPage::showStep(bool fade)
+{
+    const int step = _state.step();
+    _topRow->setVisible(step > 0);
+    _backButton->setEnabled(!_state.isBusy());
+    _progress->setValue(step / double(lastStep));
+    if (_body != nullptr) {
+        _body->hide();
+        _body->deleteLater();
+    }
+    _photoButton = nullptr;
+    _photoHint = nullptr;
+    _removePhoto = nullptr;
+    _moduleControls = nullptr;
+    _finishButton = nullptr;
+    _finishSpinner = nullptr;
+    _accountError = nullptr;
+    _body = buildStep();
+    _layout->addWidget(_body, 1);
+    // Kit rows that build their labels before they have a parent start in the default theme;
+    // one theme notice brings the new step in line with the page's.
+    QEvent themeNotice(static_cast<QEvent::Type>(app::themeChangeEventType()));
+    for (QWidget *child : _body->findChildren<QWidget *>()) {
+        QCoreApplication::sendEvent(child, &themeNotice);
+    }
+    if (fade) {
+        auto *effect = new QGraphicsOpacityEffect(_body);
+        effect->setOpacity(0);
+        _body->setGraphicsEffect(effect);
+        auto *animation = new QPropertyAnimation(effect, "opacity", effect);
+        animation->setDuration(bodyFadeMs);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        // The effect goes with the fade: an opacity effect would keep the body rendered offscreen.
+        connect(animation, &QPropertyAnimation::finished, _body, [body = _body] {
+            if (body != nullptr) {
+                body->setGraphicsEffect(nullptr);
+            }
+        });
+        animation->start();
+    }
+}
+
+QWidget *OnboardingPage::buildStep()
+{
+    switch (_state.step()) {
+    case 0: return welcome();
+    case 1: return nameStep();
+    case 2: return pinStep();
+    case 3: return modulesStep();
+    default: return accountStep();
+    }
+}
+
+QWidget *OnboardingPage::frame(QWidget *content, QVBoxLayout *buttons)
+{
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *centred = new QVBoxLayout(canvas);
+    centred->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget;
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(columnMargin, columnMargin, columnMargin, columnMargin);
+    stack->setSpacing(0);
+    content->setParent(column);
+    stack->addWidget(content);
+    stack->addSpacing(buttonsGap);
+    stack->addLayout(buttons);
+    centred->addStretch(1);
+    centred->addWidget(new ui::ContentWidth(column, columnWidth, canvas));
+    centred->addStretch(1);
+    scroll->setWidget(canvas);
+    return scroll;
+}
+
+QWidget *OnboardingPage::title(const QString &text, const QString &line)
+{
+    auto *box = new QWidget(this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *heading = new ui::Label(text, &app::TextTheme::headlineSmall, &app::ColorScheme::onSurface, box);
+    heading->setFontRole(&app::TextTheme::headlineSmall, QFont::Bold);
+    heading->setWordWrap(true);
+    column->addWidget(heading);
+    column->addWidget(paragraph(line, box));
+    return box;
+}
+
+QWidget *OnboardingPage::welcome()
+{
+    const bool further = _services.session != nullptr && _services.session->canCancelSetup();
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    if (further) {
+        column->addWidget(new NewProfileBadge(content), 0, Qt::AlignLeft);
+    } else {
+        column->addWidget(new ui::VorlekMark(104, ui::themeOf(this).finance.header, content), 0, Qt::AlignLeft);
+    }
+    column->addSpacing(8);
+    column->addWidget(further
+                          ? title(QStringLiteral("Novo perfil"),
+                                  QStringLiteral("Um perfil separado, com contas, lançamentos e PIN próprios. Ideal "
+                                                 "para uma empresa ou outra pessoa. Os perfis não se misturam."))
+                          : title(QStringLiteral("Bem-vindo ao Vorlek"),
+                                  QStringLiteral("Seu dinheiro organizado em um só lugar: saldos, lançamentos e muito "
+                                                 "mais.")));
+    column->addSpacing(8);
+    column->addWidget(new Bullet(onboarding_glyphs::phonelinkLock,
+                                 QStringLiteral("Seus dados ficam só neste aparelho, criptografados."), content));
+    column->addWidget(new Bullet(onboarding_glyphs::wifiOff, QStringLiteral("Funciona sem internet e sem cadastro."),
+                                 content));
+    column->addWidget(new Bullet(onboarding_glyphs::pin, QStringLiteral("Protegido por um PIN de 6 dígitos."), content));
+    column->addWidget(new Bullet(onboarding_glyphs::cloudSync,
+                                 QStringLiteral("Se quiser, sincronize seus aparelhos pelo seu Google Drive."), content));
+
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(8);
+    auto *start = mainButton(further ? QStringLiteral("Criar perfil") : QStringLiteral("Começar"), content);
+    connect(start, &QAbstractButton::clicked, this, &OnboardingPage::next);
+    buttons->addWidget(start);
+    if (further) {
+        auto *cancel = new ui::Button(QStringLiteral("Cancelar"), ui::Button::Variant::text, content);
+        cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(cancel, &QAbstractButton::clicked, this, [this] {
+            if (_services.session != nullptr) {
+                _services.session->cancelNewProfile();
+            }
+        });
+        buttons->addWidget(cancel);
+    }
+    QTimer::singleShot(0, start, [start] { start->setFocus(Qt::OtherFocusReason); });
+    return frame(content, buttons);
+}
+
+QWidget *OnboardingPage::nameStep()
+{
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(title(QStringLiteral("Nome do perfil"),
+                            QStringLiteral("Pode ser o seu nome ou o de uma empresa. Ele aparece na tela inicial e na "
+                                           "escolha de perfil.")));
+
+    auto *photoRow = new QHBoxLayout;
+    photoRow->setSpacing(16);
+    auto *photo = new PhotoButton(72, content);
+    photo->setObjectName(QStringLiteral("photoButton"));
+    photo->setToolTip(QStringLiteral("Foto do perfil"));
+    photo->setAccessibleName(QStringLiteral("Foto do perfil"));
+    photoRow->addWidget(photo);
+    auto *photoTexts = new QVBoxLayout;
+    photoTexts->setSpacing(2);
+    auto *photoTitle = new ui::Label(QStringLiteral("Foto do perfil"), &app::TextTheme::titleSmall,
+                                     &app::ColorScheme::onSurface, content);
+    auto *hint = new ui::Label(QString(), &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant, content);
+    hint->setWordWrap(true);
+    photoTexts->addStretch(1);
+    photoTexts->addWidget(photoTitle);
+    photoTexts->addWidget(hint);
+    photoTexts->addStretch(1);
+    photoRow->addLayout(photoTexts, 1);
+    auto *remove = new ui::Button(QStringLiteral("Remover foto"), ui::Button::Variant::text, content);
+    remove->setGlyph(ui::glyphs::close);
+    photoRow->addWidget(remove, 0, Qt::AlignVCenter);
+    column->addLayout(photoRow);
+    _photoButton = photo;
+    _photoHint = hint;
+    _removePhoto = remove;
+    connect(photo, &QAbstractButton::clicked, this, [this] { app::startDetached(choosePhoto(), "onboarding photo"); });
+    connect(remove, &QAbstractButton::clicked, this, [this] {
+        _state.setPhoto(std::nullopt);
+        refreshPhoto();
+    });
+    refreshPhoto();
+
+    auto *field = new ui::TextField(QStringLiteral("Nome do perfil"), content);
+    field->setObjectName(QStringLiteral("profileNameField"));
+    field->setPlaceholder(QStringLiteral("Seu nome / Minha Empresa"));
+    field->setMaxLength(profileNameMaxLength, true);
+    field->setText(_state.profileName());
+    column->addWidget(field);
+
+    auto *buttons = new QVBoxLayout;
+    auto *proceed = mainButton(QStringLiteral("Continuar"), content);
+    proceed->setEnabled(_state.canLeaveName());
+    buttons->addWidget(proceed);
+    connect(field, &ui::TextField::textChanged, this, [this, proceed](const QString &text) {
+        _state.setProfileName(text);
+        proceed->setEnabled(_state.canLeaveName());
+    });
+    const auto advance = [this] {
+        if (_state.canLeaveName()) {
+            next();
+        }
+    };
+    connect(field, &ui::TextField::returnPressed, this, advance);
+    connect(proceed, &QAbstractButton::clicked, this, advance);
+    QTimer::singleShot(0, field, [field] { field->lineEdit()->setFocus(Qt::OtherFocusReason); });
+    return frame(content, buttons);
+}
+
+QWidget *OnboardingPage::pinStep()
+{
+    const bool confirming = _state.isConfirmingPin();
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(confirming ? title(QStringLiteral("Confirme seu PIN"),
+                                         QStringLiteral("Digite os mesmos 6 dígitos de novo."))
+                                 : title(QStringLiteral("Crie seu PIN"),
+                                         QStringLiteral("Ele será pedido sempre que você abrir o app.")));
+    if (!confirming) {
+        const app::ColorScheme &colors = ui::themeOf(this).colors;
+        auto *card = new ui::Card(content);
+        card->setObjectName(QStringLiteral("pinWarning"));
+        card->setColor(colors.tertiaryContainer);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addWidget(new GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0,
+                       Qt::AlignTop);
+        auto *text = new ui::Label(
+            QStringLiteral("Importante: se você esquecer o PIN, não há como recuperá-lo. A única saída será apagar os "
+                           "dados deste aparelho e restaurar um backup. Por isso, faça backups com frequência."),
+            &app::TextTheme::bodyMedium, &app::ColorScheme::onTertiaryContainer, card);
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        card->body()->addLayout(row);
+        column->addWidget(card);
+    }
+    QWidget *pad = createPinEntry([this](QString pin) {
+        acceptPin(pin);
+        return nothingToAwait();
+    }, _state.pinError(), content);
+    pad->setObjectName(QStringLiteral("pinPad"));
+    column->addWidget(pad, 0, Qt::AlignHCenter);
+    QTimer::singleShot(0, pad, [pad] { pad->setFocus(Qt::OtherFocusReason); });
+    return frame(content, new QVBoxLayout);
+}
+
+void OnboardingPage::acceptPin(const QString &pin)
+{
+    const int stepBefore = _state.step();
+    _state.submitPin(pin);
+    const bool fade = _state.step() != stepBefore;
+    // The pad is still finishing its own call; it is replaced once that has returned.
+    QTimer::singleShot(0, this, [this, fade] { showStep(fade); });
+}
+
+QWidget *OnboardingPage::modulesStep()
+{
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(
+        title(QStringLiteral("O que você quer controlar?"), QStringLiteral("Dá para mudar quando quiser em Configurações.")));
+    column->addSpacing(8);
+    auto *controls = new QWidget(content);
+    _moduleControls = controls;
+    auto *cards = new QVBoxLayout(controls);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(12);
+    auto *cardBox = new QWidget(controls);
+    auto *cardColumn = new QVBoxLayout(cardBox);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(12);
+    for (const UsageProfileInfo &info : usageProfiles()) {
+        auto *card = new ChoiceCard(info.glyph, QString::fromUtf8(info.title), QString::fromUtf8(info.description), cardBox);
+        card->setProperty("usage", static_cast<int>(info.value));
+        cardColumn->addWidget(card);
+        connect(card, &QAbstractButton::clicked, this, [this, usage = info.value] {
+            _state.chooseUsage(usage);
+            refreshModules();
+        });
+    }
+    cards->addWidget(cardBox);
+    cards->addSpacing(12);
+    cards->addWidget(new ui::Label(QStringLiteral("Módulos ativos"), &app::TextTheme::titleSmall,
+                                   &app::ColorScheme::onSurfaceVariant, controls));
+    auto *chipBox = new QWidget(controls);
+    auto *chips = new ui::FlowLayout(chipBox);
+    chips->setContentsMargins(0, 0, 0, 0);
+    for (const auto &entry : EnumInfo<AppModule>::entries) {
+        auto *chip = new ui::ChoiceChip(QString::fromUtf8(entry.label), chipBox);
+        chip->setProperty("module", static_cast<int>(entry.value));
+        chips->addWidget(chip);
+        connect(chip, &QAbstractButton::clicked, this, [this, module = entry.value](bool on) {
+            _state.setModule(module, on);
+            refreshModules();
+        });
+    }
+    cards->addWidget(chipBox);
+    column->addWidget(controls);
+    refreshModules();
+
+    auto *buttons = new QVBoxLayout;
+    auto *proceed = mainButton(QStringLiteral("Continuar"), content);
+    connect(proceed, &QAbstractButton::clicked, this, &OnboardingPage::next);
+    buttons->addWidget(proceed);
+    return frame(content, buttons);
+}
+
+void OnboardingPage::refreshModules()
+{
+    if (_moduleControls == nullptr) {
+        return;
+    }
+    for (auto *card : _moduleControls->findChildren<ChoiceCard *>()) {
+        card->setChecked(card->property("usage").toInt() == static_cast<int>(_state.usageProfile()));
+    }
+    for (auto *chip : _moduleControls->findChildren<ui::ChoiceChip *>()) {
+        chip->setChecked(_state.hasModule(static_cast<AppModule>(chip->property("module").toInt())));
+    }
+}
+
+QWidget *OnboardingPage::accountStep()
+{
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(title(QStringLiteral("Sua primeira conta"),
+                            QStringLiteral("Pode ser sua conta do banco, a carteira ou uma reserva. Depois você cria "
+                                           "outras.")));
+    column->addSpacing(4);
+
+    auto *name = new ui::TextField(QStringLiteral("Nome da conta"), content);
+    name->setObjectName(QStringLiteral("accountNameField"));
+    name->setMaxLength(accountNameMaxLength);
+    name->setText(_state.accountName());
+    connect(name, &ui::TextField::textChanged, this, [this](const QString &text) { _state.setAccountName(text); });
+    column->addWidget(name);
+
+    auto *type = new ui::DropDown(QStringLiteral("Tipo"), content);
+    type->setObjectName(QStringLiteral("accountTypeField"));
+    std::vector<ui::DropDownItem> items;
+    for (const auto &entry : EnumInfo<AccountType>::entries) {
+        items.push_back({QString::fromUtf8(entry.label), static_cast<int>(entry.value), {}});
+    }
+    type->setItems(std::move(items));
+    type->setCurrentValue(static_cast<int>(_state.accountType()));
+    connect(type, &ui::DropDown::activated, this, [this](int, const QVariant &value) {
+        if (value.isValid()) {
+            _state.setAccountType(static_cast<AccountType>(value.toInt()));
+        }
+    });
+    column->addWidget(type);
+
+    auto *balance = new ui::TextField(QStringLiteral("Saldo atual"), content);
+    balance->setObjectName(QStringLiteral("balanceField"));
+    balance->setPrefix(QStringLiteral("R$ "));
+    balance->setText(_state.balanceText());
+    bindCentsInput(*balance);
+    connect(balance, &ui::TextField::textChanged, this, [this](const QString &text) { _state.setBalanceText(text); });
+    column->addWidget(balance);
+
+    auto *negative = new ui::SwitchTile(QStringLiteral("Saldo negativo"),
+                                        QStringLiteral("Marque se a conta está no cheque especial."), content);
+    negative->setObjectName(QStringLiteral("negativeSwitch"));
+    negative->setChecked(_state.negativeBalance());
+    connect(negative, &ui::SwitchTile::toggled, this, [this](bool on) { _state.setNegativeBalance(on); });
+    column->addWidget(negative);
+
+    auto *error = new ui::Label(QString(), &app::TextTheme::bodyMedium, &app::ColorScheme::error, content);
+    error->setObjectName(QStringLiteral("accountError"));
+    error->setWordWrap(true);
+    column->addWidget(error);
+    _accountError = error;
+
+    auto *buttons = new QVBoxLayout;
+    auto *done = mainButton(QStringLiteral("Concluir"), content);
+    done->setObjectName(QStringLiteral("finishButton"));
+    auto *spinner = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::circular, done);
+    spinner->setDiameter(spinnerSide);
+    spinner->setFixedSize(spinnerSide, spinnerSide);
+    spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    buttons->addWidget(done);
+    _finishButton = done;
+    _finishSpinner = spinner;
+    connect(done, &QAbstractButton::clicked, this, [this] { app::startDetached(finish(), "onboarding finish"); });
+    refreshFinish();
+    QTimer::singleShot(0, name, [name] { name->lineEdit()->setFocus(Qt::OtherFocusReason); });
+    return frame(content, buttons);
+}
+
+void OnboardingPage::refreshFinish()
+{
+    _backButton->setEnabled(!_state.isBusy());
+    if (_accountError != nullptr) {
+        _accountError->setText(_state.accountError().value_or(QString()));
+        _accountError->setVisible(_state.accountError().has_value());
+    }
+    if (_finishButton == nullptr) {
+        return;
+    }
+    const bool busy = _state.isBusy();
+    _finishButton->setEnabled(!busy);
+    _finishButton->setText(busy ? QStringLiteral("Criando seu cofre criptografado…") : QStringLiteral("Concluir"));
+    _finishSpinner->setVisible(busy);
+    if (busy) {
+        // Just before the centred label, in the filled button's label font.
+        const QFontMetrics metrics(app::styled(ui::themeOf(this).text.labelLarge, 600, 16));
+        const int textWidth = metrics.horizontalAdvance(_finishButton->text());
+        const int left = std::max(8, (_finishButton->width() - textWidth) / 2 - spinnerSide - 10);
+        _finishSpinner->move(left, (_finishButton->height() - spinnerSide) / 2);
+        _finishSpinner->raise();
+    }
+}
+
+void OnboardingPage::refreshPhoto()
+{
+    if (_photoButton == nullptr) {
+        return;
+    }
+    _photoButton->setPhoto(_state.photo());
+    _photoHint->setText(_state.photo() ? QStringLiteral("Toque para trocar")
+                                       : QStringLiteral("Use uma foto no lugar das iniciais"));
+    _removePhoto->setVisible(_state.photo().has_value());
+}
+
+void OnboardingPage::next()
+{
+    _state.next();
+    showStep(true);
+}
+
+void OnboardingPage::back()
+{
+    if (_state.isBusy() || _state.step() == 0) {
+        return;
+    }
+    _state.back();
+    showStep(true);
+}
+
+QCoro::Task<void> OnboardingPage::choosePhoto()
+{
+    const QPointer<OnboardingPage> self(this);
+    const PhotoFilePicker picker = _services.pickPhoto;
+    if (!picker) {
+        co_return;
+    }
+    const std::optional<QByteArray> bytes = co_await picker(this);
+    if (self == nullptr || !bytes) {
+        co_return;
+    }
+    const std::optional<QString> photo = co_await ui::squarePhotoBase64(*bytes);
+    if (self == nullptr) {
+        co_return;
+    }
+    if (!photo) {
+        ui::showMessage(this, QStringLiteral("Não foi possível abrir essa imagem. Tente outra (JPG ou PNG)."));
+        co_return;
+    }
+    _state.setPhoto(photo);
+    refreshPhoto();
+}
+
+QCoro::Task<void> OnboardingPage::finish()
+{
+    if (_state.isBusy()) {
+        co_return;
+    }
+    const std::optional<OnboardingData> data = _state.beginFinish();
+    refreshFinish();
+    if (!data) {
+        co_return;
+    }
+    const QPointer<OnboardingPage> self(this);
+    // Held here, so the creation runs to its end even when the route change removes the page.
+    const std::shared_ptr<OnboardingSession> session = _services.session;
+    const std::optional<QString> photo = _state.photo();
+    QString failure;
+    try {
+        if (session == nullptr) {
+            throw std::runtime_error("sessão indisponível");
+        }
+        co_await session->createProfile(*data, photo);
+        co_return;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self == nullptr) {
+        co_return;
+    }
+    _state.finishFailed(failure);
+    refreshFinish();
 }
 
 }  // namespace vorlek::features

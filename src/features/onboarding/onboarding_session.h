@@ -1,0 +1,38 @@
+#pragma once
+
+#include "domain/enums.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vorlek::features {
+
+// What the wizard hands over, field for field as the session takes it.
+struct OnboardingData {
+    QString userName;
+    QString pin;
+    QList<AppModule> modules;
+    QString accountName;
+    AccountType accountType = AccountType::checking;
+    quint32 accountColor = 0;
+    QString accountIcon;
+    qint64 accountBalanceCents = 0;
+};
+
+// The part of the session the wizard talks to, so that its steps run over a fake in tests.
+class OnboardingSession {
+public:
+    virtual ~OnboardingSession() = default;
+
+    // True while a further profile is being set up next to existing ones.
+    virtual bool canCancelSetup() const = 0;
+    // Creates and opens the profile, then stores its photo when one was chosen; any failure
+    // reaches the caller. Runs to its end even when the wizard is gone in between.
+    virtual QCoro::Task<void> createProfile(OnboardingData data, std::optional<QString> photo) = 0;
+    virtual void cancelNewProfile() = 0;
+};
+
+}  // namespace vorlek::features

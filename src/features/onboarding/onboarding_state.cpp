@@ -1,0 +1,143 @@
+#include "features/onboarding/onboarding_state.h"
+
+#include "core/money.h"
+#include "features/onboarding/onboarding_glyphs.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace vorlek::features {
+
+const std::array<UsageProfileInfo, 3> &usageProfiles()
+{
+    static const std::array<UsageProfileInfo, 3> profiles{{
+        {UsageProfile::spending, "Só meus gastos e receitas", "Lançamentos, categorias e relatórios.",
+         ui::glyphs::receiptLong, {}},
+        {UsageProfile::savings, "Meus saldos e reservas", "Contas, reservas e metas de economia.",
+         ui::glyphs::savings, {AppModule::goals}},
+        {UsageProfile::everything, "Tudo", "Contas a pagar, cartões, metas e orçamento.",
+         onboarding_glyphs::dashboard, {AppModule::bills, AppModule::cards, AppModule::goals, AppModule::budget}},
+    }};
+    return profiles;
+}
+
+const UsageProfileInfo &usageProfileInfo(UsageProfile value)
+{
+    return usageProfiles().at(static_cast<std::size_t>(value));
+}
+
+bool isTooEasyPin(const QString &pin)
+{
+    static const QRegularExpression repeated(QStringLiteral("^(\\d)\\1{5}$"));
+    return repeated.match(pin).hasMatch() || pin == QLatin1String("123456") || pin == QLatin1String("654321");
+}
+
+QString accountIconFor(AccountType type)
+{
+    switch (type) {
+    case AccountType::checking: return QStringLiteral("bank");
+    case AccountType::savings: return QStringLiteral("savings");
+    case AccountType::cash: return QStringLiteral("cash");
+    case AccountType::digitalWallet: return QStringLiteral("phone");
+    case AccountType::investment: return QStringLiteral("invest");
+    }
+    return QStringLiteral("bank");
+}
+
+void OnboardingState::next()
+{
+    _step = std::min(_step + 1, lastStep);
+}
+
+void OnboardingState::back()
+{
+    if (_step == 2) {
+        _firstPin.reset();
+        _confirmedPin.reset();
+        _pinError.reset();
+    }
+    _step = std::max(_step - 1, 0);
+}
+
+OnboardingState::PinOutcome OnboardingState::submitPin(const QString &digits)
+{
+    if (!_firstPin) {
+        if (isTooEasyPin(digits)) {
+            _pinError = QStringLiteral("PIN muito fácil. Escolha outro.");
+            return PinOutcome::tooEasy;
+        }
+        _firstPin = digits;
+        _pinError.reset();
+        return PinOutcome::firstAccepted;
+    }
+    if (digits != *_firstPin) {
+        _firstPin.reset();
+        _pinError = QStringLiteral("Os PINs não conferem. Vamos começar de novo.");
+        return PinOutcome::mismatch;
+    }
+    _confirmedPin = digits;
+    _pinError.reset();
+    _step = 3;
+    return PinOutcome::confirmed;
+}
+
+void OnboardingState::chooseUsage(UsageProfile usage)
+{
+    _usage = usage;
+    _modules = usageProfileInfo(usage).modules;
+}
+
+void OnboardingState::setModule(AppModule module, bool on)
+{
+    _modules.removeAll(module);
+    if (on) {
+        _modules.append(module);
+    }
+}
+
+QList<AppModule> OnboardingState::modules() const
+{
+    QList<AppModule> ordered;
+    for (const auto &entry : EnumInfo<AppModule>::entries) {
+        if (_modules.contains(entry.value)) {
+            ordered.append(entry.value);
+        }
+    }
+    return ordered;
+}
+
+qint64 OnboardingState::balanceCents() const
+{
+    const qint64 cents = parseCents(_balanceText);
+    return _negative ? -cents : cents;
+}
+
+std::optional<OnboardingData> OnboardingState::beginFinish()
+{
+    const QString accountName = _accountName.trimmed();
+    if (accountName.isEmpty()) {
+        _accountError = QStringLiteral("Dê um nome para a conta.");
+        return std::nullopt;
+    }
+    _busy = true;
+    _accountError.reset();
+    return OnboardingData{
+        .userName = _profileName.trimmed(),
+        .pin = _confirmedPin.value_or(QString()),
+        .modules = modules(),
+        .accountName = accountName,
+        .accountType = _accountType,
+        .accountColor = firstAccountColor,
+        .accountIcon = accountIconFor(_accountType),
+        .accountBalanceCents = balanceCents(),
+    };
+}
+
+void OnboardingState::finishFailed(const QString &reason)
+{
+    _busy = false;
+    _accountError = QStringLiteral("Não foi possível criar seus dados: ") + reason;
+}
+
+}  // namespace vorlek::features

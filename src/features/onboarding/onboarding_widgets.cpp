@@ -1,0 +1,190 @@
+#include "features/onboarding/onboarding_widgets.h"
+
+#include "core/money.h"
+#include "features/onboarding/onboarding_glyphs.h"
+#include "shared/ui/label.h"
+#include "shared/ui/painting.h"
+#include "shared/ui/text_field.h"
+#include "shared/ui/theme_access.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vorlek::features {
+
+namespace {
+
+constexpr int cardPadding = 16;
+constexpr int cardIconBox = 44;
+constexpr int radioBox = 24;
+
+}  // namespace
+
+GlyphIcon::GlyphIcon(ui::Glyph glyph, int size, ui::ColorRole color, QWidget *parent)
+    : QWidget(parent), _glyph(glyph), _size(size), _color(color)
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GlyphIcon::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    ui::paintGlyph(painter, QRectF(rect()), _glyph, ui::themeOf(this).colors.*_color, _size);
+}
+
+Bullet::Bullet(ui::Glyph glyph, const QString &text, QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(14);
+    row->addWidget(new GlyphIcon(glyph, 22, &app::ColorScheme::primary, this), 0, Qt::AlignTop);
+    auto *line = new ui::Label(text, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurface, this);
+    line->setWordWrap(true);
+    row->addWidget(line, 1);
+}
+
+ChoiceCard::ChoiceCard(ui::Glyph glyph, const QString &title, const QString &description, QWidget *parent)
+    : QAbstractButton(parent),
+      _glyph(glyph),
+      _title(new ui::Label(title, &app::TextTheme::titleMedium, &app::ColorScheme::onSurface, this)),
+      _description(new ui::Label(description, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant, this))
+{
+    setCheckable(true);
+    setAutoExclusive(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(title);
+    setAccessibleDescription(description);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    _title->setFontRole(&app::TextTheme::titleMedium, QFont::DemiBold);
+    _description->setWordWrap(true);
+    for (QWidget *label : {static_cast<QWidget *>(_title), static_cast<QWidget *>(_description)}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    auto *texts = new QVBoxLayout(this);
+    texts->setContentsMargins(cardPadding + cardIconBox + cardPadding, cardPadding, cardPadding + radioBox + cardPadding,
+                              cardPadding);
+    texts->setSpacing(2);
+    texts->addWidget(_title);
+    texts->addWidget(_description);
+    setMinimumHeight(cardIconBox + 2 * cardPadding);
+    connect(this, &QAbstractButton::toggled, this, &ChoiceCard::applyColors);
+    applyColors();
+}
+
+void ChoiceCard::applyColors()
+{
+    const app::ColorScheme &colors = ui::themeOf(this).colors;
+    _title->setCustomColor(isChecked() ? std::optional(colors.onPrimaryContainer) : std::nullopt);
+    _description->setCustomColor(isChecked() ? std::optional(app::withOpacity(colors.onPrimaryContainer, 0.8)) : std::nullopt);
+    update();
+}
+
+bool ChoiceCard::event(QEvent *event)
+{
+    if (ui::isThemeChange(event)) {
+        applyColors();
+    }
+    return QAbstractButton::event(event);
+}
+
+void ChoiceCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ChoiceCard::paintEvent(QPaintEvent *)
+{
+    const app::Theme &theme = ui::themeOf(this);
+    const app::ColorScheme &colors = theme.colors;
+    const bool selected = isChecked();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = theme.shapes.cardRadius;
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QPainterPath shape = ui::roundedPath(box, ui::CornerRadii::all(radius));
+    painter.fillPath(shape, selected ? colors.primaryContainer : colors.surfaceContainerLow);
+    if (selected) {
+        painter.setPen(QPen(colors.primary, 2));
+        painter.drawPath(shape);
+    } else if (!theme.isDark()) {
+        // Keeps an unselected card apart from a near-white page, as the kit's cards do.
+        painter.setPen(QPen(app::withOpacity(colors.outlineVariant, 0.6), 1));
+        painter.drawPath(shape);
+    }
+    const QColor content = selected ? colors.onPrimaryContainer : colors.onSurface;
+    ui::paintStateLayer(painter, shape, content, underMouse(), isDown(), false);
+    const qreal middle = height() / 2.0;
+    const QRectF iconBox(cardPadding, middle - cardIconBox / 2.0, cardIconBox, cardIconBox);
+    ui::paintGlyph(painter, iconBox, _glyph, selected ? colors.onPrimaryContainer : colors.primary, 32);
+    const QRectF radio(width() - cardPadding - radioBox, middle - radioBox / 2.0, radioBox, radioBox);
+    ui::paintGlyph(painter, radio, selected ? onboarding_glyphs::radioChecked : onboarding_glyphs::radioUnchecked,
+                   selected ? colors.primary : colors.onSurfaceVariant, radioBox);
+    if (ui::showsFocusRing(this)) {
+        ui::paintFocusRing(painter, QRectF(rect()), radius, colors.secondary);
+    }
+}
+
+PhotoButton::PhotoButton(int diameter, QWidget *parent) : QAbstractButton(parent), _diameter(diameter)
+{
+    setFixedSize(diameter, diameter);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void PhotoButton::setPhoto(const std::optional<QString> &base64)
+{
+    _image = QPixmap();
+    if (base64) {
+        _image.loadFromData(QByteArray::fromBase64(base64->toLatin1()), "PNG");
+    }
+    update();
+}
+
+void PhotoButton::paintEvent(QPaintEvent *)
+{
+    const app::ColorScheme &colors = ui::themeOf(this).colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    if (_image.isNull()) {
+        painter.fillPath(circle, colors.primaryContainer);
+        ui::paintGlyph(painter, QRectF(rect()), onboarding_glyphs::addAPhoto, colors.onPrimaryContainer,
+                       _diameter * 0.42);
+    } else {
+        painter.setClipPath(circle);
+        painter.drawPixmap(rect(), _image);
+        painter.setClipping(false);
+    }
+    ui::paintStateLayer(painter, circle, colors.onSurface, underMouse(), isDown(), false);
+    if (ui::showsFocusRing(this)) {
+        ui::paintFocusRing(painter, QRectF(rect()), _diameter / 2.0, colors.secondary);
+    }
+}
+
+void bindCentsInput(ui::TextField &field)
+{
+    QLineEdit *edit = field.lineEdit();
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    // textEdited fires only for the user's typing, so the formatted text set back does not loop.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &typed) {
+        const CentsFieldEdit formatted = CentsInputFormatter().format(typed);
+        edit->setText(formatted.text);
+        edit->setCursorPosition(static_cast<int>(formatted.caret));
+    });
+}
+
+}  // namespace vorlek::features

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "shared/icons/glyph.h"
+#include "shared/ui/theme_access.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <optional>
+
+class QLineEdit;
+
+namespace vorlek::ui {
+class Label;
+class TextField;
+}  // namespace vorlek::ui
+
+namespace vorlek::features {
+
+// One pictogram of the icon font in a colour role, kept in step with the theme.
+class GlyphIcon : public QWidget {
+    Q_OBJECT
+
+public:
+    GlyphIcon(ui::Glyph glyph, int size, ui::ColorRole color, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ui::Glyph _glyph;
+    int _size;
+    ui::ColorRole _color;
+};
+
+// One line of text behind an icon in the primary colour.
+class Bullet : public QWidget {
+    Q_OBJECT
+
+public:
+    Bullet(ui::Glyph glyph, const QString &text, QWidget *parent = nullptr);
+};
+
+// A large radio choice: icon, title, description and a radio mark; the whole card is the button.
+class ChoiceCard : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    ChoiceCard(ui::Glyph glyph, const QString &title, const QString &description, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void applyColors();
+
+    ui::Glyph _glyph;
+    ui::Label *_title;
+    ui::Label *_description;
+};
+
+// The round picture of the profile being created: its photo, or a camera to add one.
+class PhotoButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit PhotoButton(int diameter, QWidget *parent = nullptr);
+
+    // Base64 PNG text; none or undecodable text shows the camera.
+    void setPhoto(const std::optional<QString> &base64);
+    bool hasPhoto() const { return !_image.isNull(); }
+
+    QSize sizeHint() const override { return {_diameter, _diameter}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int _diameter;
+    QPixmap _image;
+};
+
+// Keeps a text field in money form while the user types, through `CentsInputFormatter`.
+void bindCentsInput(ui::TextField &field);
+
+}  // namespace vorlek::features
