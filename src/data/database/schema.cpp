@@ -224,7 +224,8 @@ void rebuildTable(SqlSession &session, const FrozenTable &shape, const QStringLi
         QStringList kept;
         for (const Row &row : session.select(
                  QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ?;"), {{SqlValue(name)}})) {
-            if (const auto *sql = std::get_if<QString>(&row.at(2))) {
+            const auto *sql = std::get_if<QString>(&row.at(2));
+            if (sql != nullptr && row.text(QStringLiteral("type")) != QLatin1String("table")) {
                 kept.append(*sql);
             }
         }

@@ -19,7 +19,7 @@ public:
     Value() = default;
     template<typename U>
         requires(std::is_convertible_v<U &&, T> && !std::is_same_v<std::remove_cvref_t<U>, Value>)
-    Value(U &&value) : _value(std::forward<U>(value))
+    Value(U &&value) : _value(std::in_place, std::forward<U>(value))
     {
     }
 

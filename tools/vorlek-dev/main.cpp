@@ -1,0 +1,94 @@
+// vorlek-dev COMMAND [--option VALUE]...: developer commands over the application's layers.
+#include "commands.h"
+
+#include "core/errors.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QTimer>
+
+#include <exception>
+
+namespace vorlek::dev {
+
+QString requiredOption(const Options &options, const QString &name)
+{
+    const auto found = options.find(name);
+    if (found == options.end()) {
+        throw ArgumentError(QStringLiteral("missing option --") + name);
+    }
+    return found->second;
+}
+
+namespace {
+
+CommandTable allCommands()
+{
+    CommandTable table;
+    registerDatabaseCommands(table);
+    return table;
+}
+
+void printUsage(const CommandTable &table)
+{
+    QTextStream err(stderr);
+    err << "usage:\n";
+    for (const auto &[name, command] : table) {
+        err << "  vorlek-dev " << command.usage << '\n';
+    }
+}
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const VorlekError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Runs the command on the application's event loop and ends it with the command's exit code.
+QCoro::Task<void> runCommand(Command command, Options options)
+{
+    int code = 1;
+    std::exception_ptr failure;
+    try {
+        code = co_await command.run(std::move(options));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        QTextStream(stderr) << describe(failure) << Qt::endl;
+        code = 1;
+    }
+    QCoreApplication::exit(code);
+}
+
+}  // namespace
+
+}  // namespace vorlek::dev
+
+int main(int argc, char **argv)
+{
+    using namespace vorlek::dev;
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const CommandTable table = allCommands();
+    const auto command = arguments.isEmpty() ? table.end() : table.find(arguments.first());
+    Options options;
+    bool wellFormed = command != table.end() && arguments.size() % 2 == 1;
+    for (qsizetype i = 1; wellFormed && i + 1 < arguments.size(); i += 2) {
+        wellFormed = arguments[i].startsWith(QStringLiteral("--"));
+        options[arguments[i].mid(2)] = arguments[i + 1];
+    }
+    if (!wellFormed) {
+        printUsage(table);
+        return 2;
+    }
+    QTimer::singleShot(0, &application, [cmd = command->second, options] { runCommand(cmd, options); });
+    return application.exec();
+}
