@@ -98,7 +98,7 @@ std::vector<TransactionsCompanion> installmentRows(const TransactionDraft &draft
     return rows;
 }
 
-// Kept out of the coroutine frames: GCC 12 cannot build a QStringLiteral inside co_await.
+// Kept out of the coroutine frames: GCC 12 cannot build a QStringLiteral there.
 Query liveInstallmentsOf(const QString &groupId)
 {
     return queries::where(QStringLiteral("installment_group_id = ? AND deleted_at IS NULL"), {groupId});
@@ -140,7 +140,8 @@ Watch<CreditCard> CardsRepository::watchAll(
 
 QCoro::Task<CreditCard> CardsRepository::byId(QString id)
 {
-    auto card = co_await _db.singleOrNull<CreditCard>(queries::byId(id));
+    auto task1 = _db.singleOrNull<CreditCard>(queries::byId(id));
+    auto card = co_await std::move(task1);
     if (!card) {
         throw StateError(QStringLiteral("Cartão não encontrado."));
     }
@@ -150,23 +151,25 @@ QCoro::Task<CreditCard> CardsRepository::byId(QString id)
 QCoro::Task<QString> CardsRepository::create(CardFields fields)
 {
     requireValidCard(fields);
-    const QString id = newId();
+    QString id = newId();  // not const: GCC 12 frees a const local named by co_return
     const DateTime now = _db.clock().nowUtc();
     auto row = CardsCompanion::insert(id, now, now, fields.name.trimmed(), fields.brand, fields.color, fields.limitCents,
         fields.closingDay, fields.dueDay);
     row.paymentAccountId = fields.paymentAccountId;
     row.last4 = storedLast4(fields.last4);
-    co_await _db.transaction([row](TransactionContext &tx) mutable {
+    auto task2 = _db.transaction([row](TransactionContext &tx) mutable {
         row.sortOrder = tx.count<CreditCard>();
         tx.insert(row);
     });
+    co_await std::move(task2);
     co_return id;
 }
 
 QCoro::Task<void> CardsRepository::edit(QString id, CardFields fields)
 {
     requireValidCard(fields);
-    co_await _db.update(editedCard(fields, _db.clock().nowUtc()), queries::byId(id));
+    auto task3 = _db.update(editedCard(fields, _db.clock().nowUtc()), queries::byId(id));
+    co_await std::move(task3);
 }
 
 QCoro::Task<void> CardsRepository::setArchived(QString id, bool archived)
@@ -174,20 +177,23 @@ QCoro::Task<void> CardsRepository::setArchived(QString id, bool archived)
     CardsCompanion row;
     row.updatedAt = _db.clock().nowUtc();
     row.archived = archived;
-    co_await _db.update(row, queries::byId(id));
+    auto task4 = _db.update(row, queries::byId(id));
+    co_await std::move(task4);
 }
 
 QCoro::Task<QString> CardsRepository::createPurchase(TransactionDraft draft, QString cardId, qint64 installments)
 {
     requireValidPurchase(draft, installments);
-    const CreditCard card = co_await byId(cardId);
-    const QString groupId = installments > 1 ? newId() : QString();
+    auto task5 = byId(cardId);
+    const CreditCard card = co_await std::move(task5);
+    QString groupId = installments > 1 ? newId() : QString();
     const auto rows = installmentRows(draft, card, installments, groupId, _db.clock().nowUtc());
-    co_await _db.transaction([rows](TransactionContext &tx) {
+    auto task6 = _db.transaction([rows](TransactionContext &tx) {
         for (const auto &row : rows) {
             tx.insert(row);
         }
     });
+    co_await std::move(task6);
     co_return groupId;
 }
 
@@ -197,7 +203,8 @@ QCoro::Task<void> CardsRepository::editPurchase(TransactionRecord entry, Transac
     if (!entry.cardId) {
         throw StateError(QStringLiteral("Cartão não encontrado."));
     }
-    const CreditCard card = co_await byId(*entry.cardId);
+    auto task7 = byId(*entry.cardId);
+    const CreditCard card = co_await std::move(task7);
     TransactionsCompanion row;
     row.updatedAt = _db.clock().nowUtc();
     row.type = draft.type;
@@ -209,7 +216,8 @@ QCoro::Task<void> CardsRepository::editPurchase(TransactionRecord entry, Transac
     if (entry.installmentCount.value_or(1) <= 1) {
         row.invoiceMonth = std::optional<QString>(invoiceMonthFor(QStringView(draft.date), card.closingDay, card.dueDay));
     }
-    co_await _db.update(row, queries::byId(entry.id));
+    auto task8 = _db.update(row, queries::byId(entry.id));
+    co_await std::move(task8);
 }
 
 QCoro::Task<qint64> CardsRepository::deleteInstallmentGroup(QString groupId)
@@ -219,13 +227,15 @@ QCoro::Task<qint64> CardsRepository::deleteInstallmentGroup(QString groupId)
     row.updatedAt = now;
     row.deletedAt = std::optional<DateTime>(now);
     const Query liveInstallments = liveInstallmentsOf(groupId);
-    co_return co_await _db.update(row, liveInstallments);
+    auto task9 = _db.update(row, liveInstallments);
+    co_return co_await std::move(task9);
 }
 
 QCoro::Task<void> CardsRepository::payInvoice(InvoicePayment payment)
 {
     requirePositive(payment.amountCents);
-    const CreditCard card = co_await byId(payment.cardId);
+    auto task10 = byId(payment.cardId);
+    const CreditCard card = co_await std::move(task10);
     const DateTime now = _db.clock().nowUtc();
     auto row = TransactionsCompanion::insert(
         newId(), now, now, TransactionType::cardPayment, payment.amountCents, payment.date, TransactionStatus::paid);
@@ -234,7 +244,8 @@ QCoro::Task<void> CardsRepository::payInvoice(InvoicePayment payment)
     row.notes = QString();
     row.cardId = std::optional<QString>(card.id);
     row.invoiceMonth = std::optional<QString>(payment.invoiceMonth);
-    co_await _db.insert(row);
+    auto task11 = _db.insert(row);
+    co_await std::move(task11);
 }
 
 }  // namespace vorlek

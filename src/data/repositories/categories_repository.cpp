@@ -72,13 +72,14 @@ Watch<Category> CategoriesRepository::watchAll(
 
 QCoro::Task<QString> CategoriesRepository::create(CategoryFields fields, CategoryKind kind)
 {
-    const QString id = newId();
+    QString id = newId();  // not const: GCC 12 frees a const local named by co_return
     const DateTime now = _db.clock().nowUtc();
     auto row = CategoriesCompanion::insert(id, now, now, fields.name.trimmed(), kind, fields.icon, fields.color);
-    co_await _db.transaction([row](TransactionContext &tx) mutable {
+    auto task1 = _db.transaction([row](TransactionContext &tx) mutable {
         row.sortOrder = tx.count<Category>();
         tx.insert(row);
     });
+    co_await std::move(task1);
     co_return id;
 }
 
@@ -89,7 +90,8 @@ QCoro::Task<void> CategoriesRepository::edit(QString id, CategoryFields fields)
     row.name = fields.name.trimmed();
     row.icon = fields.icon;
     row.color = fields.color;
-    co_await _db.update(row, queries::byId(id));
+    auto task2 = _db.update(row, queries::byId(id));
+    co_await std::move(task2);
 }
 
 QCoro::Task<void> CategoriesRepository::setArchived(QString id, bool archived)
@@ -97,46 +99,54 @@ QCoro::Task<void> CategoriesRepository::setArchived(QString id, bool archived)
     CategoriesCompanion row;
     row.updatedAt = _db.clock().nowUtc();
     row.archived = archived;
-    co_await _db.update(row, queries::byId(id));
+    auto task3 = _db.update(row, queries::byId(id));
+    co_await std::move(task3);
 }
 
 QCoro::Task<qint64> CategoriesRepository::usage(QString id)
 {
-    co_return co_await _db.transaction([id](TransactionContext &tx) { return usageIn(tx, id); });
+    auto task4 = _db.transaction([id](TransactionContext &tx) { return usageIn(tx, id); });
+    co_return co_await std::move(task4);
 }
 
 QCoro::Task<void> CategoriesRepository::remove(QString id)
 {
-    if (co_await usage(id) > 0) {
+    auto task5 = usage(id);
+    if (co_await std::move(task5) > 0) {
         throw StateError(QStringLiteral("A categoria está em uso."));
     }
     CategoriesCompanion row;
     const DateTime now = _db.clock().nowUtc();
     row.updatedAt = now;
     row.deletedAt = std::optional<DateTime>(now);
-    co_await _db.update(row, queries::byId(id));
+    auto task6 = _db.update(row, queries::byId(id));
+    co_await std::move(task6);
 }
 
 QCoro::Task<void> CategoriesRepository::mergeInto(QString from, QString into)
 {
     const DateTime now = _db.clock().nowUtc();
-    co_await _db.transaction([from, into, now](TransactionContext &tx) { mergeIn(tx, from, into, now); });
+    auto task7 = _db.transaction([from, into, now](TransactionContext &tx) { mergeIn(tx, from, into, now); });
+    co_await std::move(task7);
 }
 
 QCoro::Task<int> CategoriesRepository::removeDuplicates()
 {
-    const auto stored = co_await _db.select<Category>(queries::live());
+    auto task8 = _db.select<Category>(queries::live());
+    const auto stored = co_await std::move(task8);
     const auto groups = duplicateGroups(QList<Category>(stored.begin(), stored.end()));
     int merged = 0;
     for (const QList<Category> &group : groups) {
         const Category &keeper = group.first();
         for (qsizetype i = 1; i < group.size(); ++i) {
-            co_await mergeInto(group[i].id, keeper.id);
+            auto task9 = mergeInto(group[i].id, keeper.id);
+            co_await std::move(task9);
             ++merged;
         }
         const bool anyActive = std::any_of(group.begin(), group.end(), [](const Category &c) { return !c.archived; });
         if (keeper.archived && anyActive) {
-            co_await setArchived(keeper.id, false);
+            auto task10 = setArchived(keeper.id, false);
+            co_await std::move(task10);
         }
     }
     co_return merged;

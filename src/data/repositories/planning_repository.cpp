@@ -77,28 +77,31 @@ QCoro::Task<void> PlanningRepository::setBudget(QString categoryId, qint64 amoun
         throw ArgumentError(QStringLiteral("Informe um valor maior que zero."));
     }
     const DateTime now = _db.clock().nowUtc();
-    co_await _db.transaction([categoryId, amountCents, newBudgetId = newId(), now](TransactionContext &tx) {
+    auto task1 = _db.transaction([categoryId, amountCents, newBudgetId = newId(), now](TransactionContext &tx) {
         setBudgetIn(tx, categoryId, amountCents, newBudgetId, now);
     });
+    co_await std::move(task1);
 }
 
 QCoro::Task<void> PlanningRepository::removeBudget(QString budgetId)
 {
-    co_await _db.update(softDeleted<BudgetsCompanion>(_db.clock().nowUtc()), queries::byId(budgetId));
+    auto task2 = _db.update(softDeleted<BudgetsCompanion>(_db.clock().nowUtc()), queries::byId(budgetId));
+    co_await std::move(task2);
 }
 
 QCoro::Task<QString> PlanningRepository::createGoal(GoalFields fields)
 {
     requireValidGoal(fields);
-    const QString id = newId();
+    QString id = newId();  // not const: GCC 12 frees a const local named by co_return
     const DateTime now = _db.clock().nowUtc();
     auto row = GoalsCompanion::insert(id, now, now, fields.name.trimmed(), fields.targetCents, fields.color, fields.icon);
     row.deadline = fields.deadline;
     row.accountId = fields.accountId;
-    co_await _db.transaction([row](TransactionContext &tx) mutable {
+    auto task3 = _db.transaction([row](TransactionContext &tx) mutable {
         row.sortOrder = tx.count<Goal>();
         tx.insert(row);
     });
+    co_await std::move(task3);
     co_return id;
 }
 
@@ -113,7 +116,8 @@ QCoro::Task<void> PlanningRepository::editGoal(QString goalId, GoalFields fields
     row.color = fields.color;
     row.icon = fields.icon;
     row.accountId = fields.accountId;
-    co_await _db.update(row, queries::byId(goalId));
+    auto task4 = _db.update(row, queries::byId(goalId));
+    co_await std::move(task4);
 }
 
 QCoro::Task<void> PlanningRepository::setGoalArchived(QString goalId, bool archived)
@@ -121,16 +125,18 @@ QCoro::Task<void> PlanningRepository::setGoalArchived(QString goalId, bool archi
     GoalsCompanion row;
     row.updatedAt = _db.clock().nowUtc();
     row.archived = archived;
-    co_await _db.update(row, queries::byId(goalId));
+    auto task5 = _db.update(row, queries::byId(goalId));
+    co_await std::move(task5);
 }
 
 QCoro::Task<void> PlanningRepository::deleteGoal(QString goalId)
 {
     const DateTime now = _db.clock().nowUtc();
-    co_await _db.transaction([goalId, now](TransactionContext &tx) {
+    auto task6 = _db.transaction([goalId, now](TransactionContext &tx) {
         tx.update(softDeleted<GoalEntriesCompanion>(now), queries::where(QStringLiteral("goal_id = ?"), {goalId}));
         tx.update(softDeleted<GoalsCompanion>(now), queries::byId(goalId));
     });
+    co_await std::move(task6);
 }
 
 QCoro::Task<void> PlanningRepository::addEntry(QString goalId, qint64 amountCents, QString date, QString note)
@@ -141,12 +147,14 @@ QCoro::Task<void> PlanningRepository::addEntry(QString goalId, qint64 amountCent
     const DateTime now = _db.clock().nowUtc();
     auto row = GoalEntriesCompanion::insert(newId(), now, now, goalId, amountCents, date);
     row.note = note.trimmed();
-    co_await _db.insert(row);
+    auto task7 = _db.insert(row);
+    co_await std::move(task7);
 }
 
 QCoro::Task<void> PlanningRepository::deleteEntry(QString entryId)
 {
-    co_await _db.update(softDeleted<GoalEntriesCompanion>(_db.clock().nowUtc()), queries::byId(entryId));
+    auto task8 = _db.update(softDeleted<GoalEntriesCompanion>(_db.clock().nowUtc()), queries::byId(entryId));
+    co_await std::move(task8);
 }
 
 }  // namespace vorlek

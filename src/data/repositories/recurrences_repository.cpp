@@ -233,7 +233,8 @@ QCoro::Task<int> RecurrencesRepository::generate()
 {
     const QString until = daysFrom(_db.clock().today(), daysAhead);
     const DateTime now = _db.clock().nowUtc();
-    co_return co_await _db.transaction([until, now](TransactionContext &tx) { return generateIn(tx, until, now); });
+    auto task1 = _db.transaction([until, now](TransactionContext &tx) { return generateIn(tx, until, now); });
+    co_return co_await std::move(task1);
 }
 
 QCoro::Task<QString> RecurrencesRepository::createWithFirst(TransactionDraft draft, RecurrenceRule rule)
@@ -246,17 +247,19 @@ QCoro::Task<QString> RecurrencesRepository::createWithFirst(TransactionDraft dra
         throw ArgumentError(QStringLiteral("A data de término precisa ser depois da primeira ocorrência."));
     }
     const QString seriesId = newId();
-    const QString entryId = newId();
+    QString entryId = newId();  // not const: GCC 12 frees a const local named by co_return
     const DateTime now = _db.clock().nowUtc();
     const auto series = newSeriesRow(seriesId, draft, rule.frequency, rule.interval, rule.endDate, now);
     auto first = TransactionsRepository::newRow(entryId, draft, now);
     first.recurrenceId = std::optional<QString>(seriesId);
     first.recurrenceDate = std::optional<QString>(draft.date);
-    co_await _db.transaction([series, first](TransactionContext &tx) {
+    auto task2 = _db.transaction([series, first](TransactionContext &tx) {
         tx.insert(series);
         tx.insert(first);
     });
-    co_await generate();
+    co_await std::move(task2);
+    auto task3 = generate();
+    co_await std::move(task3);
     co_return entryId;
 }
 
@@ -268,7 +271,8 @@ QCoro::Task<void> RecurrencesRepository::editThisAndFollowing(TransactionRecord 
     }
     std::optional<Recurrence> series;
     if (entry.recurrenceId) {
-        series = co_await byId(*entry.recurrenceId);
+        auto task4 = byId(*entry.recurrenceId);
+        series = co_await std::move(task4);
     }
     if (!series) {
         throw StateError(QStringLiteral("Este lançamento não faz parte de uma recorrência."));
@@ -276,38 +280,44 @@ QCoro::Task<void> RecurrencesRepository::editThisAndFollowing(TransactionRecord 
     const DateTime now = _db.clock().nowUtc();
     const QString pivot = pivotOf(entry);
     if (draft.date == entry.date) {
-        co_await _db.transaction([series = *series, entry, draft, pivot, now](TransactionContext &tx) {
+        auto task5 = _db.transaction([series = *series, entry, draft, pivot, now](TransactionContext &tx) {
             editKeepingDates(tx, series, entry, draft, pivot, now);
         });
+        co_await std::move(task5);
     } else {
-        co_await _db.transaction([series = *series, entry, draft, pivot, newSeriesId = newId(), now](TransactionContext &tx) {
+        auto task6 = _db.transaction([series = *series, entry, draft, pivot, newSeriesId = newId(), now](TransactionContext &tx) {
             moveToNewSeries(tx, series, entry, draft, pivot, newSeriesId, now);
         });
+        co_await std::move(task6);
     }
-    co_await generate();
+    auto task7 = generate();
+    co_await std::move(task7);
 }
 
 QCoro::Task<void> RecurrencesRepository::deleteThisAndFollowing(TransactionRecord entry)
 {
     std::optional<Recurrence> series;
     if (entry.recurrenceId) {
-        series = co_await byId(*entry.recurrenceId);
+        auto task8 = byId(*entry.recurrenceId);
+        series = co_await std::move(task8);
     }
     const DateTime now = _db.clock().nowUtc();
-    co_await _db.transaction([series, entry, pivot = pivotOf(entry), now](TransactionContext &tx) {
+    auto task9 = _db.transaction([series, entry, pivot = pivotOf(entry), now](TransactionContext &tx) {
         if (series) {
             endSeriesBefore(tx, *series, pivot, now);
         }
         tx.update(TransactionsRepository::softDeleted(now), queries::byId(entry.id));
     });
+    co_await std::move(task9);
 }
 
 QCoro::Task<void> RecurrencesRepository::stop(Recurrence series)
 {
     const QString tomorrow = daysFrom(_db.clock().today(), 1);
     const DateTime now = _db.clock().nowUtc();
-    co_await _db.transaction(
+    auto task10 = _db.transaction(
         [series, tomorrow, now](TransactionContext &tx) { endSeriesBefore(tx, series, tomorrow, now); });
+    co_await std::move(task10);
 }
 
 }  // namespace vorlek

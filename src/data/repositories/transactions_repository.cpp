@@ -56,15 +56,17 @@ QCoro::Task<QString> TransactionsRepository::create(TransactionDraft draft)
     if (draft.isCardEntry()) {
         throw ArgumentError(QStringLiteral("Use CardsRepository.createPurchase para compras no cartão."));
     }
-    const QString id = newId();
-    co_await _db.insert(newRow(id, draft, _db.clock().nowUtc()));
+    QString id = newId();  // not const: GCC 12 frees a const local named by co_return
+    auto task1 = _db.insert(newRow(id, draft, _db.clock().nowUtc()));
+    co_await std::move(task1);
     co_return id;
 }
 
 QCoro::Task<void> TransactionsRepository::edit(QString id, TransactionDraft draft)
 {
     draft.requireValid();
-    co_await _db.update(editedRow(draft, _db.clock().nowUtc()), queries::byId(id));
+    auto task2 = _db.update(editedRow(draft, _db.clock().nowUtc()), queries::byId(id));
+    co_await std::move(task2);
 }
 
 QCoro::Task<void> TransactionsRepository::markPaid(TransactionRecord entry, Settlement settlement)
@@ -82,12 +84,14 @@ QCoro::Task<void> TransactionsRepository::markPaid(TransactionRecord entry, Sett
     row.date = settlement.date;
     row.accountId = std::optional<QString>(settlement.accountId);
     row.dueDate = std::optional<QString>(entry.dueDate.value_or(entry.date));
-    co_await _db.update(row, queries::byId(entry.id));
+    auto task3 = _db.update(row, queries::byId(entry.id));
+    co_await std::move(task3);
 }
 
 QCoro::Task<void> TransactionsRepository::remove(QString id)
 {
-    co_await _db.update(softDeleted(_db.clock().nowUtc()), queries::byId(id));
+    auto task4 = _db.update(softDeleted(_db.clock().nowUtc()), queries::byId(id));
+    co_await std::move(task4);
 }
 
 }  // namespace vorlek
