@@ -9,6 +9,12 @@
 #include "app/router/router_view.h"
 #include "app/theme/theme_controller.h"
 #include "data/vault/native_vault.h"
+#include "features/lock/lock_page.h"
+#include "shared/pin_pad/pin_pad.h"
+#include "features/lock/session_lock_session.h"
+#include "features/onboarding/onboarding_services.h"
+#include "features/onboarding/photo_file_dialog.h"
+#include "features/onboarding/session_onboarding.h"
 #include "data/vault/profile_registry.h"
 #include "platform/device_auth_channel.h"
 #include "platform/notifications.h"
@@ -39,6 +45,7 @@ private:
     void followSession();
     void applyTheme();
     void onShellCreated(AppShell &shell);
+    std::unique_ptr<QWidget> buildLockPage();
     int autoLockMinutes() const;
 
     std::shared_ptr<const Clock> _clock = std::make_shared<SystemClock>();
@@ -64,7 +71,8 @@ VorlekApp::VorlekApp(engine::EngineHost &host)
     _context = std::make_unique<AppContext>(AppContext{*_container, *_router});
     followSession();
 
-    auto *view = new RouterView(*_context, {}, [this](AppShell &shell) { onShellCreated(shell); });
+    auto *view = new RouterView(*_context, [this](AppContext &) { return buildLockPage(); },
+                                [this](AppShell &shell) { onShellCreated(shell); });
     AutoLockSession lockSession{
         [session] { return session->state().status == SessionStatus::unlocked; },
         [this] { return autoLockMinutes(); },
@@ -106,6 +114,9 @@ void VorlekApp::setUpServices(engine::EngineHost &host)
     _container->overrideWith(updateCheckProvider, std::make_shared<UpdateCheck>());
     _container->overrideWith(urlOpenerProvider, std::shared_ptr<platform::UrlOpener>(std::make_shared<platform::ChannelUrlOpener>(host.channels())));
     _container->overrideWith(autoLockPauseProvider, _pause);
+    features::OnboardingServices onboarding{std::make_shared<features::SessionOnboarding>(session),
+                                            [pause](QWidget *context) { return features::pickPhotoFile(context, *pause); }};
+    _container->overrideWith(features::onboardingServicesProvider, std::move(onboarding));
 
     _systemTheme = platform::createSystemTheme();
     connect(_systemTheme.get(), &platform::SystemTheme::colorSchemeChanged, this,
@@ -161,6 +172,16 @@ int VorlekApp::autoLockMinutes() const
     } catch (...) {
     }
     return 5;
+}
+
+std::unique_ptr<QWidget> VorlekApp::buildLockPage()
+{
+    auto session = _container->read(sessionProvider);
+    // The adapter becomes the page's child, so it outlives the page's own destructor.
+    auto *adapter = new features::SessionLockSession(*session, _clock);
+    auto page = std::make_unique<features::LockPage>(*adapter, _clock);
+    adapter->setParent(page.get());
+    return page;
 }
 
 void VorlekApp::onShellCreated(AppShell &shell)

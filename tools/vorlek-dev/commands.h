@@ -28,6 +28,7 @@ QString requiredOption(const Options &options, const QString &name);
 // main.cpp.
 void registerDatabaseCommands(CommandTable &table);
 void registerBackupCommands(CommandTable &table);
+void registerFinanceCommands(CommandTable &table);
 void registerCryptoCommands(CommandTable &table);
 
 }  // namespace vorlek::dev

@@ -27,6 +27,7 @@ CommandTable allCommands()
     CommandTable table;
     registerDatabaseCommands(table);
     registerBackupCommands(table);
+    registerFinanceCommands(table);
     registerCryptoCommands(table);
     return table;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session/session_state.h"
 #include "domain/enums.h"
 
 #include <QCoroTask>
@@ -10,17 +11,8 @@
 
 namespace vorlek::features {
 
-// What the wizard hands over, field for field as the session takes it.
-struct OnboardingData {
-    QString userName;
-    QString pin;
-    QList<AppModule> modules;
-    QString accountName;
-    AccountType accountType = AccountType::checking;
-    quint32 accountColor = 0;
-    QString accountIcon;
-    qint64 accountBalanceCents = 0;
-};
+// What the wizard hands over: the session's own record.
+using OnboardingData = app::OnboardingData;
 
 // The part of the session the wizard talks to, so that its steps run over a fake in tests.
 class OnboardingSession {
