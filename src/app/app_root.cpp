@@ -38,10 +38,10 @@ Brightness brightnessOf(platform::ColorScheme scheme)
 // and the services of the run. It keeps no state of its own beyond what its providers give.
 class VorlekApp final : public QWidget {
 public:
-    explicit VorlekApp(engine::EngineHost &host);
+    VorlekApp(engine::EngineHost &host, RootPlatform platform);
 
 private:
-    void setUpServices(engine::EngineHost &host);
+    void setUpServices(engine::EngineHost &host, RootPlatform platform);
     void followSession();
     void applyTheme();
     void onShellCreated(AppShell &shell);
@@ -59,12 +59,12 @@ private:
     SessionStatus _lastStatus = SessionStatus::loading;
 };
 
-VorlekApp::VorlekApp(engine::EngineHost &host)
+VorlekApp::VorlekApp(engine::EngineHost &host, RootPlatform platform)
     : _container(new ProviderContainer(this)), _theme(new ThemeController(Brightness::light, this))
 {
     setObjectName(QStringLiteral("VorlekApp"));
     setWindowTitle(QStringLiteral("Vorlek"));
-    setUpServices(host);
+    setUpServices(host, std::move(platform));
 
     auto session = _container->read(sessionProvider);
     _router = new Router([session] { return session->state().status; }, this);
@@ -89,14 +89,30 @@ VorlekApp::VorlekApp(engine::EngineHost &host)
     startDetached(session->init(), "início da sessão");
 }
 
-void VorlekApp::setUpServices(engine::EngineHost &host)
+void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)
 {
+    if (platform.clock) {
+        _clock = platform.clock;
+    }
     _pause = std::make_shared<platform::AutoLockPause>(*_clock);
-    auto folder = std::make_shared<UserAppSupportFolder>();
-    VaultContext vaultContext{createPlatformProtectedStore(folder), folder, _clock};
+    std::shared_ptr<const AppSupportFolder> folder = platform.folder;
+    if (!folder) {
+        folder = std::make_shared<UserAppSupportFolder>();
+    }
+    std::shared_ptr<ProtectedStore> store = platform.store;
+    if (!store) {
+        store = createPlatformProtectedStore(folder);
+    }
+    VaultContext vaultContext{store, folder, _clock};
 
-    std::shared_ptr<platform::DeviceAuth> deviceAuth = std::make_shared<platform::ChannelDeviceAuth>(host.channels(), *_pause);
-    auto notifications = std::shared_ptr<platform::Notifications>(platform::createSystemNotifications(folder->path(), *_clock));
+    std::shared_ptr<platform::DeviceAuth> deviceAuth = platform.deviceAuth;
+    if (!deviceAuth) {
+        deviceAuth = std::make_shared<platform::ChannelDeviceAuth>(host.channels(), *_pause);
+    }
+    std::shared_ptr<platform::Notifications> notifications = platform.notifications;
+    if (!notifications) {
+        notifications = platform::createSystemNotifications(folder->path(), *_clock);
+    }
     auto scheduler = std::make_shared<ReminderScheduler>(notifications);
     auto pause = _pause;
 
@@ -118,7 +134,7 @@ void VorlekApp::setUpServices(engine::EngineHost &host)
                                             [pause](QWidget *context) { return features::pickPhotoFile(context, *pause); }};
     _container->overrideWith(features::onboardingServicesProvider, std::move(onboarding));
 
-    _systemTheme = platform::createSystemTheme();
+    _systemTheme = platform.systemTheme ? std::move(platform.systemTheme) : platform::createSystemTheme();
     connect(_systemTheme.get(), &platform::SystemTheme::colorSchemeChanged, this,
             [this](platform::ColorScheme scheme) { _theme->setSystemBrightness(brightnessOf(scheme)); });
     startDetached(_systemTheme->refresh(), "tema do sistema");
@@ -212,9 +228,9 @@ void VorlekApp::onShellCreated(AppShell &shell)
 
 }  // namespace
 
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host)
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, RootPlatform platform)
 {
-    return std::make_unique<VorlekApp>(host);
+    return std::make_unique<VorlekApp>(host, std::move(platform));
 }
 
 }  // namespace vorlek::app

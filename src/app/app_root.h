@@ -1,6 +1,12 @@
 #pragma once
 
+#include "core/clock.h"
 #include "engine/engine_host.h"
+#include "platform/app_support_folder.h"
+#include "platform/device_auth.h"
+#include "platform/notifications.h"
+#include "platform/protected_store.h"
+#include "platform/system_theme.h"
 
 #include <QWidget>
 
@@ -8,7 +14,18 @@
 
 namespace vorlek::app {
 
+// The operating-system services the root runs on. Each one left empty is the platform's own;
+// tests and tools fill them with fakes.
+struct RootPlatform {
+    std::shared_ptr<const Clock> clock;
+    std::shared_ptr<const AppSupportFolder> folder;
+    std::shared_ptr<ProtectedStore> store;
+    std::shared_ptr<platform::DeviceAuth> deviceAuth;
+    std::shared_ptr<platform::Notifications> notifications;
+    std::unique_ptr<platform::SystemTheme> systemTheme;
+};
+
 // The application's root widget, hosted in the runner's window.
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host);
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, RootPlatform platform = {});
 
 }  // namespace vorlek::app

@@ -13,7 +13,8 @@ ProviderWatcher::ProviderWatcher(ProviderContainer &container, std::function<voi
 
 void ProviderWatcher::scheduleRebuild()
 {
-    if (_scheduled) {
+    // A watcher without a rebuild only keeps its providers alive.
+    if (_scheduled || !_rebuild) {
         return;
     }
     _scheduled = true;

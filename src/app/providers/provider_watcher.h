@@ -10,7 +10,8 @@
 namespace vorlek::app {
 
 // Lets a screen watch providers and rebuild at most once per event-loop turn, however many of
-// them changed. The subscriptions end with the watcher (a child of the screen).
+// them changed. The subscriptions end with the watcher (a child of the screen). A watcher with
+// no rebuild just keeps what it watches alive.
 class ProviderWatcher final : public QObject {
     Q_OBJECT
 public:
