@@ -135,6 +135,7 @@ void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)
     _container->overrideWith(features::onboardingServicesProvider, std::move(onboarding));
 
     _systemTheme = platform.systemTheme ? std::move(platform.systemTheme) : platform::createSystemTheme();
+    _theme->setSystemBrightness(brightnessOf(_systemTheme->colorScheme()));
     connect(_systemTheme.get(), &platform::SystemTheme::colorSchemeChanged, this,
             [this](platform::ColorScheme scheme) { _theme->setSystemBrightness(brightnessOf(scheme)); });
     startDetached(_systemTheme->refresh(), "tema do sistema");

@@ -29,6 +29,7 @@ QString requiredOption(const Options &options, const QString &name);
 void registerDatabaseCommands(CommandTable &table);
 void registerBackupCommands(CommandTable &table);
 void registerFinanceCommands(CommandTable &table);
+void registerScreenshotCommands(CommandTable &table);
 void registerCryptoCommands(CommandTable &table);
 
 }  // namespace vorlek::dev

@@ -3,7 +3,7 @@
 
 #include "core/errors.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
 #include <QTimer>
 
@@ -28,6 +28,7 @@ CommandTable allCommands()
     registerDatabaseCommands(table);
     registerBackupCommands(table);
     registerFinanceCommands(table);
+    registerScreenshotCommands(table);
     registerCryptoCommands(table);
     return table;
 }
@@ -78,7 +79,11 @@ QCoro::Task<void> runCommand(Command command, Options options)
 int main(int argc, char **argv)
 {
     using namespace vorlek::dev;
-    QCoreApplication application(argc, argv);
+    // Screens render offscreen; every other command needs no window system at all.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const CommandTable table = allCommands();
     const auto command = arguments.isEmpty() ? table.end() : table.find(arguments.first());

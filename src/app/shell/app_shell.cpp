@@ -1,5 +1,6 @@
 #include "app/shell/app_shell.h"
 
+#include "shared/brand/vorlek_mark.h"
 #include "shared/ui/floating_action_button.h"
 #include "shared/ui/label.h"
 #include "shared/ui/navigation.h"
@@ -77,6 +78,9 @@ QWidget *AppShell::buildRailHeader()
     auto *brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(4, 0, 0, 0);
     brandRow->setSpacing(10);
+    // The mark takes the header colour, so it matches the page headers beside the rail.
+    _mark = new ui::VorlekMark(36, ui::themeOf(this).finance.header, brand);
+    brandRow->addWidget(_mark);
     _brandName = new ui::Label(QStringLiteral("Vorlek"), &TextTheme::titleLarge, &ColorScheme::onSurface, brand);
     _brandName->setFontRole(&TextTheme::titleLarge, 800);
     brandRow->addWidget(_brandName);
@@ -117,6 +121,14 @@ void AppShell::setContent(QWidget *content)
         _contentStack->addWidget(content);
         _contentStack->setCurrentWidget(content);
     }
+}
+
+bool AppShell::event(QEvent *event)
+{
+    if (ui::isThemeChange(event) || event->type() == QEvent::Polish) {
+        _mark->setColor(ui::themeOf(this).finance.header);
+    }
+    return QWidget::event(event);
 }
 
 bool AppShell::isRailExtended() const

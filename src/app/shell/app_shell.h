@@ -12,6 +12,7 @@ class FloatingActionButton;
 class Label;
 class NavigationBar;
 class NavigationRail;
+class VorlekMark;
 }  // namespace vorlek::ui
 
 namespace vorlek::app {
@@ -43,6 +44,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QWidget *buildRailHeader();
@@ -62,6 +64,7 @@ private:
     QPointer<QWidget> _content;
     ui::FloatingActionButton *_railButton = nullptr;
     ui::Label *_brandName = nullptr;
+    ui::VorlekMark *_mark = nullptr;
 };
 
 }  // namespace vorlek::app

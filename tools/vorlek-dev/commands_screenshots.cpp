@@ -1,0 +1,233 @@
+// vorlek-dev screenshots --out DIR: every screen that exists, over a generated profile, at
+// 1280 × 720 and 400 × 800, light and dark, rendered offscreen into PNG files named by route.
+#include "commands.h"
+
+#include "app/app_root.h"
+#include "core/errors.h"
+#include "app/session/session_controller.h"
+#include "app/shell/app_shell.h"
+#include "data/vault/native_vault.h"
+#include "data/vault/profile_registry.h"
+#include "features/lock/lock_page.h"
+#include "features/onboarding/onboarding_page.h"
+#include "platform/fake/device_auth_fake.h"
+#include "platform/fake/fixed_app_support_folder.h"
+#include "platform/fake/memory_protected_store.h"
+#include "platform/fake/notifications_fake.h"
+#include "platform/fake/system_theme_fake.h"
+#include "shared/pin_pad/pin_pad.h"
+
+#include <QApplication>
+#include <QCoroTimer>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <functional>
+
+namespace vorlek::dev {
+
+namespace {
+
+constexpr char screenshotPin[] = "482915";
+
+class ToolHost final : public engine::EngineHost {
+public:
+    engine::MessageChannels &channels() override { return _channels; }
+    QString dataFolder() const override { return {}; }
+    QStringList entryArguments() const override { return {}; }
+
+private:
+    engine::MessageChannels _channels;
+};
+
+struct Files {
+    std::shared_ptr<MemoryProtectedStore> store = std::make_shared<MemoryProtectedStore>();
+    std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>();
+    QString folder;
+};
+
+template<typename Widget>
+Widget *visible(QWidget &root)
+{
+    for (Widget *widget : root.findChildren<Widget *>()) {
+        if (widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// Turns the event loop until the condition holds (at most about ten seconds).
+QCoro::Task<bool> waitFor(std::function<bool()> condition)
+{
+    for (int round = 0; round < 100 && !condition(); ++round) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    }
+    co_return condition();
+}
+
+QCoro::Task<void> settleFrames()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(400));
+}
+
+QCoro::Task<void> makeProfile(Files files)
+{
+    VaultContext context{files.store, std::make_shared<FixedAppSupportFolder>(files.folder), files.clock};
+    app::SessionServices services;
+    services.createVault = [context](const QString &id) { return std::shared_ptr<Vault>(createPlatformVault(id, context)); };
+    services.registry = std::shared_ptr<ProfileRegistry>(createPlatformRegistry(context));
+    services.deviceAuth = std::make_shared<platform::FakeDeviceAuth>();
+    services.clock = files.clock;
+    app::SessionController session(std::move(services));
+    co_await session.init();
+    app::OnboardingData data;
+    data.userName = QStringLiteral("Ana Souza");
+    data.pin = QString::fromLatin1(screenshotPin);
+    data.modules = {AppModule::bills, AppModule::cards, AppModule::goals, AppModule::budget};
+    data.accountName = QStringLiteral("Conta corrente");
+    data.accountIcon = QStringLiteral("bank");
+    data.accountColor = 0xFF1E88E5;
+    co_await session.completeOnboarding(data);
+    co_await session.lock();
+}
+
+QCoro::Task<void> fillProfile(Files files)
+{
+    QString key;
+    QString profileId;
+    for (auto it = files.store->entries().cbegin(); it != files.store->entries().cend(); ++it) {
+        if (it.key().endsWith(QStringLiteral("_db_key"))) {
+            key = it.value();
+            profileId = it.key().mid(5, it.key().size() - 5 - 7);
+        }
+    }
+    CommandTable table;
+    registerFinanceCommands(table);
+    Options generate{{QStringLiteral("db"), QDir(files.folder).filePath(QStringLiteral("profile_%1.db").arg(profileId))},
+                     {QStringLiteral("hexkey"), key},
+                     {QStringLiteral("seed"), QStringLiteral("7")},
+                     {QStringLiteral("transactions"), QStringLiteral("600")}};
+    co_await table.at(QStringLiteral("generate")).run(generate);
+}
+
+std::unique_ptr<QWidget> startRoot(engine::EngineHost &host, const Files &files, QSize size, bool dark)
+{
+    app::RootPlatform platform;
+    platform.clock = files.clock;
+    platform.folder = std::make_shared<FixedAppSupportFolder>(files.folder);
+    platform.store = files.store;
+    platform.deviceAuth = std::make_shared<platform::FakeDeviceAuth>();
+    platform.notifications = std::make_shared<platform::FakeNotifications>();
+    auto theme = std::make_unique<platform::FakeSystemTheme>();
+    theme->set(dark ? platform::ColorScheme::dark : platform::ColorScheme::light);
+    platform.systemTheme = std::move(theme);
+    auto root = app::createAppRoot(host, std::move(platform));
+    root->resize(size);
+    root->show();
+    return root;
+}
+
+QString fileName(const QString &route, QSize size, bool dark)
+{
+    QString name = route == QLatin1String("/") ? QStringLiteral("root") : route.mid(1);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QStringLiteral("%1-%2x%3-%4.png").arg(name).arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
+}
+
+QCoro::Task<int> save(QWidget &root, const QDir &out, const QString &route, QSize size, bool dark)
+{
+    co_await settleFrames();
+    const QString path = out.filePath(fileName(route, size, dark));
+    if (!root.grab().save(path)) {
+        QTextStream(stderr) << "cannot write " << path << Qt::endl;
+        co_return 1;
+    }
+    QTextStream(stdout) << path << Qt::endl;
+    co_return 0;
+}
+
+void typePin(QWidget &pad)
+{
+    for (const QChar digit : QString::fromLatin1(screenshotPin)) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
+        QApplication::sendEvent(&pad, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
+        QApplication::sendEvent(&pad, &release);
+    }
+}
+
+const QStringList shellRoutes{
+    QStringLiteral("/home"), QStringLiteral("/transactions"), QStringLiteral("/accounts"), QStringLiteral("/cards"),
+    QStringLiteral("/bills"), QStringLiteral("/planning"), QStringLiteral("/reports"), QStringLiteral("/categories"),
+    QStringLiteral("/backup"), QStringLiteral("/sync"), QStringLiteral("/settings"), QStringLiteral("/more"),
+};
+
+QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
+{
+    QTemporaryDir empty;
+    Files files;
+    files.folder = empty.path();
+    ToolHost host;
+    auto root = startRoot(host, files, size, dark);
+    QWidget *rootWidget = root.get();
+    if (!co_await waitFor([rootWidget] { return visible<features::OnboardingPage>(*rootWidget) != nullptr; })) {
+        co_return 1;
+    }
+    co_return co_await save(*root, out, QStringLiteral("/welcome"), size, dark);
+}
+
+QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
+{
+    ToolHost host;
+    auto root = startRoot(host, files, size, dark);
+    QWidget *rootWidget = root.get();
+    if (!co_await waitFor([rootWidget] { return visible<ui::PinPad>(*rootWidget) != nullptr; })) {
+        QTextStream(stderr) << "the lock screen did not appear" << Qt::endl;
+        co_return 1;
+    }
+    int failures = co_await save(*root, out, QStringLiteral("/lock"), size, dark);
+    typePin(*visible<ui::PinPad>(*root));
+    if (!co_await waitFor([rootWidget] { return visible<app::AppShell>(*rootWidget) != nullptr; })) {
+        QTextStream(stderr) << "the profile did not open" << Qt::endl;
+        co_return 1;
+    }
+    for (const QString &route : shellRoutes) {
+        QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, route));
+        failures += co_await save(*root, out, route, size, dark);
+    }
+    co_return failures;
+}
+
+QCoro::Task<int> screenshotsCommand(Options options)
+{
+    const QDir out(requiredOption(options, QStringLiteral("out")));
+    if (!QDir().mkpath(out.path())) {
+        throw ArgumentError(QStringLiteral("cannot create ") + out.path());
+    }
+    QTemporaryDir profileFolder;
+    Files files;
+    files.folder = profileFolder.path();
+    co_await makeProfile(files);
+    co_await fillProfile(files);
+
+    int failures = 0;
+    for (const QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        for (const bool dark : {false, true}) {
+            failures += co_await renderWelcome(out, size, dark);
+            failures += co_await renderProfile(files, out, size, dark);
+        }
+    }
+    co_return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void registerScreenshotCommands(CommandTable &table)
+{
+    table[QStringLiteral("screenshots")] = {QStringLiteral("screenshots --out DIR"), screenshotsCommand};
+}
+
+}  // namespace vorlek::dev
