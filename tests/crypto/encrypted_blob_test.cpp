@@ -25,7 +25,7 @@ QByteArray header(quint32 iterations, const QByteArray &salt = QByteArray(16, 's
     return QByteArray("TVB1") + QByteArray(count, 4) + salt;
 }
 
-// A container laid out by hand around a published AES-256-GCM case (GCM specification,
+// A container laid out by hand around a published AES-256-GCM case (the GCM paper's
 // test cases 13 to 15: key, IV, plaintext, ciphertext and tag).
 QByteArray containerOf(const char *nonce, const char *tag, const char *ciphertext)
 {

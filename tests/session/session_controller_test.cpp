@@ -2,6 +2,7 @@
 #include "support/temp_folder.h"
 
 #include "app/session/session_controller.h"
+#include "data/backup/backup_service.h"
 #include "data/vault/native_vault.h"
 #include "data/vault/profile_registry.h"
 #include "platform/fake/device_auth_fake.h"
@@ -178,4 +179,28 @@ TEST_F(SessionTest, DeviceUnlockOpensWhenConfirmedAndNothingWhenRefused)
     deviceAuth->setVerifies(false);
     EXPECT_FALSE(test::run(session->unlockWithDevice()));
     EXPECT_EQ(session->state().status, SessionStatus::locked);
+}
+
+TEST_F(SessionTest, RestoreMakesANewProfileFromABackupAndSwitchLandsOnItsLockScreen)
+{
+    test::run(session->completeOnboarding(onboarding(QStringLiteral("Ana"))));
+    const QString first = *session->state().selectedId;
+    BackupService service(*session->database());
+    BackupData backup = test::run(service.snapshot());
+
+    test::run(session->startNewProfile());
+    test::run(session->completeRestore(backup, QStringLiteral("739146")));
+    ASSERT_EQ(session->state().status, SessionStatus::unlocked);
+    const QString restored = *session->state().selectedId;
+    EXPECT_NE(restored, first);
+    EXPECT_EQ(session->state().profile()->name, QStringLiteral("Ana"));
+    const auto accounts = test::run(session->database()->select<Account>());
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts.front().name, QStringLiteral("Carteira"));
+
+    test::run(session->switchTo(first));
+    EXPECT_EQ(session->state().status, SessionStatus::locked);
+    EXPECT_EQ(session->state().selectedId, first);
+    const UnlockResult wrongProfilesPin = test::run(session->unlock(QStringLiteral("739146")));
+    EXPECT_TRUE(std::holds_alternative<UnlockWrongPin>(wrongProfilesPin));
 }
