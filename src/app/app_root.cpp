@@ -8,6 +8,7 @@
 #include "app/providers/run_providers.h"
 #include "app/router/router_view.h"
 #include "app/theme/theme_controller.h"
+#include "shared/display/hide_values_state.h"
 #include "data/vault/native_vault.h"
 #include "features/lock/lock_page.h"
 #include "shared/pin_pad/pin_pad.h"
@@ -44,6 +45,8 @@ private:
     void setUpServices(engine::EngineHost &host, RootPlatform platform);
     void followSession();
     void applyTheme();
+    void followHideValues();
+    void refreshHideValues();
     void onShellCreated(AppShell &shell);
     std::unique_ptr<QWidget> buildLockPage();
     int autoLockMinutes() const;
@@ -56,6 +59,8 @@ private:
     std::unique_ptr<AppContext> _context;
     ThemeController *_theme;
     ProviderWatcher *_themeWatcher = nullptr;
+    ui::HideValuesState *_hideValues = nullptr;
+    ProviderWatcher *_hideWatcher = nullptr;
     SessionStatus _lastStatus = SessionStatus::loading;
 };
 
@@ -86,6 +91,7 @@ VorlekApp::VorlekApp(engine::EngineHost &host, RootPlatform platform)
 
     _themeWatcher = new ProviderWatcher(*_container, [this] { applyTheme(); }, this);
     applyTheme();
+    followHideValues();
     startDetached(session->init(), "início da sessão");
 }
 
@@ -178,6 +184,36 @@ void VorlekApp::applyTheme()
     }
     _theme->setPreference(preference);
     _theme->setSeed(seed.value_or(defaultSeedColor));
+}
+
+// Amounts follow the open profile's hide-values setting; the eye button stores its opposite.
+void VorlekApp::followHideValues()
+{
+    _hideValues = new ui::HideValuesState(this);
+    _hideValues->attach(this);
+    _hideWatcher = new ProviderWatcher(*_container, [this] { refreshHideValues(); }, this);
+    refreshHideValues();
+    connect(_hideValues, &ui::HideValuesState::toggleRequested, this, [this](bool hidden) {
+        try {
+            auto settings = _container->read(settingsRepoProvider);
+            startDetached(settings->setHideValues(hidden), "esconder valores");
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Esconder valores sem perfil aberto:" << error.what();
+        }
+    });
+}
+
+void VorlekApp::refreshHideValues()
+{
+    _hideWatcher->clear();
+    _hideWatcher->watch(sessionProvider);
+    bool hidden = false;
+    try {
+        hidden = _hideWatcher->watch(hideValuesProvider);
+    } catch (...) {
+        // no profile open: amounts show
+    }
+    _hideValues->setHidden(hidden);
 }
 
 int VorlekApp::autoLockMinutes() const
