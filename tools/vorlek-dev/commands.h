@@ -30,6 +30,7 @@ void registerDatabaseCommands(CommandTable &table);
 void registerBackupCommands(CommandTable &table);
 void registerFinanceCommands(CommandTable &table);
 void registerScreenshotCommands(CommandTable &table);
+void registerFiguresCommands(CommandTable &table);
 void registerCryptoCommands(CommandTable &table);
 
 }  // namespace vorlek::dev

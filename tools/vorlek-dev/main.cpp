@@ -29,6 +29,7 @@ CommandTable allCommands()
     registerBackupCommands(table);
     registerFinanceCommands(table);
     registerScreenshotCommands(table);
+    registerFiguresCommands(table);
     registerCryptoCommands(table);
     return table;
 }
