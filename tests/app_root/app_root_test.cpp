@@ -13,7 +13,12 @@
 #include "platform/fake/memory_protected_store.h"
 #include "platform/fake/notifications_fake.h"
 #include "platform/fake/system_theme_fake.h"
+#include "features/onboarding/onboarding_widgets.h"
 #include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/button.h"
+#include "shared/ui/text_field.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,47 @@ Page *shown(QWidget &root)
         }
     }
     return nullptr;
+}
+
+ui::Button *visibleButton(QWidget &root, const QString &text)
+{
+    for (ui::Button *button : root.findChildren<ui::Button *>()) {
+        if (button->text() == text && button->isVisible() && button->isEnabled()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+template<typename Widget>
+Widget *visibleNamed(QWidget &root, const QString &name)
+{
+    for (Widget *widget : root.findChildren<Widget *>(name)) {
+        if (widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool press(QWidget &root, const QString &text)
+{
+    if (!settle([&] { return visibleButton(root, text) != nullptr; })) {
+        return false;
+    }
+    QTest::mouseClick(visibleButton(root, text), Qt::LeftButton);
+    return true;
+}
+
+bool typeOnPad(QWidget &root, const QString &digits)
+{
+    if (!settle([&] { return shown<ui::PinPad>(root) != nullptr && shown<ui::PinPad>(root)->isEnabled(); })) {
+        return false;
+    }
+    QWidget *pad = shown<ui::PinPad>(root);
+    QTest::keyClicks(pad->focusProxy() != nullptr ? pad->focusProxy() : pad, digits);
+    QTest::qWait(50);
+    return true;
 }
 
 class AppRootTest : public ::testing::Test {
@@ -119,4 +165,27 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     QTest::keyClicks(pad, QStringLiteral("482915"));
     ASSERT_TRUE(settle([&] { return shown<features::DashboardPage>(*root) != nullptr; }));
     EXPECT_EQ(shown<features::LockPage>(*root), nullptr);
+}
+
+TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)
+{
+    auto root = startRoot();
+    ASSERT_TRUE(press(*root, QStringLiteral("Começar")));
+    ASSERT_TRUE(settle([&] { return visibleNamed<ui::TextField>(*root, QStringLiteral("profileNameField")) != nullptr; }));
+    QTest::keyClicks(visibleNamed<ui::TextField>(*root, QStringLiteral("profileNameField"))->lineEdit(), QStringLiteral("Ana"));
+    ASSERT_TRUE(press(*root, QStringLiteral("Continuar")));
+    ASSERT_TRUE(typeOnPad(*root, QStringLiteral("246810")));
+    ASSERT_TRUE(typeOnPad(*root, QStringLiteral("246810")));
+    ASSERT_TRUE(settle([&] { return !root->findChildren<features::ChoiceCard *>().isEmpty(); }));
+    QTest::mouseClick(root->findChildren<features::ChoiceCard *>().at(0), Qt::LeftButton);
+    ASSERT_TRUE(press(*root, QStringLiteral("Continuar")));
+    ASSERT_TRUE(press(*root, QStringLiteral("Concluir")));
+
+    ASSERT_TRUE(settle([&] { return shown<features::DashboardPage>(*root) != nullptr; }));
+    // The profile's database and entries exist: a new start shows its lock screen.
+    EXPECT_TRUE(std::any_of(store->entries().keyBegin(), store->entries().keyEnd(),
+                            [](const QString &key) { return key.endsWith(QStringLiteral("_db_key")); }));
+    root.reset();
+    auto again = startRoot();
+    EXPECT_TRUE(settle([&] { return shown<features::LockPage>(*again) != nullptr; }));
 }
