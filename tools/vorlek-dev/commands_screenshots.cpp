@@ -15,7 +15,12 @@
 #include "platform/fake/memory_protected_store.h"
 #include "platform/fake/notifications_fake.h"
 #include "platform/fake/system_theme_fake.h"
+#include "features/onboarding/onboarding_widgets.h"
 #include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/button.h"
+#include "shared/ui/text_field.h"
+
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QCoroTimer>
@@ -149,14 +154,70 @@ QCoro::Task<int> save(QWidget &root, const QDir &out, const QString &route, QSiz
     co_return 0;
 }
 
-void typePin(QWidget &pad)
+void typePin(QWidget &pad, const QString &digits = QString::fromLatin1(screenshotPin))
 {
-    for (const QChar digit : QString::fromLatin1(screenshotPin)) {
+    QWidget *target = pad.focusProxy() != nullptr ? pad.focusProxy() : &pad;
+    for (const QChar digit : digits) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
-        QApplication::sendEvent(&pad, &press);
+        QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
-        QApplication::sendEvent(&pad, &release);
+        QApplication::sendEvent(target, &release);
     }
+}
+
+ui::Button *enabledButton(QWidget &root, const QString &text)
+{
+    for (ui::Button *button : root.findChildren<ui::Button *>()) {
+        if (button->text() == text && button->isVisible() && button->isEnabled()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QCoro::Task<bool> press(QWidget *root, QString text)
+{
+    if (!co_await waitFor([root, text] { return enabledButton(*root, text) != nullptr; })) {
+        co_return false;
+    }
+    enabledButton(*root, text)->click();
+    co_return true;
+}
+
+// The wizard's steps in turn, each saved once it shows.
+QCoro::Task<int> renderWizardSteps(QWidget *root, QDir out, QSize size, bool dark)
+{
+    int failures = 0;
+    if (!co_await press(root, QStringLiteral("Começar"))) {
+        co_return 1;
+    }
+    failures += co_await save(*root, out, QStringLiteral("/welcome/name"), size, dark);
+    for (auto *field : root->findChildren<ui::TextField *>(QStringLiteral("profileNameField"))) {
+        if (field->isVisible()) {
+            field->lineEdit()->insert(QStringLiteral("Ana Souza"));
+        }
+    }
+    if (!co_await press(root, QStringLiteral("Continuar"))) {
+        co_return failures + 1;
+    }
+    failures += co_await save(*root, out, QStringLiteral("/welcome/pin"), size, dark);
+    for (int entry = 0; entry < 2; ++entry) {
+        if (!co_await waitFor([root] { return visible<ui::PinPad>(*root) != nullptr && visible<ui::PinPad>(*root)->isEnabled(); })) {
+            co_return failures + 1;
+        }
+        typePin(*visible<ui::PinPad>(*root), QStringLiteral("246810"));
+        co_await settleFrames();
+    }
+    if (!co_await waitFor([root] { return !root->findChildren<features::ChoiceCard *>().isEmpty(); })) {
+        co_return failures + 1;
+    }
+    failures += co_await save(*root, out, QStringLiteral("/welcome/modules"), size, dark);
+    root->findChildren<features::ChoiceCard *>().at(0)->click();
+    if (!co_await press(root, QStringLiteral("Continuar"))) {
+        co_return failures + 1;
+    }
+    failures += co_await save(*root, out, QStringLiteral("/welcome/account"), size, dark);
+    co_return failures;
 }
 
 const QStringList shellRoutes{
@@ -176,7 +237,9 @@ QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
     if (!co_await waitFor([rootWidget] { return visible<features::OnboardingPage>(*rootWidget) != nullptr; })) {
         co_return 1;
     }
-    co_return co_await save(*root, out, QStringLiteral("/welcome"), size, dark);
+    int failures = co_await save(*root, out, QStringLiteral("/welcome"), size, dark);
+    failures += co_await renderWizardSteps(rootWidget, out, size, dark);
+    co_return failures;
 }
 
 QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
