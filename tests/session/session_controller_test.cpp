@@ -204,3 +204,16 @@ TEST_F(SessionTest, RestoreMakesANewProfileFromABackupAndSwitchLandsOnItsLockScr
     const UnlockResult wrongProfilesPin = test::run(session->unlock(QStringLiteral("739146")));
     EXPECT_TRUE(std::holds_alternative<UnlockWrongPin>(wrongProfilesPin));
 }
+
+TEST_F(SessionTest, LockWhileAStatementRunsLetsItFinishBeforeTheDatabaseCloses)
+{
+    test::run(session->completeOnboarding(onboarding(QStringLiteral("Ana"))));
+    auto database = session->database();
+    auto running = database->customSelect(QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400000) SELECT count(*) FROM n"));
+    test::run(session->lock());
+    EXPECT_EQ(session->state().status, SessionStatus::locked);
+    const auto rows = test::run(std::move(running));
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(database->isClosed());
+}
