@@ -240,7 +240,6 @@ std::unique_ptr<QWidget> VorlekApp::buildLockPage()
 void VorlekApp::onShellCreated(AppShell &shell)
 {
     // The watcher is the shell's child: the background work it keeps alive ends with the shell.
-    auto *watcher = new ProviderWatcher(*_container, {}, &shell);
     auto refreshModules = [this, &shell] {
         ShellModules modules;
         try {
@@ -253,9 +252,9 @@ void VorlekApp::onShellCreated(AppShell &shell)
         }
         shell.setModules(modules);
     };
-    auto *modulesWatcher = new ProviderWatcher(*_container, refreshModules, &shell);
+    auto *watcher = new ProviderWatcher(*_container, refreshModules, &shell);
     try {
-        modulesWatcher->watch(preferencesProvider);
+        watcher->watch(preferencesProvider);
         watcher->watch(reminderSyncProvider);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Shell sem dados:" << error.what();

@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "commands.h"
+
 #include <QCoroTask>
 
 #include <nlohmann/json.hpp>
@@ -31,26 +33,11 @@ constexpr int exitFailure = 1;
 constexpr int exitWrongPassword = 2;
 constexpr int exitUnusableBackup = 3;
 
-// "--name value" pairs; a name given without a value is missing.
-class BackupOptions {
-public:
-    explicit BackupOptions(const QStringList &arguments)
-    {
-        for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
-            if (arguments[i].startsWith(QStringLiteral("--"))) {
-                _values.insert(arguments[i].mid(2), arguments[i + 1]);
-            }
-        }
-    }
-    std::optional<QString> value(const QString &name) const
-    {
-        const auto found = _values.constFind(name);
-        return found == _values.constEnd() ? std::nullopt : std::optional<QString>(found.value());
-    }
-
-private:
-    QHash<QString, QString> _values;
-};
+std::optional<QString> optionValue(const Options &options, const QString &name)
+{
+    const auto found = options.find(name);
+    return found == options.end() ? std::nullopt : std::optional<QString>(found->second);
+}
 
 void printError(const QString &message)
 {
@@ -107,13 +94,10 @@ QCoro::Task<void> applyImport(BackupService &service, BackupData data, bool repl
     }
 }
 
-}  // namespace
-
-QCoro::Task<int> exportCommand(QStringList arguments)
+QCoro::Task<int> exportCommand(Options options)
 {
-    const BackupOptions options(arguments);
-    const auto db = options.value(QStringLiteral("db")), key = options.value(QStringLiteral("hexkey"));
-    const auto password = options.value(QStringLiteral("password")), out = options.value(QStringLiteral("out"));
+    const auto db = optionValue(options, QStringLiteral("db")), key = optionValue(options, QStringLiteral("hexkey"));
+    const auto password = optionValue(options, QStringLiteral("password")), out = optionValue(options, QStringLiteral("out"));
     if (!db || !key || !password || !out) {
         co_return usage("export --db FILE --hexkey HEX --password P --out F.fbak");
     }
@@ -136,12 +120,11 @@ QCoro::Task<int> exportCommand(QStringList arguments)
     co_return 0;
 }
 
-QCoro::Task<int> importCommand(QStringList arguments)
+QCoro::Task<int> importCommand(Options options)
 {
-    const BackupOptions options(arguments);
-    const auto db = options.value(QStringLiteral("db")), key = options.value(QStringLiteral("hexkey"));
-    const auto password = options.value(QStringLiteral("password")), in = options.value(QStringLiteral("in"));
-    const auto mode = options.value(QStringLiteral("mode"));
+    const auto db = optionValue(options, QStringLiteral("db")), key = optionValue(options, QStringLiteral("hexkey"));
+    const auto password = optionValue(options, QStringLiteral("password")), in = optionValue(options, QStringLiteral("in"));
+    const auto mode = optionValue(options, QStringLiteral("mode"));
     if (!db || !key || !password || !in || !mode
         || (*mode != QStringLiteral("merge") && *mode != QStringLiteral("replace"))) {
         co_return usage("import --db FILE --hexkey HEX --password P --in F.fbak --mode merge|replace");
@@ -179,39 +162,12 @@ QCoro::Task<int> importCommand(QStringList arguments)
     co_return 0;
 }
 
-}  // namespace vorlek::dev
-
-#include "commands.h"
-
-namespace vorlek::dev {
-
-namespace {
-
-QStringList asArguments(const Options &options)
-{
-    QStringList arguments;
-    for (const auto &[name, value] : options) {
-        arguments << QStringLiteral("--") + name << value;
-    }
-    return arguments;
-}
-
-QCoro::Task<int> runExport(Options options)
-{
-    co_return co_await exportCommand(asArguments(options));
-}
-
-QCoro::Task<int> runImport(Options options)
-{
-    co_return co_await importCommand(asArguments(options));
-}
-
 }  // namespace
 
 void registerBackupCommands(CommandTable &table)
 {
-    table.emplace(QStringLiteral("export"), Command{QStringLiteral("export --db FILE --hexkey HEX --password P --out F.fbak"), runExport});
-    table.emplace(QStringLiteral("import"), Command{QStringLiteral("import --db FILE --hexkey HEX --password P --in F.fbak --mode merge|replace"), runImport});
+    table.emplace(QStringLiteral("export"), Command{QStringLiteral("export --db FILE --hexkey HEX --password P --out F.fbak"), exportCommand});
+    table.emplace(QStringLiteral("import"), Command{QStringLiteral("import --db FILE --hexkey HEX --password P --in F.fbak --mode merge|replace"), importCommand});
 }
 
 }  // namespace vorlek::dev

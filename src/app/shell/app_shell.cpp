@@ -125,7 +125,7 @@ void AppShell::setContent(QWidget *content)
 
 bool AppShell::event(QEvent *event)
 {
-    if (ui::isThemeChange(event) || event->type() == QEvent::Polish) {
+    if (ui::asksForTheme(event)) {
         _mark->setColor(ui::themeOf(this).finance.header);
     }
     return QWidget::event(event);

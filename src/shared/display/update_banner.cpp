@@ -93,8 +93,7 @@ void UpdateBanner::applyTheme()
 
 bool UpdateBanner::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
-        || event->type() == QEvent::Show) {
+    if (asksForTheme(event)) {
         applyTheme();
     }
     return QWidget::event(event);

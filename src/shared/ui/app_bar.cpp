@@ -103,8 +103,7 @@ void AppBar::paintEvent(QPaintEvent *)
 
 bool AppBar::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
-        || event->type() == QEvent::Show) {
+    if (asksForTheme(event)) {
         applyTheme();
     }
     return QWidget::event(event);

@@ -42,8 +42,7 @@ void Label::setElided(bool elided)
 
 bool Label::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
-        || event->type() == QEvent::Show) {
+    if (asksForTheme(event)) {
         applyTheme();
     }
     return QLabel::event(event);

@@ -166,8 +166,7 @@ bool TextArea::eventFilter(QObject *watched, QEvent *event)
 
 bool TextArea::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
-        || event->type() == QEvent::Show) {
+    if (asksForTheme(event)) {
         applyTheme();
     }
     return QWidget::event(event);

@@ -205,8 +205,7 @@ bool TextField::eventFilter(QObject *watched, QEvent *event)
 
 bool TextField::event(QEvent *event)
 {
-    if (isThemeChange(event) || event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
-        || event->type() == QEvent::Show) {
+    if (asksForTheme(event)) {
         applyTheme();
     }
     return QWidget::event(event);

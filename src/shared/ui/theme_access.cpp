@@ -17,4 +17,10 @@ bool isThemeChange(const QEvent *event)
     return event->type() == app::themeChangeEventType();
 }
 
+bool asksForTheme(const QEvent *event)
+{
+    const auto type = event->type();
+    return isThemeChange(event) || type == QEvent::ParentChange || type == QEvent::Polish || type == QEvent::Show;
+}
+
 }  // namespace vorlek::ui

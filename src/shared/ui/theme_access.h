@@ -16,4 +16,8 @@ const app::Theme &themeOf(const QWidget *widget);
 
 bool isThemeChange(const QEvent *event);
 
+// Events after which a themed control reads its theme again: a theme change, or a move that
+// may have put it under another host (new parent, first polish, shown).
+bool asksForTheme(const QEvent *event);
+
 }  // namespace vorlek::ui
