@@ -57,6 +57,16 @@ QHash<QString, Record> byId(const QList<Record> &records)
     return map;
 }
 
+// Every card's invoices in one list: card order, each card's invoices in their order.
+QList<InvoiceSummary> allInvoices(const QHash<QString, QList<InvoiceSummary>> &invoices, const QList<CreditCard> &cards)
+{
+    QList<InvoiceSummary> all;
+    for (const CreditCard &card : cards) {
+        all.append(invoices.value(card.id));
+    }
+    return all;
+}
+
 QDate today(Ref &ref)
 {
     return ref.read(clockProvider)->today();
@@ -176,11 +186,7 @@ const Provider<QList<GoalProgress>> goalProgressProvider{"goalProgress", [](Ref 
 }};
 
 const Provider<MonthForecast> forecastProvider{"forecast", [](Ref &ref) {
-    QList<InvoiceSummary> all;
-    const auto &invoices = ref.watch(invoicesProvider);
-    for (const CreditCard &card : latestOf(ref, cardsProvider)) {
-        all.append(invoices.value(card.id));
-    }
+    const QList<InvoiceSummary> all = allInvoices(ref.watch(invoicesProvider), latestOf(ref, cardsProvider));
     return monthEndForecast(latestOf(ref, accountsProvider), all, today(ref), latestOf(ref, transactionsProvider));
 }};
 
@@ -201,12 +207,9 @@ const Provider<QList<QDate>> dueDatesProvider{"dueDates", [](Ref &ref) {
         }
     }
     if (preferences && preferences->has(AppModule::cards)) {
-        const auto &invoices = ref.watch(invoicesProvider);
-        for (const CreditCard &card : latestOf(ref, cardsProvider)) {
-            for (const InvoiceSummary &invoice : invoices.value(card.id)) {
-                if (invoice.remainingCents() >= 1 && invoice.status != InvoiceStatus::paid) {
-                    dates.append(invoice.dueDate);
-                }
+        for (const InvoiceSummary &invoice : allInvoices(ref.watch(invoicesProvider), latestOf(ref, cardsProvider))) {
+            if (invoice.remainingCents() >= 1 && invoice.status != InvoiceStatus::paid) {
+                dates.append(invoice.dueDate);
             }
         }
     }
@@ -216,11 +219,9 @@ const Provider<QList<QDate>> dueDatesProvider{"dueDates", [](Ref &ref) {
 QList<InvoiceSummary> payableInvoices(const QHash<QString, QList<InvoiceSummary>> &invoices, const QList<CreditCard> &cards)
 {
     QList<InvoiceSummary> payable;
-    for (const CreditCard &card : cards) {
-        for (const InvoiceSummary &invoice : invoices.value(card.id)) {
-            if (invoice.remainingCents() > 0 && invoice.status != InvoiceStatus::future && invoice.status != InvoiceStatus::paid) {
-                payable.append(invoice);
-            }
+    for (const InvoiceSummary &invoice : allInvoices(invoices, cards)) {
+        if (invoice.remainingCents() > 0 && invoice.status != InvoiceStatus::future && invoice.status != InvoiceStatus::paid) {
+            payable.append(invoice);
         }
     }
     std::stable_sort(payable.begin(), payable.end(),

@@ -26,7 +26,6 @@ void Element::rebuild()
         return;  // a fixed value has nothing to recompute
     }
     releaseBuildResources();
-    ++_generation;
     _building = true;
     runBuild(*_ref);
     _building = false;

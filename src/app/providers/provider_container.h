@@ -101,7 +101,6 @@ private:
     std::vector<ProviderSubscription *> _listeners;
     std::vector<std::function<void()>> _disposers;
     std::exception_ptr _failure;
-    int _generation = 0;
     bool _building = false;
     bool _overridden = false;
 
