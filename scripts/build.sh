@@ -6,6 +6,8 @@ build="$root/build"
 werror=OFF
 if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths relative to the checkout, so other clones and worktrees share the cache.
+export CCACHE_BASEDIR="$root"
 # -O1 without debug information: most of the build time is template instantiation, and -O2 with
 # debug information costs twice as long for tests that do not need it. SQLite keeps -O2.
 # Clang, not GCC 12: GCC 12 destroys some temporaries of a co_await expression twice (braced
