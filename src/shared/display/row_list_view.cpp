@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace vorlek::ui {
 
 namespace {
@@ -245,17 +247,20 @@ void RowListView::mouseReleaseEvent(QMouseEvent *event)
 {
     const QModelIndex pressed = _pressed;
     _pressed = QPersistentModelIndex();
+    const bool secondOfDoubleClick = std::exchange(_releaseEndsDoubleClick, false);
     viewport()->update();
     QListView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && pressed.isValid() && indexAt(event->position().toPoint()) == pressed) {
+    if (event->button() == Qt::LeftButton && !secondOfDoubleClick && pressed.isValid()
+        && indexAt(event->position().toPoint()) == pressed) {
         activate(pressed);
     }
 }
 
 void RowListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The first click of a double click already activated the row; the second one does not
-    // activate it again.
+    // The first click of a double click already activated the row; the release that ends the
+    // double click does not activate it again.
+    _releaseEndsDoubleClick = event->button() == Qt::LeftButton;
     event->accept();
 }
 

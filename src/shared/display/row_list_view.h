@@ -73,6 +73,7 @@ private:
     int _maximumContentWidth = QWIDGETSIZE_MAX;
     int _rowHeight = defaultRowHeight;
     int _endRoom = 0;
+    bool _releaseEndsDoubleClick = false;
 };
 
 }  // namespace vorlek::ui
