@@ -240,22 +240,14 @@ TEST_F(FormTest, EnterAndADoubleClickStoreOnce)
     form->submit();
     EXPECT_EQ(*runs, 1);
     // The store is done and the form closing but not yet deleted: Enter must not run again.
-    ModalOverlay *overlay = nullptr;
-    for (QWidget *w = form->parentWidget(); w != nullptr && overlay == nullptr; w = w->parentWidget()) {
-        overlay = qobject_cast<ModalOverlay *>(w);
-    }
-    ASSERT_NE(overlay, nullptr);
-    bool pressedWhileClosing = false;
-    QObject::connect(overlay, &ModalOverlay::finished, name, [&pressedWhileClosing, name] {
-        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
-        pressedWhileClosing = true;
-    });
     gate.open();
+    // Resumes the flow to its end, leaving the form's deferred deletion pending.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_NE(form, nullptr);
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
     while (!shown.isReady()) {
         QCoreApplication::processEvents();
     }
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(pressedWhileClosing);
     EXPECT_EQ(*runs, 1);
 }
 

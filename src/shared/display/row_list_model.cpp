@@ -11,22 +11,42 @@ namespace vorlek::ui {
 
 namespace {
 
+// Reads the list before touching it, so a list without repeated ids (the usual case) stays
+// shared rather than copied.
 ListRows withoutRepeatedIds(ListRows rows)
 {
     QSet<QString> seen;
     seen.reserve(rows.size());
-    const auto repeated = std::remove_if(rows.begin(), rows.end(), [&seen](const ListRow &row) {
-        if (seen.contains(row.id)) {
-            return true;
-        }
+    bool repeated = false;
+    for (const ListRow &row : std::as_const(rows)) {
+        // One lookup per row: a repeated id leaves the set's size as it was.
+        const qsizetype before = seen.size();
         seen.insert(row.id);
-        return false;
-    });
-    if (repeated != rows.end()) {
-        qWarning().noquote() << "Lista com ids repetidos; fica a primeira linha de cada id";
-        rows.erase(repeated, rows.end());
+        if (seen.size() == before) {
+            repeated = true;
+            break;
+        }
     }
-    return rows;
+    if (!repeated) {
+        return rows;
+    }
+    qWarning().noquote() << "Lista com ids repetidos; fica a primeira linha de cada id";
+    seen.clear();
+    ListRows unique;
+    unique.reserve(rows.size());
+    for (const ListRow &row : std::as_const(rows)) {
+        if (!seen.contains(row.id)) {
+            seen.insert(row.id);
+            unique.append(row);
+        }
+    }
+    return unique;
+}
+
+bool sameIds(const ListRows &a, const ListRows &b)
+{
+    return a.size() == b.size()
+           && std::equal(a.cbegin(), a.cend(), b.cbegin(), [](const ListRow &x, const ListRow &y) { return x.id == y.id; });
 }
 
 }  // namespace
@@ -87,7 +107,19 @@ int RowListModel::rowOf(const QString &id) const
 
 void RowListModel::setRows(ListRows rows)
 {
+    // The same rows in the same order, some changed: the common update, done without hashing.
+    // The rows on show hold no repeated id, so neither does a list with the same ids.
+    if (sameIds(_rows, rows)) {
+        updateInPlace(std::move(rows));
+        return;
+    }
     const ListRows next = withoutRepeatedIds(std::move(rows));
+    if (_rows.isEmpty()) {
+        beginInsertRows({}, 0, static_cast<int>(next.size()) - 1);
+        _rows = next;
+        endInsertRows();
+        return;
+    }
     QSet<QString> nextIds;
     nextIds.reserve(next.size());
     for (const ListRow &row : next) {
@@ -96,6 +128,28 @@ void RowListModel::setRows(ListRows rows)
     removeAbsent(nextIds);
     reorderLike(next);
     insertAndUpdate(next);
+}
+
+void RowListModel::updateInPlace(ListRows next)
+{
+    QList<std::pair<int, int>> changed;
+    for (int i = 0; i < next.size(); ++i) {
+        if (_rows.at(i) == next.at(i)) {
+            continue;
+        }
+        if (!changed.isEmpty() && changed.last().second == i - 1) {
+            changed.last().second = i;
+        } else {
+            changed.append({i, i});
+        }
+    }
+    if (changed.isEmpty()) {
+        return;
+    }
+    _rows = std::move(next);
+    for (const auto &[first, last] : std::as_const(changed)) {
+        emit dataChanged(index(first), index(last));
+    }
 }
 
 void RowListModel::removeAbsent(const QSet<QString> &kept)

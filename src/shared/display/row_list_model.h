@@ -52,6 +52,7 @@ signals:
     void statusChanged(ListStatus status);
 
 private:
+    void updateInPlace(ListRows next);
     void removeAbsent(const QSet<QString> &kept);
     void reorderLike(const ListRows &next);
     void insertAndUpdate(const ListRows &next);
