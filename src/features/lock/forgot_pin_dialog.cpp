@@ -2,16 +2,13 @@
 
 #include "shared/icons/glyph.h"
 #include "shared/ui/button.h"
+#include "shared/ui/check_box.h"
 #include "shared/ui/dialog_frame.h"
 #include "shared/ui/label.h"
 #include "shared/ui/modal_overlay.h"
-#include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
 #include <QCoroSignal>
-#include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vorlek::features {
@@ -22,69 +19,7 @@ constexpr QSize dialogMaximum{468, 640};
 constexpr int bodyMaximumWidth = 420;
 constexpr ui::Glyph warningGlyph{0xe002};
 
-// The square box of a check row.
-class CheckBox : public QAbstractButton {
-public:
-    explicit CheckBox(QWidget *parent = nullptr) : QAbstractButton(parent)
-    {
-        setCheckable(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const app::ColorScheme &colors = ui::themeOf(this).colors;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath halo;
-        halo.addEllipse(QRectF(rect()));
-        ui::paintStateLayer(painter, halo, isChecked() ? colors.primary : colors.onSurface, underMouse(), isDown(),
-                            hasFocus() && ui::showsFocusRing(this));
-        const QRectF square(11, 11, 18, 18);
-        if (isChecked()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colors.primary);
-            painter.drawRoundedRect(square, 2, 2);
-            ui::paintGlyph(painter, square, ui::glyphs::check, colors.onPrimary, 16);
-        } else {
-            painter.setPen(QPen(colors.onSurfaceVariant, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(square.adjusted(1, 1, -1, -1), 2, 2);
-        }
-    }
-};
-
 }  // namespace
-
-CheckRow::CheckRow(const QString &text, QWidget *parent) : QWidget(parent), _box(new CheckBox)
-{
-    _box->setAccessibleName(text);
-    auto *label = new ui::Label(text, &app::TextTheme::bodyMedium);
-    label->setWordWrap(true);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(_box, 0, Qt::AlignVCenter);
-    row->addWidget(label, 1);
-    setCursor(Qt::PointingHandCursor);
-    connect(_box, &QAbstractButton::toggled, this, &CheckRow::toggled);
-}
-
-bool CheckRow::isChecked() const
-{
-    return _box->isChecked();
-}
-
-void CheckRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        _box->click();
-    }
-    QWidget::mouseReleaseEvent(event);
-}
 
 QCoro::Task<bool> askToEraseForgottenProfile(QWidget *context, QString profileName)
 {

@@ -1,30 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "shared/ui/check_box.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
 namespace vorlek::features {
 
-// A box that is ticked or not, with its text beside it; a click on the text ticks it too.
-class CheckRow : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit CheckRow(const QString &text, QWidget *parent = nullptr);
-
-    bool isChecked() const;
-    QAbstractButton *box() const { return _box; }
-
-signals:
-    void toggled(bool checked);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QAbstractButton *_box;
-};
+// The check row moved to the kit; the old name stays for the lock screen's callers.
+using CheckRow = ui::CheckRow;
 
 // Warns that a forgotten PIN can only be replaced by erasing the profile named `profileName`;
 // true when the user ticked that they understand and chose to erase.

@@ -11,6 +11,7 @@
 #include "shared/display/content_width.h"
 #include "shared/display/image_tools.h"
 #include "shared/ui/button.h"
+#include "shared/ui/cents_field.h"
 #include "shared/ui/card.h"
 #include "shared/ui/chips.h"
 #include "shared/ui/drop_down.h"
@@ -474,7 +475,7 @@ QWidget *OnboardingPage::accountStep()
     balance->setObjectName(QStringLiteral("balanceField"));
     balance->setPrefix(QStringLiteral("R$ "));
     balance->setText(_state.balanceText());
-    bindCentsInput(*balance);
+    ui::bindCentsInput(*balance);
     connect(balance, &ui::TextField::textChanged, this, [this](const QString &text) { _state.setBalanceText(text); });
     column->addWidget(balance);
 

@@ -1,6 +1,5 @@
 #include "features/onboarding/onboarding_widgets.h"
 
-#include "core/money.h"
 #include "features/onboarding/onboarding_glyphs.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
@@ -9,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -173,18 +171,6 @@ void PhotoButton::paintEvent(QPaintEvent *)
     if (ui::showsFocusRing(this)) {
         ui::paintFocusRing(painter, QRectF(rect()), _diameter / 2.0, colors.secondary);
     }
-}
-
-void bindCentsInput(ui::TextField &field)
-{
-    QLineEdit *edit = field.lineEdit();
-    edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    // textEdited fires only for the user's typing, so the formatted text set back does not loop.
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &typed) {
-        const CentsFieldEdit formatted = CentsInputFormatter().format(typed);
-        edit->setText(formatted.text);
-        edit->setCursorPosition(static_cast<int>(formatted.caret));
-    });
 }
 
 }  // namespace vorlek::features

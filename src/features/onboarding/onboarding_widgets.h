@@ -82,7 +82,4 @@ private:
     QPixmap _image;
 };
 
-// Keeps a text field in money form while the user types, through `CentsInputFormatter`.
-void bindCentsInput(ui::TextField &field);
-
 }  // namespace vorlek::features

@@ -67,6 +67,23 @@ void AppBar::addActionWidget(QWidget *widget)
     _row->addWidget(widget);
 }
 
+void AppBar::setTitleWidget(QWidget *widget)
+{
+    if (_titleWidget == widget) {
+        return;
+    }
+    if (_titleWidget != nullptr) {
+        _row->removeWidget(_titleWidget);
+        _titleWidget->hide();
+    }
+    _titleWidget = widget;
+    if (widget != nullptr) {
+        _row->insertWidget(_row->indexOf(_title) + 1, widget, 1);
+        widget->show();
+    }
+    _title->setVisible(widget == nullptr);
+}
+
 void AppBar::setBottom(QWidget *bottom)
 {
     if (_bottom != nullptr) {

@@ -28,6 +28,8 @@ public:
     IconButton *addAction(Glyph glyph, const QString &tooltip);
     // Any other element at the end of the bar.
     void addActionWidget(QWidget *widget);
+    // An element in place of the title (a search field); none shows the title again.
+    void setTitleWidget(QWidget *widget);
     // Content under the title row (tabs), inside the header colour.
     void setBottom(QWidget *bottom);
 
@@ -47,6 +49,7 @@ private:
     Label *_title;
     QList<IconButton *> _actions;
     QWidget *_bottom = nullptr;
+    QWidget *_titleWidget = nullptr;
 };
 
 }  // namespace vorlek::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "shared/icons/glyph.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+namespace vorlek::ui {
+
+// Which colour an amount of a row is drawn in.
+enum class AmountKind { plain, income, expense, transfer, muted };
+
+// What one row of a list shows, computed by each feature from its record with a pure function
+// (testable without widgets). A heading row (a day of a transaction list) shows only its title
+// and cannot be selected or activated. Ids must be unique within a list: updates are applied by id.
+struct ListRow {
+    QString id = {};
+    QString title = {};
+    QString subtitle = {};
+    std::optional<qint64> amountCents = {};
+    AmountKind amountKind = AmountKind::plain;
+    // A "+" before a positive amount.
+    bool amountSign = false;
+    // A short word under the amount, such as "Pendente".
+    QString mark = {};
+    // The leading avatar: the icon of a stored key on a colour circle; `glyph`, when set, stands
+    // in for the key (a transfer's swap icon). No key and no glyph: no avatar.
+    QString iconKey = {};
+    Glyph glyph = {};
+    quint32 color = 0;
+    bool heading = false;
+
+    bool hasAvatar() const { return !iconKey.isEmpty() || !glyph.isNull(); }
+    bool operator==(const ListRow &) const = default;
+
+    static ListRow headingRow(QString id, QString title)
+    {
+        ListRow row;
+        row.id = std::move(id);
+        row.title = std::move(title);
+        row.heading = true;
+        return row;
+    }
+};
+
+using ListRows = QList<ListRow>;
+
+}  // namespace vorlek::ui
+
+Q_DECLARE_METATYPE(vorlek::ui::ListRow)

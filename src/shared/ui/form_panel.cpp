@@ -1,0 +1,160 @@
+#include "shared/ui/form_panel.h"
+
+#include "shared/ui/button.h"
+#include "shared/ui/drop_down.h"
+#include "shared/ui/label.h"
+#include "shared/ui/modal_overlay.h"
+#include "shared/ui/text_field.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace vorlek::ui {
+
+namespace {
+
+// Runs the form's flow and lowers the busy flag after it, failed or not, while the form exists.
+QCoro::Task<void> runSubmit(FlowGuard guard, FlowMaker submit, QPointer<FormPanel> form)
+{
+    try {
+        co_await submit(guard);
+    } catch (...) {
+        if (form != nullptr) {
+            form->setBusy(false);
+        }
+        throw;
+    }
+    if (form != nullptr) {
+        form->setBusy(false);
+    }
+}
+
+}  // namespace
+
+FormPanel::FormPanel(const QString &title, const QString &submitLabel, QWidget *parent)
+    : QWidget(parent),
+      _title(new Label(title, &app::TextTheme::headlineSmall)),
+      _fields(new QVBoxLayout),
+      _formError(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::error)),
+      _submit(new Button(submitLabel, Button::Variant::filled))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    _title->setWordWrap(true);
+    column->addWidget(_title);
+    _fields->setSpacing(12);
+    column->addLayout(_fields);
+    _formError->setObjectName(QStringLiteral("formError"));
+    _formError->setWordWrap(true);
+    _formError->hide();
+    column->addWidget(_formError);
+    _submit->setObjectName(QStringLiteral("submitButton"));
+    column->addWidget(_submit);
+    connect(_submit, &QAbstractButton::clicked, this, &FormPanel::submit);
+}
+
+void FormPanel::setTitle(const QString &title)
+{
+    _title->setText(title);
+}
+
+void FormPanel::setSubmitLabel(const QString &label)
+{
+    _submit->setText(label);
+}
+
+void FormPanel::addFieldWidget(QWidget *field)
+{
+    _fields->addWidget(field);
+    if (auto *text = qobject_cast<TextField *>(field)) {
+        connect(text, &TextField::returnPressed, this, &FormPanel::submit);
+    }
+}
+
+void FormPanel::setSubmit(FlowMaker submit)
+{
+    _submitFlow = std::move(submit);
+}
+
+void FormPanel::submit()
+{
+    if (_busy || isDone() || !_submitFlow) {
+        return;
+    }
+    setFormError({});
+    // Raised before the flow starts, so everything up to its first await already sees it.
+    setBusy(true);
+    const QPointer<FormPanel> self(this);
+    FlowMaker flow = _submitFlow;
+    runGuarded(
+        this, [flow, self](const FlowGuard &guard) { return runSubmit(guard, flow, self); },
+        [self](const QString &text) {
+            if (self != nullptr) {
+                self->setFormError(text);
+            }
+        });
+}
+
+void FormPanel::setBusy(bool busy)
+{
+    // A form on its way out stays busy: its button must not come back for a second store.
+    const bool next = busy || isDone();
+    if (next == _busy) {
+        return;
+    }
+    _busy = next;
+    _submit->setEnabled(!next);
+    emit busyChanged(next);
+}
+
+void FormPanel::markDone()
+{
+    _done = true;
+    setBusy(true);
+}
+
+bool FormPanel::isDone() const
+{
+    if (_done) {
+        return true;
+    }
+    for (const QWidget *w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (const auto *overlay = qobject_cast<const ModalOverlay *>(w)) {
+            return overlay->isFinished();
+        }
+    }
+    return false;
+}
+
+void FormPanel::setFieldError(QWidget *field, const QString &text)
+{
+    if (auto *textField = qobject_cast<TextField *>(field)) {
+        textField->setErrorText(text);
+    } else if (auto *dropDown = qobject_cast<DropDown *>(field)) {
+        dropDown->setErrorText(text);
+    }
+}
+
+void FormPanel::setFormError(const QString &text)
+{
+    _formError->setText(text);
+    _formError->setVisible(!text.isEmpty());
+}
+
+QString FormPanel::formError() const
+{
+    return _formError->text();
+}
+
+void FormPanel::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no field took (a switch, a drop-down) submits too; a held key only once.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        submit();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace vorlek::ui

@@ -1,0 +1,318 @@
+#include "core/errors.h"
+#include "shared/display/empty_state.h"
+#include "shared/display/row_list_model.h"
+#include "shared/display/row_list_view.h"
+#include "shared/ui/app_bar.h"
+#include "shared/ui/button.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/draft_binder.h"
+#include "shared/ui/form_panel.h"
+#include "shared/ui/guarded_flow.h"
+#include "shared/ui/icon_button.h"
+#include "shared/ui/label.h"
+#include "shared/ui/overflow_menu.h"
+#include "shared/ui/page_scaffold.h"
+#include "shared/ui/render_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace vorlek::ui {
+namespace {
+
+// A flow step that the test lets pass when it wants.
+class Gate : public QObject {
+    Q_OBJECT
+
+public:
+    void open() { emit opened(); }
+
+signals:
+    void opened();
+};
+
+TEST(PageScaffold, FollowsItsListThroughLoadingErrorEmptyAndContent)
+{
+    PageScaffold page(QStringLiteral("Contas"));
+    RowListModel model;
+    auto *list = new RowListView;
+    list->setModel(&model);
+    page.setListBody(list);
+    page.setEmptyState(new EmptyState(glyphs::accountBalance, QStringLiteral("Nenhuma conta ainda"), {}));
+    model.apply({.status = ListStatus::loading});
+    page.followList(&model, QStringLiteral("Erro ao carregar contas: "));
+    EXPECT_EQ(page.state(), PageState::loading);
+
+    model.apply({.status = ListStatus::error,
+                 .error = std::make_exception_ptr(StateError(QStringLiteral("O banco está bloqueado.")))});
+    EXPECT_EQ(page.state(), PageState::error);
+    EXPECT_EQ(page.errorText(), QStringLiteral("Erro ao carregar contas: O banco está bloqueado."));
+
+    model.apply({.status = ListStatus::ready});
+    EXPECT_EQ(page.state(), PageState::empty);
+
+    ListRow row;
+    row.id = QStringLiteral("a");
+    model.apply({.status = ListStatus::ready, .rows = {row}});
+    EXPECT_EQ(page.state(), PageState::content);
+    EXPECT_EQ(list->maximumContentWidth(), 760);
+
+    page.showNotFound(QStringLiteral("Conta não encontrada"), {});
+    EXPECT_EQ(page.state(), PageState::notFound);
+}
+
+TEST(PageScaffold, ErrorOffersRetryOnlyWhenGivenOne)
+{
+    PageScaffold page(QStringLiteral("Relatórios"), 1100);
+    page.show();
+    auto *retry = page.findChild<Button *>(QStringLiteral("pageRetryButton"));
+    page.showError(QStringLiteral("Falhou."));
+    EXPECT_FALSE(retry->isVisible());
+    int retried = 0;
+    page.showError(QStringLiteral("Falhou."), [&retried] { ++retried; });
+    ASSERT_TRUE(retry->isVisible());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_EQ(retried, 1);
+}
+
+TEST(PageScaffold, SearchReplacesTheTitleAndClosingItEmptiesTheQuery)
+{
+    PageScaffold page(QStringLiteral("Lançamentos"), 820);
+    page.enableSearch(QStringLiteral("Buscar descrição, categoria, conta…"));
+    page.show();
+    QSignalSpy queries(&page, &PageScaffold::searchChanged);
+    auto *button = page.findChild<IconButton *>(QStringLiteral("searchButton"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(page.isSearching());
+    EXPECT_TRUE(page.searchField()->isVisible());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Fechar busca"));
+    QTest::keyClicks(page.searchField(), QStringLiteral("mercado"));
+    EXPECT_EQ(queries.last().at(0).toString(), QStringLiteral("mercado"));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(page.isSearching());
+    EXPECT_EQ(page.searchText(), QString());
+    EXPECT_EQ(queries.last().at(0).toString(), QString());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Buscar"));
+}
+
+TEST(PageScaffold, OverflowMenuMarksItsDestructiveItem)
+{
+    PageScaffold page(QStringLiteral("Conta"));
+    QAction *edit = page.addOverflowItem(glyphs::edit, QStringLiteral("Editar"));
+    QAction *remove = page.addOverflowItem(glyphs::deleteForever, QStringLiteral("Excluir"), true);
+    ASSERT_NE(page.overflowMenu(), nullptr);
+    EXPECT_EQ(page.overflowMenu()->actions(), (QList<QAction *>{edit, remove}));
+    EXPECT_FALSE(OverflowMenu::isDestructive(edit));
+    EXPECT_TRUE(OverflowMenu::isDestructive(remove));
+    EXPECT_FALSE(remove->icon().isNull());
+}
+
+TEST(RenderScheduler, ManyChangesInOneTurnRenderOnce)
+{
+    QObject owner;
+    int renders = 0;
+    auto *scheduler = new RenderScheduler([&renders] { ++renders; }, &owner);
+    scheduler->schedule();
+    scheduler->schedule();
+    scheduler->schedule();
+    EXPECT_EQ(renders, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renders, 1);
+    scheduler->schedule();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renders, 2);
+}
+
+QCoro::Task<void> waitThenCount(FlowGuard guard, QPointer<Gate> gate, std::shared_ptr<int> afterAwait)
+{
+    co_await qCoro(gate.data(), &Gate::opened);
+    guard.check();
+    ++*afterAwait;
+}
+
+QCoro::Task<void> failWith(std::exception_ptr error)
+{
+    std::rethrow_exception(error);
+    co_return;
+}
+
+TEST(RunGuarded, StopsAfterItsPageIsDeleted)
+{
+    Gate gate;
+    auto afterAwait = std::make_shared<int>(0);
+    QStringList errors;
+    auto *page = new QWidget;
+    const QPointer<Gate> gatePointer(&gate);
+    runGuarded(page, [gatePointer, afterAwait](FlowGuard guard) { return waitThenCount(guard, gatePointer, afterAwait); },
+               [&errors](const QString &text) { errors.append(text); });
+    delete page;
+    gate.open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*afterAwait, 0);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST(RunGuarded, TurnsErrorsIntoUserTexts)
+{
+    struct Case {
+        std::exception_ptr error;
+        QString shown;
+    };
+    const Case cases[] = {
+        {std::make_exception_ptr(ArgumentError(QStringLiteral("Informe um valor maior que zero."))),
+         QStringLiteral("Informe um valor maior que zero.")},
+        {std::make_exception_ptr(StateError(QStringLiteral("Categoria em uso."))), QStringLiteral("Categoria em uso.")},
+        {std::make_exception_ptr(std::runtime_error("UNIQUE constraint failed: accounts.id")),
+         QStringLiteral("Não foi possível concluir a operação. Tente novamente.")},
+        {std::make_exception_ptr(42), QStringLiteral("Não foi possível concluir a operação. Tente novamente.")},
+    };
+    for (const Case &c : cases) {
+        QObject owner;
+        QStringList errors;
+        runGuarded(&owner, [error = c.error](FlowGuard) { return failWith(error); },
+                   [&errors](const QString &text) { errors.append(text); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(errors, QStringList{c.shown});
+    }
+}
+
+struct AccountDraft {
+    QString name;
+    qint64 balanceCents = 0;
+    bool negative = false;
+};
+
+// Counts the runs that started, so that a second run shows even while it waits at the gate.
+QCoro::Task<void> storeAfterGate(FlowGuard guard, QPointer<Gate> gate, std::shared_ptr<int> runs,
+                                 FormCloser<bool> close)
+{
+    ++*runs;
+    co_await qCoro(gate.data(), &Gate::opened);
+    guard.check();
+    close(true);
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.resize(1000, 800);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+
+    QWidget host;
+};
+
+TEST_F(FormTest, EnterAndADoubleClickStoreOnce)
+{
+    Gate gate;
+    auto runs = std::make_shared<int>(0);
+    QPointer<FormPanel> form;
+    QPointer<TextField> name;
+    const QPointer<Gate> gatePointer(&gate);
+    FormBuilder<bool> builder = [&form, &name, gatePointer, runs](FormCloser<bool> close) {
+        form = new FormPanel(QStringLiteral("Nova conta"), QStringLiteral("Criar conta"));
+        name = form->addField(new TextField(QStringLiteral("Nome")));
+        form->setSubmit([gatePointer, runs, close](FlowGuard guard) {
+            return storeAfterGate(guard, gatePointer, runs, close);
+        });
+        return form.data();
+    };
+    auto shown = showAdaptiveForm<bool>(&host, builder);
+    ASSERT_NE(form, nullptr);
+
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(form->isBusy());
+    EXPECT_FALSE(form->submitButton()->isEnabled());
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+    QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+    form->submit();
+    EXPECT_EQ(*runs, 1);
+    // The store is done and the form closing but not yet deleted: Enter must not run again.
+    gate.open();
+    // Resumes the flow to its end, leaving the form's deferred deletion pending.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_NE(form, nullptr);
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    while (!shown.isReady()) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(*runs, 1);
+}
+
+QCoro::Task<void> saveAccount(FlowGuard guard, std::shared_ptr<AccountDraft> draft, QPointer<TextField> name,
+                              std::shared_ptr<int> stores)
+{
+    if (draft->name.trimmed().isEmpty()) {
+        FormPanel::setFieldError(name, QStringLiteral("Dê um nome para a conta."));
+        co_return;
+    }
+    if (draft->balanceCents == 0) {
+        throw ArgumentError(QStringLiteral("Informe o saldo inicial."));
+    }
+    QTimer later;
+    later.setSingleShot(true);
+    later.start(1);
+    co_await later;
+    guard.check();
+    ++*stores;
+}
+
+TEST_F(FormTest, PlacesAFieldMessageUnderItsFieldAndOthersOnTheFormLine)
+{
+    DraftBinder<AccountDraft> binder;
+    FormPanel form(QStringLiteral("Nova conta"), QStringLiteral("Criar conta"), &host);
+    auto *name = form.addField(new TextField(QStringLiteral("Nome")));
+    auto *balance = form.addField(new CentsField(QStringLiteral("Saldo inicial")));
+    auto *negative = form.addField(new SwitchTile(QStringLiteral("Saldo inicial negativo")));
+    binder.text(name, &AccountDraft::name);
+    binder.cents(balance, &AccountDraft::balanceCents);
+    binder.toggle(negative, &AccountDraft::negative);
+    auto stores = std::make_shared<int>(0);
+    const auto draft = binder.shared();
+    const QPointer<TextField> namePointer(name);
+    form.setSubmit([draft, namePointer, stores](FlowGuard guard) { return saveAccount(guard, draft, namePointer, stores); });
+    form.show();
+    auto *line = form.findChild<Label *>(QStringLiteral("formError"));
+
+    form.submit();
+    EXPECT_EQ(name->errorText(), QStringLiteral("Dê um nome para a conta."));
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_FALSE(form.isBusy());
+
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("Carteira"));
+    form.submit();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(form.formError(), QStringLiteral("Informe o saldo inicial."));
+    EXPECT_TRUE(form.submitButton()->isEnabled()) << "a failed run leaves the form usable";
+
+    QTest::keyClicks(balance->lineEdit(), QStringLiteral("15000"));
+    QTest::mouseClick(negative->control(), Qt::LeftButton);
+    EXPECT_EQ(draft->name, QStringLiteral("Carteira"));
+    EXPECT_EQ(draft->balanceCents, 15000);
+    EXPECT_EQ(balance->text(), QStringLiteral("150,00"));
+    EXPECT_TRUE(draft->negative);
+    form.submit();
+    for (int wait = 0; wait < 200 && *stores == 0; ++wait) {
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(*stores, 1);
+    EXPECT_FALSE(line->isVisible());
+}
+
+}  // namespace
+}  // namespace vorlek::ui
+
+#include "page_form_test.moc"
