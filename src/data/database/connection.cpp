@@ -193,12 +193,13 @@ void Connection::post(Work work)
         Qt::QueuedConnection);
 }
 
-void Connection::publish(QSet<QString> tables)
+void Connection::publish(ChangeSet changes)
 {
-    if (tables.isEmpty()) {
+    if (changes.isEmpty()) {
         return;
     }
-    QMetaObject::invokeMethod(this, [this, tables = std::move(tables)] { emit tablesCommitted(tables); },
+    auto shared = std::make_shared<const ChangeSet>(std::move(changes));
+    QMetaObject::invokeMethod(this, [this, shared = std::move(shared)] { emit changesCommitted(shared); },
         Qt::QueuedConnection);
 }
 
