@@ -1,5 +1,6 @@
 // The figures of a profile of --rows=N transactions (default 10000), each beside its floor, in
-// real time (the work runs on the database thread) with the peak memory of each case. Prints a
+// real time (the work runs on the database thread) with the peak memory (VmHWM, reset before each
+// case where the kernel allows it, else the process's peak so far). Prints a
 // table of figure / floor / ratio / goal at the end; scripts/bench.sh runs it at each size.
 // The generated profile is cached in $TMPDIR/vorlek-bench between runs.
 #include "app/providers/data_providers.h"
@@ -496,7 +497,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            Result &result = _results[run.benchmark_name()];
+            Result &result = _results[run.run_name.function_name];
             result.milliseconds = run.GetAdjustedRealTime() * timeFactor(run.time_unit);
             const auto peak = run.counters.find("peak_MB");
             result.peak = peak == run.counters.end() ? 0 : double(peak->second);
