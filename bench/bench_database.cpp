@@ -156,7 +156,7 @@ void watchAfterInsert(benchmark::State &state, AppDatabase &db)
 {
     int emitted = 0;
     auto watch = db.watch<TransactionRecord>(Query{.where = QStringLiteral("deleted_at IS NULL")},
-        [&](const std::vector<TransactionRecord> &) { ++emitted; });
+        [&](const QList<TransactionRecord> &) { ++emitted; });
     while (emitted == 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

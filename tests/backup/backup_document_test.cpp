@@ -30,6 +30,26 @@ TEST(BackupDocumentBytes, AreCompactUtf8WithoutByteOrderMark)
     EXPECT_EQ(readBackupDocument(bytes), test::sampleBackup());
 }
 
+// The writer skips the JSON tree; its bytes must still be exactly the tree's text, also for
+// texts that need escapes, nulls and every kind of row.
+TEST(BackupDocumentBytes, EqualTheTextOfTheJsonTree)
+{
+    BackupRows rows = test::sampleRows();
+    ASSERT_FALSE(rows.transactions.isEmpty());
+    TransactionRecord tricky = rows.transactions.first();
+    tricky.id = QStringLiteral("tricky");
+    tricky.description = QString::fromUtf8("aspas \" barra \\ linha\n tab\t cr\r bs\b ff\f \x01\x1f\x7f é 😀 /");
+    tricky.notes = QString(QChar(0)) + QStringLiteral("nul");
+    tricky.deletedAt = std::nullopt;
+    tricky.categoryId = std::nullopt;
+    tricky.installmentNumber = -3;
+    rows.transactions.append(tricky);
+    const BackupData data(5, test::sampleBackup().exportedAt(), QStringLiteral("Fam \"Q\" \\"), rows);
+    const std::string tree = data.toJson().dump();
+    EXPECT_EQ(backupDocumentBytes(data).toStdString(), tree);
+    EXPECT_EQ(backupDocumentBytes(BackupData()).toStdString(), BackupData().toJson().dump());
+}
+
 TEST(BackupDocumentBytes, RefuseWhatIsNotAJsonObjectAsDamaged)
 {
     const QString damaged = QStringLiteral("O backup está corrompido.");

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace vorlek::test {
 namespace {
 
@@ -27,7 +29,7 @@ void settle(AppDatabase &db)
 TEST_F(Watches, EmitAtOnceAndAfterEachCommittedWriteToTheirTable)
 {
     std::vector<std::size_t> sizes;
-    auto watch = db().watch<Account>(Query{}, [&](const std::vector<Account> &rows) { sizes.push_back(rows.size()); });
+    auto watch = db().watch<Account>(Query{}, [&](const QList<Account> &rows) { sizes.push_back(static_cast<std::size_t>(rows.size())); });
     settle(db());
     EXPECT_EQ(sizes, std::vector<std::size_t>({0}));
 
@@ -83,6 +85,151 @@ TEST_F(Watches, NoticesNameExactlyTheCommittedTables)
     run(db().update(AccountsCompanion{.name = QStringLiteral("x")}, Query{.where = QStringLiteral("id = 'none'")}));
     run(db().select<Account>());
     EXPECT_EQ(next(), QSet<QString>());
+}
+
+TEST_F(Watches, WritesRolledBackToASavepointAreNotAnnounced)
+{
+    insertAccount(QStringLiteral("a0"));
+    settle(db());
+    QSignalSpy spy(&db(), &AppDatabase::tablesUpdated);
+    run(db().transaction([](TransactionContext &tx) {
+        tx.insert(account(QStringLiteral("a1")));
+        try {
+            tx.transaction([&] {
+                tx.upsert(AppSettingsCompanion::insert(QStringLiteral("k"), QStringLiteral("v"), sampleTime()));
+                tx.insert(account(QStringLiteral("a1")));  // duplicate key: this level rolls back
+            });
+        } catch (const SqliteException &) {
+        }
+        tx.transaction([&] { tx.update(CategoriesCompanion{.sortOrder = 7}, Query{}); });
+    }));
+    settle(db());
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<QSet<QString>>(), QSet<QString>({QStringLiteral("accounts"), QStringLiteral("categories")}));
+    EXPECT_EQ(run(db().count<AppSetting>()), 0);
+}
+
+// The watched list after each commit, patched from the rows the commit named, must equal what
+// a fresh read of the same query gives.
+class IncrementalWatch : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        insertAccount(QStringLiteral("a1"));
+        run(db().transaction([](TransactionContext &tx) {
+            for (int i = 0; i < 40; ++i) {
+                tx.insert(entry(QStringLiteral("t%1").arg(i), QStringLiteral("2025-03-%1").arg(1 + i % 9, 2, 10, QLatin1Char('0')), i));
+            }
+        }));
+    }
+
+    static TransactionsCompanion entry(const QString &id, const QString &date, qint64 createdMicros)
+    {
+        auto row = TransactionsCompanion::insert(id, sampleTime(createdMicros), sampleTime(createdMicros),
+            TransactionType::expense, 100 + createdMicros, date, TransactionStatus::paid);
+        row.accountId = QStringLiteral("a1");
+        return row;
+    }
+    static Query byId(const QString &id) { return Query{.where = QStringLiteral("id = ?"), .args = {id}}; }
+};
+
+struct WatchStep {
+    const char *name;
+    std::function<void(AppDatabase &)> write;
+};
+
+TEST_F(IncrementalWatch, PatchedListEqualsAFreshRead)
+{
+    const Query live{.where = QStringLiteral("deleted_at IS NULL"), .orderBy = QStringLiteral("date DESC, created_at DESC")};
+    const Query fresh{.where = live.where, .orderBy = live.orderBy + QStringLiteral(", rowid")};
+    const auto record = [](const QString &id, const QString &date, qint64 created) {
+        TransactionRecord row{.id = id, .createdAt = sampleTime(created), .updatedAt = sampleTime(created),
+            .type = TransactionType::income, .amountCents = 900, .date = date, .accountId = QStringLiteral("a1"),
+            .status = TransactionStatus::paid};
+        return row;
+    };
+    const std::vector<WatchStep> steps = {
+        {"insert newest", [](AppDatabase &db) { run(db.insert(entry("n1", "2025-04-01", 100))); }},
+        {"insert oldest", [](AppDatabase &db) { run(db.insert(entry("n2", "2024-01-01", 101))); }},
+        {"insert tying date and creation", [](AppDatabase &db) { run(db.insert(entry("n3", "2025-03-05", 4))); }},
+        {"update in place", [](AppDatabase &db) {
+             run(db.update(TransactionsCompanion{.amountCents = 5}, byId("t7")));
+         }},
+        {"update moves the row", [](AppDatabase &db) {
+             run(db.update(TransactionsCompanion{.date = QStringLiteral("2025-03-09")}, byId("t0")));
+         }},
+        {"soft delete", [](AppDatabase &db) {
+             run(db.update(TransactionsCompanion{.deletedAt = sampleTime(9)}, byId("t3")));
+         }},
+        {"restore", [](AppDatabase &db) {
+             run(db.update(TransactionsCompanion{.deletedAt = std::optional<DateTime>()}, byId("t3")));
+         }},
+        {"update that matches no row", [](AppDatabase &db) {
+             run(db.update(TransactionsCompanion{.amountCents = 7}, byId("none")));
+         }},
+        {"merge of new and changed rows", [record](AppDatabase &db) {
+             run(db.transaction([record](TransactionContext &tx) {
+                 tx.upsert(record("t5", "2023-05-05", 5));
+                 tx.upsert(record("m1", "2025-03-02", 200));
+                 auto deleted = record("t6", "2025-03-07", 6);
+                 deleted.deletedAt = sampleTime(1);
+                 tx.upsert(deleted);
+             }));
+         }},
+        {"rows written in a rolled-back savepoint", [](AppDatabase &db) {
+             run(db.transaction([](TransactionContext &tx) {
+                 tx.insert(entry("s1", "2025-03-03", 300));
+                 try {
+                     tx.transaction([&] {
+                         tx.insert(entry("s2", "2025-03-03", 301));
+                         tx.insert(entry("s1", "2025-03-03", 302));
+                     });
+                 } catch (const SqliteException &) {
+                 }
+             }));
+         }},
+        {"many rows by raw statement", [](AppDatabase &db) {
+             run(db.customStatement(QStringLiteral("UPDATE transactions SET date = '2025-02-01' WHERE amount_cents % 2 = 0")));
+         }},
+        {"replace of every row", [record](AppDatabase &db) {
+             run(db.transaction([record](TransactionContext &tx) {
+                 tx.deleteWhere<TransactionRecord>();
+                 tx.insert(record("r1", "2025-01-01", 1));
+                 tx.insert(record("r2", "2025-01-01", 1));
+             }));
+         }},
+    };
+
+    QList<TransactionRecord> latest;
+    auto watch = db().watch<TransactionRecord>(live, [&](const QList<TransactionRecord> &rows) { latest = rows; });
+    settle(db());
+    for (const WatchStep &step : steps) {
+        step.write(db());
+        settle(db());
+        const auto expected = run(db().select<TransactionRecord>(fresh));
+        EXPECT_EQ(std::vector<TransactionRecord>(latest.begin(), latest.end()), expected) << step.name;
+    }
+}
+
+TEST_F(IncrementalWatch, TextsArePlacedInSqliteCodePointOrder)
+{
+    const Query bySortOrder{.where = QStringLiteral("deleted_at IS NULL"), .orderBy = QStringLiteral("sort_order ASC, name ASC")};
+    QList<Account> latest;
+    auto watch = db().watch<Account>(bySortOrder, [&](const QList<Account> &rows) { latest = rows; });
+    settle(db());
+    // U+1F600 is written with surrogates, which UTF-16 order puts before U+FF21.
+    const QStringList names = {QStringLiteral("Zeta"), QString::fromUtf8("\xF0\x9F\x98\x80 Poupança"),
+        QString::fromUtf8("\xEF\xBC\xA1 Conta"), QString::fromUtf8("Álvaro"), QStringLiteral("Zeta")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto row = AccountsCompanion::insert(QStringLiteral("u%1").arg(i), sampleTime(), sampleTime(), names[i],
+            AccountType::cash, 1, QStringLiteral("cash"));
+        run(db().insert(row));
+        settle(db());
+    }
+    const auto expected = run(db().select<Account>(Query{.where = bySortOrder.where, .orderBy = bySortOrder.orderBy + QStringLiteral(", rowid")}));
+    EXPECT_EQ(std::vector<Account>(latest.begin(), latest.end()), expected);
+    ASSERT_EQ(latest.size(), 6);
+    EXPECT_EQ(latest.back().name, QString::fromUtf8("\xF0\x9F\x98\x80 Poupança"));
 }
 
 }  // namespace

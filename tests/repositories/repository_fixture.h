@@ -64,8 +64,8 @@ protected:
     {
         std::optional<std::vector<R>> rows;
         QEventLoop loop;
-        auto watch = start([&rows, &loop](const std::vector<R> &emitted) {
-            rows = emitted;
+        auto watch = start([&rows, &loop](const QList<R> &emitted) {
+            rows = std::vector<R>(emitted.begin(), emitted.end());
             loop.quit();
         });
         if (!rows) {

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/errors.h"
+#include "core/ids.h"
 #include "data/database/profile_file.h"
 #include "data/repositories/accounts_repository.h"
 #include "data/repositories/cards_repository.h"
@@ -151,38 +152,51 @@ QCoro::Task<void> createPlanning(AppDatabase &db, Dice &dice, const Household &h
 }
 
 // Fills up to `target` transactions with account entries, card purchases (some in
-// installments), refunds and invoice payments, from 24 months before today to 2 after.
+// installments), refunds and invoice payments, from 24 months before today to 2 after. Rows are
+// built as the repositories build them and written in batches of one transaction each.
 QCoro::Task<void> createEntries(AppDatabase &db, Dice &dice, const Household &household, QDate today, qint64 target)
 {
-    TransactionsRepository transactions(db);
-    CardsRepository cards(db);
+    constexpr qint64 rowsPerBatch = 20'000;
+    auto storedCards = db.select<CreditCard>();
+    QHash<QString, CreditCard> cards;
+    for (CreditCard &card : co_await std::move(storedCards)) {
+        cards.insert(card.id, std::move(card));
+    }
     auto counted = db.count<TransactionRecord>();
     qint64 written = co_await std::move(counted);
+    const DateTime now = db.clock().nowUtc();
     while (written < target) {
-        const QString date = dayFrom(today, -dice.between(-60, 730));
-        const qint64 kind = dice.between(0, 9);
-        if (kind < 6) {
-            auto created = transactions.create(accountEntry(dice, household, date));
-            co_await std::move(created);
-            ++written;
-        } else if (kind < 9) {
-            TransactionDraft draft;
-            draft.type = kind == 8 ? TransactionType::income : TransactionType::expense;
-            draft.amountCents = dice.between(1000, 120000);
-            draft.date = date;
-            draft.categoryId = dice.pick(household.expenseCategories);
-            draft.description = QStringLiteral("Compra");
-            const qint64 installments = draft.type == TransactionType::income ? 1 : std::min<qint64>(dice.between(1, 6), target - written);
-            auto created = cards.createPurchase(draft, dice.pick(household.cards), installments);
-            co_await std::move(created);
-            written += installments;
-        } else {
-            const QString card = dice.pick(household.cards);
-            auto paid = cards.payInvoice(InvoicePayment{household.accounts.first(), dice.between(10000, 90000), card, date,
-                date.left(7)});
-            co_await std::move(paid);
-            ++written;
+        Batch batch;
+        const qint64 batchEnd = std::min(target, written + rowsPerBatch);
+        while (written < batchEnd) {
+            const QString date = dayFrom(today, -dice.between(-60, 730));
+            const qint64 kind = dice.between(0, 9);
+            if (kind < 6) {
+                batch.insert(TransactionsRepository::newRow(newId(), accountEntry(dice, household, date), now));
+                ++written;
+            } else if (kind < 9) {
+                TransactionDraft draft;
+                draft.type = kind == 8 ? TransactionType::income : TransactionType::expense;
+                draft.amountCents = dice.between(1000, 120000);
+                draft.date = date;
+                draft.categoryId = dice.pick(household.expenseCategories);
+                draft.description = QStringLiteral("Compra");
+                const qint64 installments = draft.type == TransactionType::income ? 1 : std::min<qint64>(dice.between(1, 6), target - written);
+                const CreditCard &card = cards[dice.pick(household.cards)];
+                const QString groupId = installments > 1 ? newId() : QString();
+                for (const auto &row : CardsRepository::purchaseRows(draft, card, installments, groupId, now)) {
+                    batch.insert(row);
+                }
+                written += installments;
+            } else {
+                const CreditCard &card = cards[dice.pick(household.cards)];
+                const InvoicePayment payment{household.accounts.first(), dice.between(10000, 90000), card.id, date, date.left(7)};
+                batch.insert(CardsRepository::paymentRow(payment, card, now));
+                ++written;
+            }
         }
+        auto stored = db.batch(std::move(batch));
+        co_await std::move(stored);
     }
 }
 

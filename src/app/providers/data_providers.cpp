@@ -17,19 +17,13 @@ std::shared_ptr<Repository> repositoryOver(const std::shared_ptr<AppDatabase> &d
     return std::shared_ptr<Repository>(holder, &holder->second);
 }
 
-template<typename Record>
-QList<Record> toList(const std::vector<Record> &rows)
-{
-    return QList<Record>(rows.begin(), rows.end());
-}
-
 // Starts a repository's watched query and feeds its lists into the provider; the watch ends
 // with the provider's build.
 template<typename Record, typename StartWatch>
 ListValue<Record> streamList(Ref &ref, StartWatch start)
 {
     auto watch = std::make_shared<Watch<Record>>(start(
-        [&ref](const std::vector<Record> &rows) { ref.setState(ListValue<Record>::data(toList(rows))); },
+        [&ref](const QList<Record> &rows) { ref.setState(ListValue<Record>::data(rows)); },
         [&ref](std::exception_ptr error) { ref.setState(ListValue<Record>::error(std::move(error))); }));
     ref.onDispose([watch]() mutable { watch.reset(); });
     return ListValue<Record>::loading();

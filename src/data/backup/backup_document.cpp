@@ -2,13 +2,13 @@
 
 #include "core/errors.h"
 #include "data/backup/backup_messages.h"
+#include "data/backup/backup_writer.h"
 
 namespace vorlek {
 
 QByteArray backupDocumentBytes(const BackupData &data)
 {
-    const std::string text = data.toJson().dump();
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return writeBackupDocument(data);
 }
 
 BackupData readBackupDocument(QByteArrayView plaintext)

@@ -8,7 +8,11 @@ AppDatabase::AppDatabase(std::unique_ptr<Connection> connection, std::shared_ptr
     : _connection(std::move(connection)), _clock(clock ? std::move(clock) : std::make_shared<SystemClock>())
 {
     _connection->setOpenHook([clock = _clock](SqlSession &session) { schema::openProfileSchema(session, *clock); });
-    connect(_connection.get(), &Connection::tablesCommitted, this, &AppDatabase::tablesUpdated);
+    connect(_connection.get(), &Connection::changesCommitted, this,
+        [this](const std::shared_ptr<const ChangeSet> &changes) {
+            emit tablesUpdated(QSet<QString>(changes->keyBegin(), changes->keyEnd()));
+            emit changesCommitted(changes);
+        });
 }
 
 AppDatabase::~AppDatabase() = default;

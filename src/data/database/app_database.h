@@ -5,14 +5,18 @@
 #include "data/database/connection.h"
 #include "data/database/query.h"
 #include "data/database/transaction_context.h"
+#include "data/database/watch_order.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,7 +35,7 @@ class Watch;
 //   co_await db.update(AccountsCompanion{.updatedAt = now, .archived = true}, Query{.where = "id = ?", .args = {id}});
 //   co_await db.upsert(record);                       // INSERT ... ON CONFLICT(key) DO UPDATE SET ...
 //   co_await db.transaction([rows](TransactionContext &tx) { for (auto &r : rows) tx.insert(r); });
-//   auto watch = db.watch<Account>(Query{}, [](const std::vector<Account> &rows) { ... });
+//   auto watch = db.watch<Account>(Query{}, [](const QList<Account> &rows) { ... });
 // A transaction closure runs synchronously on the worker between BEGIN and COMMIT; it must
 // capture by value and must not touch UI objects. Inserts, upserts and updates validate the row
 // first (InvalidRowException); the database's own errors arrive as SqliteException.
@@ -40,8 +44,8 @@ class Watch;
 // and switches foreign keys on. A failed creation or upgrade fails every later operation too; a
 // failed set-up of the connection (wrong key) is tried again by the next one.
 //
-// tablesUpdated carries, after each commit, the SQL names of the tables it wrote; a rolled-back
-// transaction sends nothing.
+// tablesUpdated carries, after each commit, the SQL names of the tables it wrote, and
+// changesCommitted the rows it wrote; a rolled-back transaction or savepoint sends nothing.
 class AppDatabase : public QObject {
     Q_OBJECT
 
@@ -79,9 +83,11 @@ public:
     QCoro::Task<qint64> customStatement(QString sql, std::vector<SqlValue> args = {});
 
     // Emits the current rows at once and again after every commit that wrote the table; stops
-    // when the returned handle is destroyed.
+    // when the returned handle is destroyed. Rows of equal order come in rowid order. After a
+    // commit that names its rows, only those rows are read again and moved into place; the list
+    // is shared with the receiver, not copied.
     template<TableRecord R>
-    Watch<R> watch(Query query, std::function<void(const std::vector<R> &)> onRows,
+    Watch<R> watch(Query query, std::function<void(const QList<R> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {});
 
     // Ends the connection; a closed database is not opened again.
@@ -92,8 +98,12 @@ public:
 
 signals:
     void tablesUpdated(const QSet<QString> &tables);
+    void changesCommitted(const std::shared_ptr<const ChangeSet> &changes);
 
 private:
+    template<TableRecord>
+    friend class Watch;
+
     template<typename T>
     QCoro::Task<T> onWorker(std::function<T(TransactionContext &)> job);
 
@@ -129,12 +139,33 @@ private:
     friend class AppDatabase;
     struct State {
         QPointer<AppDatabase> database;
-        Query query;
-        std::function<void(const std::vector<R> &)> onRows;
+        Query query;  // the caller's, with rowid as the last ordering term
+        // How to place a changed row; nullopt when the list can only be read again whole.
+        std::optional<std::vector<OrderTerm>> order;
+        std::function<void(const QList<R> &)> onRows;
         std::function<void(std::exception_ptr)> onError;
         bool active = true;
+        bool haveList = false;
+        QList<R> rows;
+        std::vector<qint64> rowids;  // beside rows, position by position
     };
+    struct Rows {
+        QList<R> rows;
+        std::vector<qint64> rowids;
+    };
+    // Re-reading a few rows by rowid pays off while they are a small part of the list.
+    static bool worthPatching(const State &state, const TableChanges &changes)
+    {
+        const auto count = static_cast<std::size_t>(changes.rowids.size());
+        return state.order && !changes.allRows && count <= std::max<std::size_t>(64, state.rowids.size() / 8);
+    }
+    static void onCommit(const std::shared_ptr<State> &state, const ChangeSet &changes);
     static QCoro::Task<void> refresh(std::shared_ptr<State> state);
+    static QCoro::Task<void> patch(std::shared_ptr<State> state, std::vector<qint64> changed);
+    static void apply(State &state, const std::vector<qint64> &changed, Rows fresh);
+    static void place(State &state, qint64 rowid, R record);
+    static bool before(const State &state, const std::vector<SqlValue> &key, qint64 rowid, qsizetype index);
+    static void emitRows(State &state);
 
     std::shared_ptr<State> _state;
     QMetaObject::Connection _link;
@@ -219,21 +250,45 @@ auto AppDatabase::transaction(F body) -> QCoro::Task<std::invoke_result_t<F &, T
 }
 
 template<TableRecord R>
-Watch<R> AppDatabase::watch(Query query, std::function<void(const std::vector<R> &)> onRows,
+Watch<R> AppDatabase::watch(Query query, std::function<void(const QList<R> &)> onRows,
     std::function<void(std::exception_ptr)> onError)
 {
+    using State = typename Watch<R>::State;
     Watch<R> handle;
-    handle._state = std::make_shared<typename Watch<R>::State>(
-        typename Watch<R>::State{this, std::move(query), std::move(onRows), std::move(onError)});
-    std::weak_ptr<typename Watch<R>::State> weak = handle._state;
-    const QString table = QLatin1String(RecordTraits<R>::table.sqlName);
-    handle._link = connect(this, &AppDatabase::tablesUpdated, this, [weak, table](const QSet<QString> &tables) {
-        if (auto state = weak.lock(); state && tables.contains(table)) {
-            Watch<R>::refresh(state);
-        }
-    });
-    Watch<R>::refresh(handle._state);
+    auto state = std::make_shared<State>();
+    state->database = this;
+    state->order = query.limit ? std::nullopt : parseOrderBy(RecordTraits<R>::table, query.orderBy);
+    query.orderBy = query.orderBy.trimmed().isEmpty() ? QStringLiteral("rowid")
+                                                      : query.orderBy + QStringLiteral(", rowid");
+    state->query = std::move(query);
+    state->onRows = std::move(onRows);
+    state->onError = std::move(onError);
+    handle._state = state;
+    std::weak_ptr<State> weak = state;
+    handle._link = connect(this, &AppDatabase::changesCommitted, this,
+        [weak](const std::shared_ptr<const ChangeSet> &changes) {
+            if (auto locked = weak.lock()) {
+                Watch<R>::onCommit(locked, *changes);
+            }
+        });
+    Watch<R>::refresh(state);
     return handle;
+}
+
+template<TableRecord R>
+void Watch<R>::onCommit(const std::shared_ptr<State> &state, const ChangeSet &changes)
+{
+    const auto found = changes.constFind(QLatin1String(RecordTraits<R>::table.sqlName));
+    if (found == changes.constEnd()) {
+        return;
+    }
+    if (!state->haveList || !worthPatching(*state, *found)) {
+        refresh(state);
+        return;
+    }
+    std::vector<qint64> changed(found->rowids.begin(), found->rowids.end());
+    std::sort(changed.begin(), changed.end());
+    patch(state, std::move(changed));
 }
 
 template<TableRecord R>
@@ -243,14 +298,138 @@ QCoro::Task<void> Watch<R>::refresh(std::shared_ptr<State> state)
         co_return;
     }
     try {
-        const std::vector<R> rows = co_await state->database->template select<R>(state->query);
-        if (state->active && state->onRows) {
-            state->onRows(rows);
-        }
+        Rows fresh = co_await state->database->template onWorker<Rows>([query = state->query](TransactionContext &tx) {
+            Rows rows;
+            tx.selectWithRowids<R>(query, rows.rows, rows.rowids);
+            return rows;
+        });
+        state->rows = std::move(fresh.rows);
+        state->rowids = std::move(fresh.rowids);
+        state->haveList = true;
+        emitRows(*state);
     } catch (...) {
+        state->haveList = false;
         if (state->active && state->onError) {
             state->onError(std::current_exception());
         }
+    }
+}
+
+template<TableRecord R>
+QCoro::Task<void> Watch<R>::patch(std::shared_ptr<State> state, std::vector<qint64> changed)
+{
+    if (!state->database) {
+        co_return;
+    }
+    bool failed = false;
+    try {
+        Query byRowid;
+        byRowid.where = state->query.where.isEmpty()
+            ? QStringLiteral("rowid = ?")
+            : QStringLiteral("rowid = ? AND (") + state->query.where + QLatin1Char(')');
+        byRowid.args.reserve(state->query.args.size() + 1);
+        byRowid.args.emplace_back(qint64(0));
+        byRowid.args.insert(byRowid.args.end(), state->query.args.begin(), state->query.args.end());
+        Rows fresh = co_await state->database->template onWorker<Rows>(
+            [byRowid = std::move(byRowid), changed](TransactionContext &tx) mutable {
+                Rows rows;
+                for (const qint64 rowid : changed) {
+                    byRowid.args.front() = rowid;
+                    tx.selectWithRowids<R>(byRowid, rows.rows, rows.rowids);
+                }
+                return rows;
+            });
+        // Without the list this patch was meant for (its read failed), read it whole.
+        failed = !state->haveList;
+        if (!failed) {
+            apply(*state, changed, std::move(fresh));
+            emitRows(*state);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) {
+        co_await refresh(state);
+    }
+}
+
+template<TableRecord R>
+void Watch<R>::apply(State &state, const std::vector<qint64> &changed, Rows fresh)
+{
+    // Rows that no longer match leave the list; the others take their new place.
+    std::vector<qint64> gone;
+    std::set_difference(changed.begin(), changed.end(), fresh.rowids.begin(), fresh.rowids.end(),
+        std::back_inserter(gone));
+    for (const qint64 rowid : gone) {
+        const auto at = std::find(state.rowids.begin(), state.rowids.end(), rowid);
+        if (at != state.rowids.end()) {
+            const auto index = at - state.rowids.begin();
+            state.rowids.erase(at);
+            state.rows.removeAt(index);
+        }
+    }
+    for (qsizetype i = 0; i < fresh.rows.size(); ++i) {
+        place(state, fresh.rowids[static_cast<std::size_t>(i)], std::move(fresh.rows[i]));
+    }
+}
+
+template<TableRecord R>
+void Watch<R>::place(State &state, qint64 rowid, R record)
+{
+    std::vector<SqlValue> key;
+    for (const OrderTerm &term : *state.order) {
+        key.push_back(codec::recordColumnValue(record, term.column));
+    }
+    const auto at = std::find(state.rowids.begin(), state.rowids.end(), rowid);
+    if (at != state.rowids.end()) {
+        const auto index = at - state.rowids.begin();
+        const bool stays = (index == 0 || before(state, key, rowid, index - 1) == false)
+            && (index + 1 == state.rows.size() || before(state, key, rowid, index + 1));
+        if (stays) {
+            state.rows[index] = std::move(record);
+            return;
+        }
+        state.rowids.erase(at);
+        state.rows.removeAt(index);
+    }
+    // The first position whose row sorts after the new one.
+    qsizetype low = 0;
+    qsizetype high = state.rows.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (before(state, key, rowid, middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    state.rowids.insert(state.rowids.begin() + low, rowid);
+    state.rows.insert(low, std::move(record));
+}
+
+// Whether the row of this key and rowid sorts before the row at index.
+template<TableRecord R>
+bool Watch<R>::before(const State &state, const std::vector<SqlValue> &key, qint64 rowid, qsizetype index)
+{
+    const R &other = state.rows[index];
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const OrderTerm &term = (*state.order)[i];
+        int order = compareSqlValues(key[i], codec::recordColumnValue(other, term.column));
+        if (term.descending) {
+            order = -order;
+        }
+        if (order != 0) {
+            return order < 0;
+        }
+    }
+    return rowid < state.rowids[static_cast<std::size_t>(index)];
+}
+
+template<TableRecord R>
+void Watch<R>::emitRows(State &state)
+{
+    if (state.active && state.onRows) {
+        state.onRows(state.rows);
     }
 }
 

@@ -117,6 +117,9 @@ private:
             applyKey();
             _session->execute(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
             _session->execute(QStringLiteral("PRAGMA journal_mode = WAL;"));
+            // Room for the transactions of a large profile: every page read again from the file
+            // is decrypted again.
+            _session->execute(QStringLiteral("PRAGMA cache_size = -65536;"));
         } catch (...) {
             closeHandle();
             throw;
@@ -193,12 +196,13 @@ void Connection::post(Work work)
         Qt::QueuedConnection);
 }
 
-void Connection::publish(QSet<QString> tables)
+void Connection::publish(ChangeSet changes)
 {
-    if (tables.isEmpty()) {
+    if (changes.isEmpty()) {
         return;
     }
-    QMetaObject::invokeMethod(this, [this, tables = std::move(tables)] { emit tablesCommitted(tables); },
+    auto shared = std::make_shared<const ChangeSet>(std::move(changes));
+    QMetaObject::invokeMethod(this, [this, shared = std::move(shared)] { emit changesCommitted(shared); },
         Qt::QueuedConnection);
 }
 

@@ -36,7 +36,7 @@ void requireDatabaseKey(QByteArray &key);
 // creation or upgrade of AppDatabase). A failed set-up fails that job and is tried again by
 // the next one; a failed open hook is remembered and fails every later job.
 //
-// Lives on the UI thread; tablesCommitted arrives there after each commit that wrote tables.
+// Lives on the UI thread; changesCommitted arrives there after each commit that wrote rows.
 class Connection : public QObject {
     Q_OBJECT
 
@@ -61,13 +61,13 @@ public:
     bool isClosed() const { return _closed; }
 
 signals:
-    void tablesCommitted(const QSet<QString> &tables);
+    void changesCommitted(const std::shared_ptr<const ChangeSet> &changes);
 
 private:
     [[noreturn]] static void throwConnectionGone();
     using Work = std::function<void(SqlSession *session, std::exception_ptr openFailure)>;
     void post(Work work);
-    void publish(QSet<QString> tables);
+    void publish(ChangeSet changes);
 
     QString _path;
     bool _closed = false;
@@ -101,7 +101,7 @@ QCoro::Task<T> Connection::run(std::function<T(SqlSession &)> job)
                 failure = std::current_exception();
             }
             // Notices go out before the caller resumes, and also when a later statement failed.
-            publish(session->takeCommittedTables());
+            publish(session->takeCommittedChanges());
         }
         if (failure) {
             promise->setException(failure);

@@ -289,6 +289,20 @@ R recordFromValues(std::span<SqlValue> values)
     return record;
 }
 
+// The SQL value of one column of a record, as a write would send it.
+template<TableRecord R>
+SqlValue recordColumnValue(const R &record, int index)
+{
+    SqlValue value;
+    int i = 0;
+    forEachColumn(RecordTraits<R>::fields, RecordTraits<R>::table, [&](auto member, const ColumnDescriptor &) {
+        if (i++ == index) {
+            value = toSql(record.*member);
+        }
+    });
+    return value;
+}
+
 template<TableRecord R>
 Json recordToJson(const R &record, JsonDateTimes mode)
 {

@@ -54,6 +54,7 @@ private:
 SqlSession::SqlSession(sqlite3 *handle) : _handle(handle)
 {
     sqlite3_rollback_hook(_handle, &SqlSession::onRollback, this);
+    sqlite3_update_hook(_handle, &SqlSession::onUpdate, this);
 }
 
 SqlSession::Prepared::~Prepared()
@@ -65,6 +66,7 @@ SqlSession::~SqlSession()
 {
     _cache.clear();
     sqlite3_rollback_hook(_handle, nullptr, nullptr);
+    sqlite3_update_hook(_handle, nullptr, nullptr);
     sqlite3_set_authorizer(_handle, nullptr, nullptr);
 }
 
@@ -79,7 +81,22 @@ int SqlSession::authorize(void *self, int action, const char *a, const char *, c
 
 void SqlSession::onRollback(void *self)
 {
-    static_cast<SqlSession *>(self)->_pending.clear();
+    static_cast<SqlSession *>(self)->dropOpenWrites();
+}
+
+void SqlSession::onUpdate(void *self, int, const char *, const char *table, long long rowid)
+{
+    if (table == nullptr || std::strncmp(table, "sqlite_", 7) == 0) {
+        return;
+    }
+    auto *session = static_cast<SqlSession *>(self);
+    ++session->_statementHookCalls;
+    session->_statementRows[QString::fromUtf8(table)].add(rowid);
+}
+
+void SqlSession::dropOpenWrites()
+{
+    _levels.assign(1, ChangeSet{});
 }
 
 std::shared_ptr<SqlSession::Prepared> SqlSession::prepare(const QString &sql)
@@ -162,12 +179,24 @@ int SqlSession::step(const Prepared &prepared)
 
 void SqlSession::afterStatement(const Prepared &prepared, bool succeeded)
 {
-    if (succeeded && !prepared.writes.isEmpty() && sqlite3_changes64(_handle) > 0) {
-        _pending.unite(prepared.writes);
+    ChangeSet rows = std::exchange(_statementRows, {});
+    const qint64 hookCalls = std::exchange(_statementHookCalls, 0);
+    const qint64 changes = prepared.writes.isEmpty() ? 0 : sqlite3_changes64(_handle);
+    if (succeeded && changes > 0) {
+        // Fewer rows named than changed: SQLite took a shortcut that skips the hook.
+        const bool unnamedRows = hookCalls < changes;
+        for (const QString &table : prepared.writes) {
+            if (unnamedRows) {
+                rows[table].markAll();
+            }
+        }
+        unite(_levels.back(), rows);
     }
     if (sqlite3_get_autocommit(_handle) != 0) {
-        _committed.unite(_pending);
-        _pending.clear();
+        for (const ChangeSet &level : _levels) {
+            unite(_committed, level);
+        }
+        dropOpenWrites();
     }
 }
 
@@ -252,12 +281,28 @@ void SqlSession::transaction(const std::function<void()> &body)
     }
     const QString name = QStringLiteral("vorlek_%1").arg(++_savepointDepth);
     execute(QStringLiteral("SAVEPOINT ") + name);
+    _levels.emplace_back();
+    const std::size_t level = _levels.size();
+    // Leaves the savepoint's level: its writes join the level below, or are dropped. A full
+    // rollback inside the body has already dropped every level.
+    const auto leaveLevel = [&](bool keep) {
+        if (_levels.size() < level) {
+            return;
+        }
+        ChangeSet writes = std::move(_levels[level - 1]);
+        _levels.resize(level - 1);
+        if (keep) {
+            unite(_levels.back(), writes);
+        }
+    };
     try {
         body();
+        leaveLevel(true);
         execute(QStringLiteral("RELEASE ") + name);
         --_savepointDepth;
     } catch (...) {
         --_savepointDepth;
+        leaveLevel(false);
         if (inTransaction()) {
             execute(QStringLiteral("ROLLBACK TO ") + name);
             execute(QStringLiteral("RELEASE ") + name);
@@ -266,14 +311,14 @@ void SqlSession::transaction(const std::function<void()> &body)
     }
 }
 
-QSet<QString> SqlSession::takeCommittedTables()
+ChangeSet SqlSession::takeCommittedChanges()
 {
     return std::exchange(_committed, {});
 }
 
 void SqlSession::forgetWrites()
 {
-    _pending.clear();
+    dropOpenWrites();
     _committed.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/change_set.h"
 #include "data/database/sql_value.h"
 
 #include <QHash>
@@ -17,9 +18,11 @@ struct sqlite3_stmt;
 namespace vorlek {
 
 // The synchronous SQLite interface of the connection's worker thread: prepare, bind, step and
-// read, with every value bound. It also keeps the exact set of tables written since the last
-// commit: a statement that changed rows adds the tables it writes (found by SQLite's authorizer
-// when it is prepared, so "DELETE FROM t" without WHERE counts too); a rollback drops them.
+// read, with every value bound. It also keeps the rows written since the last commit, per table:
+// the update hook names each rowid, and a statement that changed more rows than the hook named
+// ("DELETE FROM t" without WHERE, whose tables the authorizer finds when it is prepared) counts
+// as a change of every row. Writes are kept per savepoint level: ROLLBACK TO drops that level's,
+// a rollback drops them all, so only what was committed is announced.
 // Only the worker thread ever touches a session.
 class SqlSession {
 public:
@@ -44,8 +47,8 @@ public:
     // runs inside a savepoint instead, so that blocks nest.
     void transaction(const std::function<void()> &body);
 
-    // The tables of writes committed since the last call; the worker publishes them.
-    QSet<QString> takeCommittedTables();
+    // The writes committed since the last call; the worker publishes them.
+    ChangeSet takeCommittedChanges();
     // Forgets every recorded write (used once the schema set-up has run).
     void forgetWrites();
 
@@ -71,12 +74,17 @@ private:
 
     static int authorize(void *self, int action, const char *a, const char *b, const char *db, const char *trigger);
     static void onRollback(void *self);
+    static void onUpdate(void *self, int action, const char *db, const char *table, long long rowid);
+    void dropOpenWrites();
 
     sqlite3 *_handle;
     QHash<QString, std::shared_ptr<Prepared>> _cache;
     QSet<QString> _preparing;  // write targets reported while a statement is prepared
-    QSet<QString> _pending;    // written inside the open transaction
-    QSet<QString> _committed;
+    ChangeSet _statementRows;  // rows the update hook named during the running statement
+    qint64 _statementHookCalls = 0;
+    // Writes of the open transaction: [0] outside any savepoint, one more level per savepoint.
+    std::vector<ChangeSet> _levels{1};
+    ChangeSet _committed;
     int _savepointDepth = 0;
 };
 

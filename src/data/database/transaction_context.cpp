@@ -109,9 +109,9 @@ qint64 TransactionContext::countRows(const TableDescriptor &table, const Query &
 }
 
 void TransactionContext::selectRows(const TableDescriptor &table, const Query &query,
-    const std::function<void(std::vector<SqlValue> &values)> &onRow)
+    const std::function<void(std::vector<SqlValue> &values)> &onRow, bool withRowid)
 {
-    QString sql = QStringLiteral("SELECT ");
+    QString sql = withRowid ? QStringLiteral("SELECT rowid, ") : QStringLiteral("SELECT ");
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         if (i > 0) {
             sql += QStringLiteral(", ");

@@ -5,6 +5,8 @@
 #include "data/database/sql_session.h"
 #include "data/database/validation.h"
 
+#include <QList>
+
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -29,6 +31,9 @@ public:
 
     template<TableRecord R>
     std::vector<R> select(const Query &query = {});
+    // The same rows with each one's rowid beside it, for watches that patch their lists.
+    template<TableRecord R>
+    void selectWithRowids(const Query &query, QList<R> &records, std::vector<qint64> &rowids);
     // Exactly one row; StateError otherwise.
     template<TableRecord R>
     R single(const Query &query);
@@ -75,7 +80,7 @@ private:
     qint64 deleteRows(const TableDescriptor &table, const Query &where);
     qint64 countRows(const TableDescriptor &table, const Query &query);
     void selectRows(const TableDescriptor &table, const Query &query,
-        const std::function<void(std::vector<SqlValue> &values)> &onRow);
+        const std::function<void(std::vector<SqlValue> &values)> &onRow, bool withRowid = false);
     [[noreturn]] static void throwRowCount(qsizetype count, bool exactlyOne);
 
     template<TableRecord R>
@@ -98,6 +103,15 @@ std::vector<R> TransactionContext::select(const Query &query)
     selectRows(RecordTraits<R>::table, query,
         [&](std::vector<SqlValue> &values) { records.push_back(codec::recordFromValues<R>(values)); });
     return records;
+}
+
+template<TableRecord R>
+void TransactionContext::selectWithRowids(const Query &query, QList<R> &records, std::vector<qint64> &rowids)
+{
+    selectRows(RecordTraits<R>::table, query, [&](std::vector<SqlValue> &values) {
+        rowids.push_back(std::get<qint64>(values.front()));
+        records.push_back(codec::recordFromValues<R>(std::span(values).subspan(1)));
+    }, true);
 }
 
 template<TableRecord R>

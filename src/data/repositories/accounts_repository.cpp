@@ -6,7 +6,7 @@
 namespace vorlek {
 
 Watch<Account> AccountsRepository::watchAll(
-    std::function<void(const std::vector<Account> &)> onRows, std::function<void(std::exception_ptr)> onError)
+    std::function<void(const QList<Account> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
     return _db.watch<Account>(queries::liveBySortOrder(), std::move(onRows), std::move(onError));
 }

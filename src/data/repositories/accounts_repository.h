@@ -26,7 +26,7 @@ public:
     explicit AccountsRepository(AppDatabase &db) : _db(db) {}
 
     // Live accounts, archived ones included, by sort order, then name.
-    Watch<Account> watchAll(std::function<void(const std::vector<Account> &)> onRows,
+    Watch<Account> watchAll(std::function<void(const QList<Account> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {});
 
     // Returns the new id; the account sorts after every row of the table, deleted ones too.

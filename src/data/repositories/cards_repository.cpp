@@ -70,9 +70,17 @@ void requirePositive(qint64 amountCents)
     }
 }
 
-// The rows of one purchase: installment i is dated i months after the purchase and joins the
-// invoice i months after the first one, whatever its own date would give.
-std::vector<TransactionsCompanion> installmentRows(const TransactionDraft &draft, const CreditCard &card,
+// Kept out of the coroutine frames: GCC 12 cannot build a QStringLiteral there.
+Query liveInstallmentsOf(const QString &groupId)
+{
+    return queries::where(QStringLiteral("installment_group_id = ? AND deleted_at IS NULL"), {groupId});
+}
+
+}  // namespace
+
+// Installment i is dated i months after the purchase and joins the invoice i months after the
+// first one, whatever its own date would give.
+std::vector<TransactionsCompanion> CardsRepository::purchaseRows(const TransactionDraft &draft, const CreditCard &card,
     qint64 count, const QString &groupId, const DateTime &now)
 {
     const QString firstKey = invoiceMonthFor(QStringView(draft.date), card.closingDay, card.dueDay);
@@ -81,7 +89,7 @@ std::vector<TransactionsCompanion> installmentRows(const TransactionDraft &draft
     rows.reserve(static_cast<std::size_t>(count));
     for (qint64 i = 0; i < count; ++i) {
         const QString id = (i == 0 && count > 1) ? groupId : newId();
-        const QString date = i == 0 ? draft.date : CardsRepository::addMonthsClamped(draft.date, i);
+        const QString date = i == 0 ? draft.date : addMonthsClamped(draft.date, i);
         auto row = TransactionsCompanion::insert(id, now, now, draft.type, shares[i], date, TransactionStatus::paid);
         row.description = draft.description.trimmed();
         row.categoryId = draft.categoryId;
@@ -97,14 +105,6 @@ std::vector<TransactionsCompanion> installmentRows(const TransactionDraft &draft
     }
     return rows;
 }
-
-// Kept out of the coroutine frames: GCC 12 cannot build a QStringLiteral there.
-Query liveInstallmentsOf(const QString &groupId)
-{
-    return queries::where(QStringLiteral("installment_group_id = ? AND deleted_at IS NULL"), {groupId});
-}
-
-}  // namespace
 
 std::optional<QString> CardsRepository::validateCard(qint64 closingDay, qint64 dueDay, const QString &last4, const QString &name)
 {
@@ -133,7 +133,7 @@ QString CardsRepository::addMonthsClamped(const QString &isoDate, qint64 months)
 }
 
 Watch<CreditCard> CardsRepository::watchAll(
-    std::function<void(const std::vector<CreditCard> &)> onRows, std::function<void(std::exception_ptr)> onError)
+    std::function<void(const QList<CreditCard> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
     return _db.watch<CreditCard>(queries::liveBySortOrder(), std::move(onRows), std::move(onError));
 }
@@ -187,7 +187,7 @@ QCoro::Task<QString> CardsRepository::createPurchase(TransactionDraft draft, QSt
     auto task5 = byId(cardId);
     const CreditCard card = co_await std::move(task5);
     QString groupId = installments > 1 ? newId() : QString();
-    const auto rows = installmentRows(draft, card, installments, groupId, _db.clock().nowUtc());
+    const auto rows = purchaseRows(draft, card, installments, groupId, _db.clock().nowUtc());
     auto task6 = _db.transaction([rows](TransactionContext &tx) {
         for (const auto &row : rows) {
             tx.insert(row);
@@ -236,7 +236,12 @@ QCoro::Task<void> CardsRepository::payInvoice(InvoicePayment payment)
     requirePositive(payment.amountCents);
     auto task10 = byId(payment.cardId);
     const CreditCard card = co_await std::move(task10);
-    const DateTime now = _db.clock().nowUtc();
+    auto task11 = _db.insert(paymentRow(payment, card, _db.clock().nowUtc()));
+    co_await std::move(task11);
+}
+
+TransactionsCompanion CardsRepository::paymentRow(const InvoicePayment &payment, const CreditCard &card, const DateTime &now)
+{
     auto row = TransactionsCompanion::insert(
         newId(), now, now, TransactionType::cardPayment, payment.amountCents, payment.date, TransactionStatus::paid);
     row.description = QStringLiteral("Fatura ") + card.name;
@@ -244,8 +249,7 @@ QCoro::Task<void> CardsRepository::payInvoice(InvoicePayment payment)
     row.notes = QString();
     row.cardId = std::optional<QString>(card.id);
     row.invoiceMonth = std::optional<QString>(payment.invoiceMonth);
-    auto task11 = _db.insert(row);
-    co_await std::move(task11);
+    return row;
 }
 
 }  // namespace vorlek

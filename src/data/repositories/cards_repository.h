@@ -43,7 +43,7 @@ public:
     explicit CardsRepository(AppDatabase &db) : _db(db) {}
 
     // Live cards, archived ones included, by sort order, then name.
-    Watch<CreditCard> watchAll(std::function<void(const std::vector<CreditCard> &)> onRows,
+    Watch<CreditCard> watchAll(std::function<void(const QList<CreditCard> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {});
     // The card, deleted or not; StateError when there is none.
     QCoro::Task<CreditCard> byId(QString id);
@@ -69,6 +69,11 @@ public:
 
     // The date `months` after the purchase, the day clamped to the month's length.
     static QString addMonthsClamped(const QString &isoDate, qint64 months);
+    // The rows createPurchase inserts for a valid purchase; groupId is empty for one installment.
+    static std::vector<TransactionsCompanion> purchaseRows(const TransactionDraft &draft, const CreditCard &card,
+        qint64 installments, const QString &groupId, const DateTime &now);
+    // The row payInvoice inserts.
+    static TransactionsCompanion paymentRow(const InvoicePayment &payment, const CreditCard &card, const DateTime &now);
 
 private:
     AppDatabase &_db;

@@ -65,7 +65,7 @@ void mergeIn(TransactionContext &tx, const QString &from, const QString &into, c
 }  // namespace
 
 Watch<Category> CategoriesRepository::watchAll(
-    std::function<void(const std::vector<Category> &)> onRows, std::function<void(std::exception_ptr)> onError)
+    std::function<void(const QList<Category> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
     return _db.watch<Category>(queries::liveBySortOrder(), std::move(onRows), std::move(onError));
 }

@@ -25,7 +25,7 @@ public:
     explicit CategoriesRepository(AppDatabase &db) : _db(db) {}
 
     // Live categories, archived ones included, by sort order, then name.
-    Watch<Category> watchAll(std::function<void(const std::vector<Category> &)> onRows,
+    Watch<Category> watchAll(std::function<void(const QList<Category> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {});
 
     // Returns the new id; the category sorts after every row of the table, deleted ones too.

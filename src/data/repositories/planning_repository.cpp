@@ -53,19 +53,19 @@ void setBudgetIn(TransactionContext &tx, const QString &categoryId, qint64 amoun
 }  // namespace
 
 Watch<Budget> PlanningRepository::watchBudgets(
-    std::function<void(const std::vector<Budget> &)> onRows, std::function<void(std::exception_ptr)> onError)
+    std::function<void(const QList<Budget> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
     return _db.watch<Budget>(queries::live(), std::move(onRows), std::move(onError));
 }
 
 Watch<Goal> PlanningRepository::watchGoals(
-    std::function<void(const std::vector<Goal> &)> onRows, std::function<void(std::exception_ptr)> onError)
+    std::function<void(const QList<Goal> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
     return _db.watch<Goal>(queries::liveBySortOrder(), std::move(onRows), std::move(onError));
 }
 
 Watch<GoalEntry> PlanningRepository::watchEntries(
-    std::function<void(const std::vector<GoalEntry> &)> onRows, std::function<void(std::exception_ptr)> onError)
+    std::function<void(const QList<GoalEntry> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
     return _db.watch<GoalEntry>(queries::live(QStringLiteral("date DESC, created_at DESC")), std::move(onRows),
         std::move(onError));

@@ -28,13 +28,13 @@ public:
     explicit PlanningRepository(AppDatabase &db) : _db(db) {}
 
     // Live budgets in the database's order.
-    Watch<Budget> watchBudgets(std::function<void(const std::vector<Budget> &)> onRows,
+    Watch<Budget> watchBudgets(std::function<void(const QList<Budget> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {});
     // Live goals, archived ones included, by sort order, then name.
-    Watch<Goal> watchGoals(std::function<void(const std::vector<Goal> &)> onRows,
+    Watch<Goal> watchGoals(std::function<void(const QList<Goal> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {});
     // Live entries of every goal, newest date first, then newest created first.
-    Watch<GoalEntry> watchEntries(std::function<void(const std::vector<GoalEntry> &)> onRows,
+    Watch<GoalEntry> watchEntries(std::function<void(const QList<GoalEntry> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {});
 
     // Sets the category's monthly limit: updates its live budget or inserts one. When merged

@@ -219,7 +219,7 @@ QString daysFrom(QDate day, qint64 days)
 }  // namespace
 
 Watch<Recurrence> RecurrencesRepository::watchAll(
-    std::function<void(const std::vector<Recurrence> &)> onRows, std::function<void(std::exception_ptr)> onError)
+    std::function<void(const QList<Recurrence> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
     return _db.watch<Recurrence>(queries::live(QStringLiteral("start_date ASC")), std::move(onRows), std::move(onError));
 }

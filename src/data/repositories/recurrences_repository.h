@@ -25,7 +25,7 @@ public:
     explicit RecurrencesRepository(AppDatabase &db) : _db(db) {}
 
     // Every live series, ended ones included, by start date.
-    Watch<Recurrence> watchAll(std::function<void(const std::vector<Recurrence> &)> onRows,
+    Watch<Recurrence> watchAll(std::function<void(const QList<Recurrence> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {});
     // The series with that id, deleted or not.
     QCoro::Task<std::optional<Recurrence>> byId(QString id);

@@ -4,7 +4,7 @@
 
 namespace vorlek {
 
-AppPreferences::SettingsMap SettingsRepository::toMap(const std::vector<AppSetting> &rows)
+AppPreferences::SettingsMap SettingsRepository::toMap(std::span<const AppSetting> rows)
 {
     AppPreferences::SettingsMap map;
     for (const AppSetting &row : rows) {
@@ -18,7 +18,7 @@ Watch<AppSetting> SettingsRepository::watch(std::function<void(const AppPreferen
 {
     return _db.watch<AppSetting>(
         Query{},
-        [onPreferences = std::move(onPreferences)](const std::vector<AppSetting> &rows) {
+        [onPreferences = std::move(onPreferences)](const QList<AppSetting> &rows) {
             onPreferences(AppPreferences::fromMap(toMap(rows)));
         },
         std::move(onError));

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <span>
 
 namespace vorlek {
 
@@ -29,7 +30,7 @@ public:
     QCoro::Task<void> setHideValues(bool hidden);
     QCoro::Task<void> setTheme(ThemePreference theme);
 
-    static AppPreferences::SettingsMap toMap(const std::vector<AppSetting> &rows);
+    static AppPreferences::SettingsMap toMap(std::span<const AppSetting> rows);
 
 private:
     AppDatabase &_db;

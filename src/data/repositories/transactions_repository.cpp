@@ -44,7 +44,7 @@ TransactionsCompanion TransactionsRepository::softDeleted(const DateTime &now)
 }
 
 Watch<TransactionRecord> TransactionsRepository::watchAll(
-    std::function<void(const std::vector<TransactionRecord> &)> onRows, std::function<void(std::exception_ptr)> onError)
+    std::function<void(const QList<TransactionRecord> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
     return _db.watch<TransactionRecord>(queries::live(QStringLiteral("date DESC, created_at DESC")), std::move(onRows),
         std::move(onError));

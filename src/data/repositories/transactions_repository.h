@@ -28,7 +28,7 @@ public:
     explicit TransactionsRepository(AppDatabase &db) : _db(db) {}
 
     // Every live transaction, newest date first, then newest created first.
-    Watch<TransactionRecord> watchAll(std::function<void(const std::vector<TransactionRecord> &)> onRows,
+    Watch<TransactionRecord> watchAll(std::function<void(const QList<TransactionRecord> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {});
 
     // Returns the new id. Refuses an invalid draft and any card entry (ArgumentError).

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/database/sql_value.h"
+#include "data/database/table_descriptor.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vorlek {
+
+// One term of a watched list's ORDER BY: a column of the table and its direction.
+struct OrderTerm {
+    int column = -1;
+    bool descending = false;
+};
+
+// The terms of an ORDER BY that names only plain columns ("date DESC, created_at DESC"), or
+// nullopt for anything else (expressions, collations), which a watch then always re-reads.
+std::optional<std::vector<OrderTerm>> parseOrderBy(const TableDescriptor &table, const QString &orderBy);
+
+// SQLite's order of two values under the BINARY collation: NULL, then numbers, then texts in
+// the byte order of their UTF-8 (code point order), then blobs. Negative, zero or positive.
+int compareSqlValues(const SqlValue &a, const SqlValue &b);
+
+}  // namespace vorlek
