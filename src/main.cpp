@@ -1,6 +1,7 @@
 #include "app/app_root.h"
 #include "engine/app_entry.h"
 #include "engine/engine_host.h"
+#include "features/feature_routes.h"
 
 #include <QLocale>
 #include <QWidget>
@@ -11,5 +12,5 @@ extern "C" Q_DECL_EXPORT QWidget *vorlek_app_main(vorlek::engine::EngineHost *ho
     if (host == nullptr) {
         return nullptr;
     }
-    return vorlek::app::createAppRoot(*host).release();
+    return vorlek::app::createAppRoot(*host, vorlek::features::featureRoutes()).release();
 }

@@ -3,6 +3,7 @@
 #include "app/auto_lock_guard.h"
 #include "app/detached_task.h"
 #include "app/pages/app_context.h"
+#include "app/pages/frame_routes.h"
 #include "app/providers/data_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
@@ -10,9 +11,7 @@
 #include "app/theme/theme_controller.h"
 #include "shared/display/hide_values_state.h"
 #include "data/vault/native_vault.h"
-#include "features/lock/lock_page.h"
 #include "shared/pin_pad/pin_pad.h"
-#include "features/lock/session_lock_session.h"
 #include "features/onboarding/onboarding_services.h"
 #include "features/onboarding/photo_file_dialog.h"
 #include "features/onboarding/session_onboarding.h"
@@ -39,7 +38,7 @@ Brightness brightnessOf(platform::ColorScheme scheme)
 // and the services of the run. It keeps no state of its own beyond what its providers give.
 class VorlekApp final : public QWidget {
 public:
-    VorlekApp(engine::EngineHost &host, RootPlatform platform);
+    VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform);
 
 private:
     void setUpServices(engine::EngineHost &host, RootPlatform platform);
@@ -48,7 +47,6 @@ private:
     void followHideValues();
     void refreshHideValues();
     void onShellCreated(AppShell &shell);
-    std::unique_ptr<QWidget> buildLockPage();
     int autoLockMinutes() const;
 
     std::shared_ptr<const Clock> _clock = std::make_shared<SystemClock>();
@@ -64,7 +62,7 @@ private:
     SessionStatus _lastStatus = SessionStatus::loading;
 };
 
-VorlekApp::VorlekApp(engine::EngineHost &host, RootPlatform platform)
+VorlekApp::VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform)
     : _container(new ProviderContainer(this)), _theme(new ThemeController(Brightness::light, this))
 {
     setObjectName(QStringLiteral("VorlekApp"));
@@ -72,12 +70,14 @@ VorlekApp::VorlekApp(engine::EngineHost &host, RootPlatform platform)
     setUpServices(host, std::move(platform));
 
     auto session = _container->read(sessionProvider);
-    _router = new Router([session] { return session->state().status; }, this);
+    RouteTable table(frameRoutes());
+    table.add(std::move(routes));
+    _router = new Router(std::move(table), [session] { return session->state().status; }, this);
     _context = std::make_unique<AppContext>(AppContext{*_container, *_router});
+    holdContext(*this, *_context);  // dialogs and sheets open on the root, outside every page
     followSession();
 
-    auto *view = new RouterView(*_context, [this](AppContext &) { return buildLockPage(); },
-                                [this](AppShell &shell) { onShellCreated(shell); });
+    auto *view = new RouterView(*_context, [this](AppShell &shell) { onShellCreated(shell); });
     AutoLockSession lockSession{
         [session] { return session->state().status == SessionStatus::unlocked; },
         [this] { return autoLockMinutes(); },
@@ -227,16 +227,6 @@ int VorlekApp::autoLockMinutes() const
     return 5;
 }
 
-std::unique_ptr<QWidget> VorlekApp::buildLockPage()
-{
-    auto session = _container->read(sessionProvider);
-    // The adapter becomes the page's child, so it outlives the page's own destructor.
-    auto *adapter = new features::SessionLockSession(*session, _clock);
-    auto page = std::make_unique<features::LockPage>(*adapter, _clock);
-    adapter->setParent(page.get());
-    return page;
-}
-
 void VorlekApp::onShellCreated(AppShell &shell)
 {
     // The watcher is the shell's child: the background work it keeps alive ends with the shell.
@@ -264,9 +254,9 @@ void VorlekApp::onShellCreated(AppShell &shell)
 
 }  // namespace
 
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, RootPlatform platform)
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform)
 {
-    return std::make_unique<VorlekApp>(host, std::move(platform));
+    return std::make_unique<VorlekApp>(host, std::move(routes), std::move(platform));
 }
 
 }  // namespace vorlek::app

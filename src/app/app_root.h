@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/router/route_table.h"
 #include "core/clock.h"
 #include "engine/engine_host.h"
 #include "platform/app_support_folder.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace vorlek::app {
 
@@ -25,7 +27,8 @@ struct RootPlatform {
     std::unique_ptr<platform::SystemTheme> systemTheme;
 };
 
-// The application's root widget, hosted in the runner's window.
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, RootPlatform platform = {});
+// The application's root widget, hosted in the runner's window, showing the pages of `routes`
+// (every feature's) beside the frame's own.
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform = {});
 
 }  // namespace vorlek::app

@@ -2,6 +2,7 @@
 #include "support/temp_folder.h"
 
 #include "app/app_root.h"
+#include "features/feature_routes.h"
 #include "app/session/session_controller.h"
 #include "data/vault/native_vault.h"
 #include "data/vault/profile_registry.h"
@@ -114,7 +115,7 @@ protected:
         platform.deviceAuth = std::make_shared<platform::FakeDeviceAuth>();
         platform.notifications = std::make_shared<platform::FakeNotifications>();
         platform.systemTheme = std::make_unique<platform::FakeSystemTheme>();
-        auto root = app::createAppRoot(host, std::move(platform));
+        auto root = app::createAppRoot(host, features::featureRoutes(), std::move(platform));
         root->resize(1280, 720);
         root->show();
         return root;

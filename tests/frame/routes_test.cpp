@@ -1,11 +1,28 @@
+#include "app/pages/frame_routes.h"
 #include "app/router/router.h"
 #include "app/shell/shell_destinations.h"
+#include "features/accounts/accounts_routes.h"
+#include "features/bills/bills_routes.h"
+#include "features/feature_routes.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
 using namespace vorlek::app;
+using vorlek::features::featureRoutes;
+
+namespace {
+
+// The table the application runs with.
+RouteTable appRoutes()
+{
+    RouteTable table(frameRoutes());
+    table.add(featureRoutes());
+    return table;
+}
+
+}  // namespace
 
 TEST(Routes, RedirectsBySessionStatus)
 {
@@ -38,30 +55,37 @@ TEST(Routes, RedirectsBySessionStatus)
 
 TEST(Routes, MatchesDetailPathsAndRejectsUnknownOnes)
 {
-    const auto account = matchLocation(QStringLiteral("/accounts/5f0c-id"));
+    const RouteTable routes = appRoutes();
+    const auto account = routes.match(QStringLiteral("/accounts/5f0c-id"));
     ASSERT_TRUE(account);
-    EXPECT_EQ(account->id, RouteId::accountDetail);
-    EXPECT_EQ(account->parameter, QStringLiteral("5f0c-id"));
+    EXPECT_EQ(account->id, vorlek::features::accountDetailRoute);
+    EXPECT_EQ(account->parameter(QStringLiteral("id")), QStringLiteral("5f0c-id"));
     EXPECT_TRUE(account->inShell);
     EXPECT_TRUE(account->animated);
 
-    const auto recurrences = matchLocation(QStringLiteral("/bills/recurrences"));
+    const auto recurrences = routes.match(QStringLiteral("/bills/recurrences"));
     ASSERT_TRUE(recurrences);
-    EXPECT_EQ(recurrences->id, RouteId::recurrences);
+    EXPECT_EQ(recurrences->id, vorlek::features::recurrencesRoute);
 
-    const auto home = matchLocation(QStringLiteral("/home"));
+    const auto home = routes.match(QStringLiteral("/home"));
     ASSERT_TRUE(home);
     EXPECT_FALSE(home->animated);
 
-    EXPECT_FALSE(matchLocation(QStringLiteral("/accounts/a/b")));
-    EXPECT_FALSE(matchLocation(QStringLiteral("/bills/other")));
-    EXPECT_FALSE(matchLocation(QStringLiteral("/")));
+    for (const char *topLevel : {"/loading", "/welcome", "/lock"}) {
+        const auto page = routes.match(QString::fromLatin1(topLevel));
+        ASSERT_TRUE(page) << topLevel;
+        EXPECT_FALSE(page->inShell) << topLevel;
+    }
+
+    EXPECT_FALSE(routes.match(QStringLiteral("/accounts/a/b")));
+    EXPECT_FALSE(routes.match(QStringLiteral("/bills/other")));
+    EXPECT_FALSE(routes.match(QStringLiteral("/")));
 }
 
 TEST(Router, LockingAnywhereLandsOnLockAndUnlockingGoesHome)
 {
     SessionStatus status = SessionStatus::loading;
-    Router router([&status] { return status; });
+    Router router(RouteTable{}, [&status] { return status; });
     EXPECT_EQ(router.location(), QStringLiteral("/loading"));
 
     status = SessionStatus::locked;
@@ -102,28 +126,30 @@ QStringList labels(const ShellLayoutChoice &choice)
 
 TEST(ShellDestinations, NarrowBarFollowsPlanningAndHighlightsMoreElsewhere)
 {
-    const auto plain = narrowDestinations({}, QStringLiteral("/bills"));
+    const RouteTable routes = appRoutes();
+    const auto plain = narrowDestinations(routes, {}, QStringLiteral("/bills"));
     EXPECT_EQ(labels(plain), (QStringList{"Início", "Lançamentos", "Novo", "Contas", "Mais"}));
     EXPECT_EQ(plain.selected, 4);
 
-    const auto withPlanning = narrowDestinations({true, false, false}, QStringLiteral("/accounts"));
+    const auto withPlanning = narrowDestinations(routes, {true, false, false}, QStringLiteral("/accounts"));
     EXPECT_EQ(withPlanning.destinations[3].label, QStringLiteral("Planejamento"));
     EXPECT_EQ(withPlanning.selected, 4);
 
-    EXPECT_EQ(narrowDestinations({}, QStringLiteral("/accounts/x")).selected, 3);
-    EXPECT_EQ(narrowDestinations({}, QStringLiteral("/home")).selected, 0);
+    EXPECT_EQ(narrowDestinations(routes, {}, QStringLiteral("/accounts/x")).selected, 3);
+    EXPECT_EQ(narrowDestinations(routes, {}, QStringLiteral("/home")).selected, 0);
 }
 
 TEST(ShellDestinations, RailListsModulesInOrderAndMatchesBelowPaths)
 {
-    const auto all = railDestinations({true, true, true}, QStringLiteral("/bills/recurrences"));
+    const RouteTable routes = appRoutes();
+    const auto all = railDestinations(routes, {true, true, true}, QStringLiteral("/bills/recurrences"));
     EXPECT_EQ(labels(all), (QStringList{"Início", "Lançamentos", "Contas a pagar", "Contas", "Cartões", "Planejamento",
                                         "Relatórios", "Categorias", "Backup", "Configurações"}));
     EXPECT_EQ(all.selected, 2);
 
-    const auto none = railDestinations({}, QStringLiteral("/cards/abc"));
+    const auto none = railDestinations(routes, {}, QStringLiteral("/cards/abc"));
     EXPECT_EQ(labels(none), (QStringList{"Início", "Lançamentos", "Contas", "Relatórios", "Categorias", "Backup", "Configurações"}));
     EXPECT_FALSE(none.selected.has_value());
-    EXPECT_FALSE(railDestinations({}, QStringLiteral("/more")).selected.has_value());
+    EXPECT_FALSE(railDestinations(routes, {}, QStringLiteral("/more")).selected.has_value());
     EXPECT_FALSE(destinationMatches(QStringLiteral("/accounts"), QStringLiteral("/accountsx")));
 }

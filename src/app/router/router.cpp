@@ -4,8 +4,9 @@
 
 namespace vorlek::app {
 
-Router::Router(std::function<SessionStatus()> readStatus, QObject *parent)
-    : QObject(parent), _readStatus(std::move(readStatus)), _stack{QString::fromLatin1(initialLocation)}
+Router::Router(RouteTable routes, std::function<SessionStatus()> readStatus, QObject *parent)
+    : QObject(parent), _routes(std::move(routes)), _readStatus(std::move(readStatus)),
+      _stack{QString::fromLatin1(initialLocation)}
 {
     settle(_stack);
 }

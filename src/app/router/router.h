@@ -11,11 +11,14 @@ namespace vorlek::app {
 
 // The navigation state: a stack of locations whose bottom is the page reached with `go` and
 // whose upper entries are detail pages pushed inside the shell. Every navigation, and every
-// `refresh` after a change of the session's status, passes through the redirect.
+// `refresh` after a change of the session's status, passes through the redirect. It holds the
+// route table the features registered, which the view and the shell read.
 class Router final : public QObject {
     Q_OBJECT
 public:
-    explicit Router(std::function<SessionStatus()> readStatus, QObject *parent = nullptr);
+    Router(RouteTable routes, std::function<SessionStatus()> readStatus, QObject *parent = nullptr);
+
+    const RouteTable &routes() const { return _routes; }
 
     const QString &location() const { return _stack.constLast(); }
     const QStringList &stack() const { return _stack; }
@@ -36,6 +39,7 @@ signals:
 private:
     void settle(QStringList stack);
 
+    RouteTable _routes;
     std::function<SessionStatus()> _readStatus;
     QStringList _stack;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/router/route_table.h"
 #include "app/session/session_status.h"
 
 #include <QString>
@@ -8,47 +9,33 @@
 
 namespace vorlek::app {
 
-enum class RouteId {
-    loading,
-    welcome,
-    lock,
-    home,
-    transactions,
-    accounts,
-    accountDetail,
-    categories,
-    planning,
-    reports,
-    settings,
-    backup,
-    sync,
-    cards,
-    cardDetail,
-    bills,
-    recurrences,
-    more,
-};
+// The three pages that stand by themselves, where the session's status sends the window.
+inline constexpr char loadingLocation[] = "/loading";
+inline constexpr char welcomeLocation[] = "/welcome";
+inline constexpr char lockLocation[] = "/lock";
+inline constexpr char initialLocation[] = "/home";
 
-// One location matched against the route table.
-struct RouteMatch {
-    RouteId id;
-    QString path;       // the location without its query
-    QString parameter;  // the ":id" of a detail path, unchanged; empty elsewhere
-    bool inShell;       // shown inside the navigation shell
-    bool animated;      // the platform's default transition; shell pages appear at once
-
-    bool operator==(const RouteMatch &) const = default;
-};
-
-// The route of a location, or none when no route matches (the router's error page).
-std::optional<RouteMatch> matchLocation(const QString &location);
+// The routes the frame itself names: its own loading page and the shell's destinations. Each is
+// registered by the feature that owns the page.
+namespace routes {
+inline constexpr RouteId loading{"loading"};
+inline constexpr RouteId home{"home"};
+inline constexpr RouteId transactions{"transactions"};
+inline constexpr RouteId bills{"bills"};
+inline constexpr RouteId accounts{"accounts"};
+inline constexpr RouteId cards{"cards"};
+inline constexpr RouteId planning{"planning"};
+inline constexpr RouteId reports{"reports"};
+inline constexpr RouteId categories{"categories"};
+inline constexpr RouteId backup{"backup"};
+inline constexpr RouteId settings{"settings"};
+inline constexpr RouteId more{"more"};
+}  // namespace routes
 
 // Where the session's status sends a location; none when it stays.
 std::optional<QString> redirectFor(SessionStatus status, const QString &location);
 
 // The location's path without its query or fragment.
 QString pathOf(const QString &location);
-
-inline constexpr char initialLocation[] = "/home";
 
 }  // namespace vorlek::app

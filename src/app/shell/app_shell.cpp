@@ -41,8 +41,8 @@ ui::NavigationDestination toNavigation(const ShellDestination &item)
 
 }  // namespace
 
-AppShell::AppShell(QWidget *parent)
-    : QWidget(parent), _bar(new ui::NavigationBar(this)), _rail(new ui::NavigationRail(this)), _divider(new Divider(this))
+AppShell::AppShell(const RouteTable &routes, QWidget *parent)
+    : QWidget(parent), _routes(routes), _bar(new ui::NavigationBar(this)), _rail(new ui::NavigationRail(this)), _divider(new Divider(this))
 {
     setObjectName(QStringLiteral("AppShell"));
     auto *contentHost = new QWidget(this);
@@ -164,7 +164,7 @@ void AppShell::applyWidth(int width)
 
 void AppShell::refreshDestinations()
 {
-    _choice = _wide ? railDestinations(_modules, _location) : narrowDestinations(_modules, _location);
+    _choice = _wide ? railDestinations(_routes, _modules, _location) : narrowDestinations(_routes, _modules, _location);
     std::vector<ui::NavigationDestination> items;
     items.reserve(_choice.destinations.size());
     for (const ShellDestination &item : _choice.destinations) {

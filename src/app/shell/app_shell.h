@@ -23,7 +23,8 @@ namespace vorlek::app {
 class AppShell final : public QWidget {
     Q_OBJECT
 public:
-    explicit AppShell(QWidget *parent = nullptr);
+    // The shell finds the paths of its destinations in `routes`, which must outlive it.
+    explicit AppShell(const RouteTable &routes, QWidget *parent = nullptr);
 
     void setLocation(const QString &location);
     const QString &location() const { return _location; }
@@ -52,6 +53,7 @@ private:
     void refreshDestinations();
     void onDestinationActivated(int index);
 
+    const RouteTable &_routes;
     QString _location;
     ShellModules _modules;
     ShellLayoutChoice _choice;

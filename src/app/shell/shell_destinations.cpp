@@ -1,27 +1,57 @@
 #include "app/shell/shell_destinations.h"
 
+#include "app/router/routes.h"
+
 namespace vorlek::app {
 
 namespace {
 
-ShellDestination destination(const char *label, ui::Glyph icon, ui::Glyph selectedIcon, const char *path)
+struct Entry {
+    const char *label;
+    ui::Glyph icon;
+    ui::Glyph selectedIcon;
+    std::optional<RouteId> route;
+};
+
+const Entry home{"Início", ui::glyphs::home, ui::glyphs::home, routes::home};
+const Entry transactions{"Lançamentos", ui::glyphs::receiptLong, ui::glyphs::receiptLong, routes::transactions};
+const Entry newEntry{"Novo", ui::glyphs::add, ui::glyphs::add, std::nullopt};
+const Entry bills{"Contas a pagar", ui::glyphs::eventNote, ui::glyphs::eventNote, routes::bills};
+const Entry accounts{"Contas", ui::glyphs::accountBalance, ui::glyphs::accountBalance, routes::accounts};
+const Entry cards{"Cartões", ui::glyphs::creditCard, ui::glyphs::creditCard, routes::cards};
+const Entry planning{"Planejamento", ui::glyphs::flag, ui::glyphs::flag, routes::planning};
+const Entry reports{"Relatórios", ui::glyphs::insights, ui::glyphs::insights, routes::reports};
+const Entry categories{"Categorias", ui::glyphs::category, ui::glyphs::category, routes::categories};
+const Entry backup{"Backup", ui::glyphs::backup, ui::glyphs::backup, routes::backup};
+const Entry settings{"Configurações", ui::glyphs::settings, ui::glyphs::settings, routes::settings};
+const Entry more{"Mais", ui::glyphs::menu, ui::glyphs::menuOpen, routes::more};
+
+// The destinations of the entries, in order, without those whose route is not registered.
+std::vector<ShellDestination> resolve(const RouteTable &table, const std::vector<const Entry *> &entries)
 {
-    return ShellDestination{QString::fromUtf8(label), icon, selectedIcon,
-                            path ? std::optional<QString>(QString::fromLatin1(path)) : std::nullopt};
+    std::vector<ShellDestination> list;
+    for (const Entry *entry : entries) {
+        std::optional<QString> path;
+        if (entry->route) {
+            path = table.locationOf(*entry->route);
+            if (!path) {
+                continue;
+            }
+        }
+        list.push_back({QString::fromUtf8(entry->label), entry->icon, entry->selectedIcon, entry->route, path});
+    }
+    return list;
 }
 
-ShellDestination home() { return destination("Início", ui::glyphs::home, ui::glyphs::home, "/home"); }
-ShellDestination transactions() { return destination("Lançamentos", ui::glyphs::receiptLong, ui::glyphs::receiptLong, "/transactions"); }
-ShellDestination newEntry() { return destination("Novo", ui::glyphs::add, ui::glyphs::add, nullptr); }
-ShellDestination bills() { return destination("Contas a pagar", ui::glyphs::eventNote, ui::glyphs::eventNote, "/bills"); }
-ShellDestination accounts() { return destination("Contas", ui::glyphs::accountBalance, ui::glyphs::accountBalance, "/accounts"); }
-ShellDestination cards() { return destination("Cartões", ui::glyphs::creditCard, ui::glyphs::creditCard, "/cards"); }
-ShellDestination planning() { return destination("Planejamento", ui::glyphs::flag, ui::glyphs::flag, "/planning"); }
-ShellDestination reports() { return destination("Relatórios", ui::glyphs::insights, ui::glyphs::insights, "/reports"); }
-ShellDestination categories() { return destination("Categorias", ui::glyphs::category, ui::glyphs::category, "/categories"); }
-ShellDestination backup() { return destination("Backup", ui::glyphs::backup, ui::glyphs::backup, "/backup"); }
-ShellDestination settings() { return destination("Configurações", ui::glyphs::settings, ui::glyphs::settings, "/settings"); }
-ShellDestination more() { return destination("Mais", ui::glyphs::menu, ui::glyphs::menuOpen, "/more"); }
+std::optional<int> indexOf(const std::vector<ShellDestination> &list, RouteId route)
+{
+    for (int index = 0; index < static_cast<int>(list.size()); ++index) {
+        if (list[static_cast<size_t>(index)].route == route) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
 
 bool matches(const ShellDestination &item, const QString &location)
 {
@@ -35,44 +65,40 @@ bool destinationMatches(const QString &path, const QString &location)
     return location == path || location.startsWith(path + QLatin1Char('/'));
 }
 
-ShellLayoutChoice narrowDestinations(const ShellModules &modules, const QString &location)
+ShellLayoutChoice narrowDestinations(const RouteTable &routes, const ShellModules &modules, const QString &location)
 {
-    const ShellDestination fourth = modules.planning ? planning() : accounts();
-    ShellLayoutChoice choice{{home(), transactions(), newEntry(), fourth, more()}, std::nullopt};
-    if (matches(choice.destinations[0], location)) {
-        choice.selected = 0;
-    } else if (matches(choice.destinations[1], location)) {
-        choice.selected = 1;
-    } else if (matches(choice.destinations[3], location)) {
-        choice.selected = 3;
-    } else {
-        choice.selected = 4;  // every other page sits under "Mais"
+    const Entry &fourth = modules.planning ? planning : accounts;
+    ShellLayoutChoice choice{resolve(routes, {&home, &transactions, &newEntry, &fourth, &more}), std::nullopt};
+    for (const RouteId route : {routes::home, routes::transactions, *fourth.route}) {
+        const auto index = indexOf(choice.destinations, route);
+        if (index && matches(choice.destinations[static_cast<size_t>(*index)], location)) {
+            choice.selected = index;
+            return choice;
+        }
     }
+    choice.selected = indexOf(choice.destinations, routes::more);  // every other page sits under "Mais"
     return choice;
 }
 
-ShellLayoutChoice railDestinations(const ShellModules &modules, const QString &location)
+ShellLayoutChoice railDestinations(const RouteTable &routes, const ShellModules &modules, const QString &location)
 {
-    ShellLayoutChoice choice;
-    auto &list = choice.destinations;
-    list.push_back(home());
-    list.push_back(transactions());
+    std::vector<const Entry *> entries{&home, &transactions};
     if (modules.bills) {
-        list.push_back(bills());
+        entries.push_back(&bills);
     }
-    list.push_back(accounts());
+    entries.push_back(&accounts);
     if (modules.cards) {
-        list.push_back(cards());
+        entries.push_back(&cards);
     }
     if (modules.planning) {
-        list.push_back(planning());
+        entries.push_back(&planning);
     }
-    list.push_back(reports());
-    list.push_back(categories());
-    list.push_back(backup());
-    list.push_back(settings());
-    for (int index = 0; index < static_cast<int>(list.size()); ++index) {
-        if (matches(list[static_cast<size_t>(index)], location)) {
+    for (const Entry *entry : {&reports, &categories, &backup, &settings}) {
+        entries.push_back(entry);
+    }
+    ShellLayoutChoice choice{resolve(routes, entries), std::nullopt};
+    for (int index = 0; index < static_cast<int>(choice.destinations.size()); ++index) {
+        if (matches(choice.destinations[static_cast<size_t>(index)], location)) {
             choice.selected = index;
             break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/router/route_table.h"
 #include "shared/icons/glyph.h"
 
 #include <QString>
@@ -9,12 +10,14 @@
 
 namespace vorlek::app {
 
-// One place the navigation bar or rail leads to. "Novo" has no path: it opens the entry form.
+// One place the navigation bar or rail leads to, named by its route. "Novo" has no route: it
+// opens the entry form.
 struct ShellDestination {
     QString label;
     ui::Glyph icon;
     ui::Glyph selectedIcon;  // shown while selected
-    std::optional<QString> path;
+    std::optional<RouteId> route;
+    std::optional<QString> path;  // the route's location, from the route table
 
     bool operator==(const ShellDestination &) const = default;
 };
@@ -37,7 +40,9 @@ inline constexpr int extendedRailMinWidth = 1200;
 // A destination with path P matches the location P and every location below "P/".
 bool destinationMatches(const QString &path, const QString &location);
 
-ShellLayoutChoice narrowDestinations(const ShellModules &modules, const QString &location);
-ShellLayoutChoice railDestinations(const ShellModules &modules, const QString &location);
+// The destinations of each layout. One whose route the table lacks is left out, since it would
+// lead nowhere.
+ShellLayoutChoice narrowDestinations(const RouteTable &routes, const ShellModules &modules, const QString &location);
+ShellLayoutChoice railDestinations(const RouteTable &routes, const ShellModules &modules, const QString &location);
 
 }  // namespace vorlek::app

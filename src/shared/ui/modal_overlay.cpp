@@ -277,4 +277,30 @@ bool SheetOverlay::eventFilter(QObject *watched, QEvent *event)
     return ModalOverlay::eventFilter(watched, event);
 }
 
+QList<ModalOverlay *> openOverlays(const QWidget *window)
+{
+    QList<ModalOverlay *> open;
+    for (ModalOverlay *overlay : window->findChildren<ModalOverlay *>()) {
+        if (!overlay->isFinished()) {
+            open.append(overlay);
+        }
+    }
+    return open;
+}
+
+void dismissOverlays(const QWidget *window)
+{
+    // A caller resumed by one dismissal may open or close others, so each is looked at again.
+    QList<QPointer<ModalOverlay>> overlays;
+    for (ModalOverlay *overlay : openOverlays(window)) {
+        overlays.append(overlay);
+    }
+    // The newest first, as a person pressing Escape would close them.
+    for (auto it = overlays.crbegin(); it != overlays.crend(); ++it) {
+        if (*it != nullptr) {
+            (*it)->dismiss();
+        }
+    }
+}
+
 }  // namespace vorlek::ui

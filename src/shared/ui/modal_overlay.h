@@ -66,6 +66,13 @@ signals:
 // Completes with the overlay's result once it finished, also when it was destroyed first.
 QCoro::Task<bool> untilFinished(ModalOverlay *overlay);
 
+// The dialogs and sheets anywhere in `window` still waiting for an answer.
+QList<ModalOverlay *> openOverlays(const QWidget *window);
+
+// Closes every open overlay of `window` as a dismissal, whether it is dismissible or not: each
+// waiting caller resumes as after Escape (a confirmation with false, a form with none).
+void dismissOverlays(const QWidget *window);
+
 // A surface centred on the host, no larger than the given size (and 24 away from its edges).
 class DialogOverlay : public ModalOverlay {
     Q_OBJECT
