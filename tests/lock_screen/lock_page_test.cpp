@@ -89,9 +89,11 @@ protected:
 TEST(LockTexts, WaitsAndAttemptsLeft)
 {
     const std::vector<std::pair<std::chrono::microseconds, QString>> waits{
-        {0s, QStringLiteral("0 s")},        {30s, QStringLiteral("30 s")},
-        {59'999ms, QStringLiteral("59 s")}, {60s, QStringLiteral("1 min 00 s")},
-        {299s, QStringLiteral("4 min 59 s")}, {3600s, QStringLiteral("60 min 00 s")},
+        {0s, QStringLiteral("0 s")},          {30s, QStringLiteral("30 s")},
+        // Whole seconds left, rounded up: a wait that just began still reads its full length.
+        {29'001ms, QStringLiteral("30 s")},   {1ms, QStringLiteral("1 s")},
+        {59'001ms, QStringLiteral("1 min 00 s")}, {60s, QStringLiteral("1 min 00 s")},
+        {298'500ms, QStringLiteral("4 min 59 s")}, {3600s, QStringLiteral("60 min 00 s")},
         {-5s, QStringLiteral("0 s")}};
     for (const auto &[wait, text] : waits) {
         EXPECT_EQ(formatWait(wait), text) << wait.count();
