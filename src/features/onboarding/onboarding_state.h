@@ -40,6 +40,12 @@ class OnboardingState {
 public:
     enum class PinOutcome { tooEasy, firstAccepted, confirmed, mismatch };
 
+    OnboardingState() = default;
+    OnboardingState(const OnboardingState &) = default;
+    OnboardingState &operator=(const OnboardingState &) = default;
+    // Wipes the PINs it still holds.
+    ~OnboardingState();
+
     int step() const { return _step; }
     void next();
     void back();
@@ -81,6 +87,8 @@ public:
     void finishFailed(const QString &reason);
 
 private:
+    static void forget(std::optional<QString> &pin);
+
     int _step = 0;
     QString _profileName;
     std::optional<QString> _photo;

@@ -1,6 +1,7 @@
 #include "shared/pin_pad/pin_pad.h"
 
 #include "shared/icons/glyph.h"
+#include "core/crypto/secret_bytes.h"
 #include "app/detached_task.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
@@ -194,7 +195,10 @@ PinPad::PinPad(PinCompletion onCompleted, QWidget *parent)
     refresh();
 }
 
-PinPad::~PinPad() = default;
+PinPad::~PinPad()
+{
+    crypto::wipe(_digits);
+}
 
 QWidget *PinPad::buildKeypad()
 {
@@ -298,7 +302,8 @@ void PinPad::add(QChar digit)
     refresh();
     emit digitsChanged();
     if (_busy) {
-        app::startDetached(complete(_digits), "PinPad");
+        // The handler gets its own copy, so the pad can wipe its digits whatever the handler keeps.
+        app::startDetached(complete(QString(_digits.constData(), _digits.size())), "PinPad");
     }
 }
 
@@ -307,6 +312,7 @@ void PinPad::backspace()
     if (!isActive() || _digits.isEmpty()) {
         return;
     }
+    _digits[_digits.size() - 1] = QChar(u'\0');  // the dropped digit stays in the buffer otherwise
     _digits.chop(1);
     refresh();
     emit digitsChanged();
@@ -326,7 +332,7 @@ QCoro::Task<void> PinPad::complete(QString pin)
     }
     if (self) {
         self->_busy = false;
-        self->_digits.clear();
+        crypto::wipe(self->_digits);
         self->refresh();
         emit self->digitsChanged();
     }
