@@ -1,4 +1,4 @@
-#include "features/onboarding/photo_file_dialog.h"
+#include "shared/profile/photo_file_dialog.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace vorlek::features {
+namespace vorlek::ui {
 
 namespace {
 
@@ -58,6 +58,6 @@ QCoro::Task<std::optional<QByteArray>> pickPhotoFile(QPointer<QWidget> context, 
     co_return co_await pause.pauseWhile([context] { return askForFile(context); });
 }
 
-}  // namespace vorlek::features
+}  // namespace vorlek::ui
 
 #include "photo_file_dialog.moc"
