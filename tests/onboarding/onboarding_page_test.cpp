@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -220,6 +221,38 @@ TEST_F(WizardTest, MismatchRestartsThePinStepWithAnEmptyPad)
     EXPECT_EQ(page->state().step(), 2);
     typePin(QStringLiteral("135790"));
     EXPECT_TRUE(showsText(QStringLiteral("Confirme seu PIN")));
+}
+
+TEST_F(WizardTest, ThePadStaysInPlaceAndTheConfirmedPinHandsTheFocusToTheNextStep)
+{
+    open();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    click(QStringLiteral("Começar"));
+    typeName(QStringLiteral("Ana"));
+    click(QStringLiteral("Continuar"));
+    const auto padTop = [this] {
+        QWidget *pad = find<QWidget>(QStringLiteral("pinPad"));
+        return pad == nullptr ? -1 : pad->mapTo(page.get(), QPoint(0, 0)).y();
+    };
+    const int createTop = padTop();
+    typePin(QStringLiteral("246810"));
+    ASSERT_TRUE(showsText(QStringLiteral("Confirme seu PIN")));
+    EXPECT_EQ(find<QWidget>(QStringLiteral("pinWarning")), nullptr) << "the confirm phase shows no card";
+    EXPECT_EQ(padTop(), createTop);
+    typePin(QStringLiteral("246811"));
+    EXPECT_EQ(padTop(), createTop) << "nor does the mismatch message move it";
+
+    typePin(QStringLiteral("246810"));
+    typePin(QStringLiteral("246810"));
+    ASSERT_EQ(page->state().step(), 3);
+    settle();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(qobject_cast<ChoiceCard *>(focused), nullptr) << focused->metaObject()->className();
+    QTest::keyClick(focused, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(page->state().step(), 3) << "a Space must not go back";
 }
 
 TEST_F(WizardTest, ModuleChipsFollowTheCardsAndAnEmptySetIsAccepted)

@@ -296,24 +296,27 @@ QWidget *OnboardingPage::pinStep()
                                          QStringLiteral("Digite os mesmos 6 dígitos de novo."))
                                  : title(QStringLiteral("Crie seu PIN"),
                                          QStringLiteral("Ele será pedido sempre que você abrir o app.")));
-    if (!confirming) {
-        const app::ColorScheme &colors = ui::themeOf(this).colors;
-        auto *card = new ui::Card(content);
-        card->setObjectName(QStringLiteral("pinWarning"));
-        card->setColor(colors.tertiaryContainer);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(12);
-        row->addWidget(new GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0,
-                       Qt::AlignTop);
-        auto *text = new ui::Label(
-            QStringLiteral("Importante: se você esquecer o PIN, não há como recuperá-lo. A única saída será apagar os "
-                           "dados deste aparelho e restaurar um backup. Por isso, faça backups com frequência."),
-            &app::TextTheme::bodyMedium, &app::ColorScheme::onTertiaryContainer, card);
-        text->setWordWrap(true);
-        row->addWidget(text, 1);
-        card->body()->addLayout(row);
-        column->addWidget(card);
-    }
+    // Both phases hold the card's room, so the pad stays where it is when the phase changes;
+    // the confirm phase shows no card.
+    const app::ColorScheme &colors = ui::themeOf(this).colors;
+    auto *card = new ui::Card(content);
+    card->setObjectName(QStringLiteral("pinWarning"));
+    card->setColor(colors.tertiaryContainer);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0, Qt::AlignTop);
+    auto *text = new ui::Label(
+        QStringLiteral("Importante: se você esquecer o PIN, não há como recuperá-lo. A única saída será apagar os "
+                       "dados deste aparelho e restaurar um backup. Por isso, faça backups com frequência."),
+        &app::TextTheme::bodyMedium, &app::ColorScheme::onTertiaryContainer, card);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    card->body()->addLayout(row);
+    QSizePolicy keepRoom = card->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    card->setSizePolicy(keepRoom);
+    card->setVisible(!confirming);
+    column->addWidget(card);
     QWidget *pad = createPinEntry([this](QString pin) {
         acceptPin(pin);
         return nothingToAwait();
@@ -379,6 +382,10 @@ QWidget *OnboardingPage::modulesStep()
     cards->addWidget(chipBox);
     column->addWidget(controls);
     refreshModules();
+    // The step's first field takes the focus, or it would fall on "Voltar" when the pad goes.
+    if (auto *first = cardBox->findChild<ChoiceCard *>()) {
+        QTimer::singleShot(0, first, [first] { first->setFocus(Qt::OtherFocusReason); });
+    }
 
     auto *buttons = new QVBoxLayout;
     auto *proceed = mainButton(QStringLiteral("Continuar"), content);
