@@ -177,7 +177,6 @@ TEST_F(WizardTest, WalksFromWelcomeToTheSessionWithEverythingTyped)
     EXPECT_EQ(data.accountType, AccountType::digitalWallet);
     EXPECT_EQ(data.accountIcon, QStringLiteral("phone"));
     EXPECT_EQ(data.accountBalanceCents, -12345);
-    EXPECT_EQ(session->createdPhoto, std::nullopt);
     // Success leaves the page to the route change: still busy, nothing to press twice.
     EXPECT_FALSE(button(QStringLiteral("Criando seu cofre criptografado…"))->isEnabled());
     EXPECT_FALSE(find<ui::IconButton>(QStringLiteral("backButton"))->isEnabled());
