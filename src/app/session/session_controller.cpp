@@ -176,6 +176,7 @@ QCoro::Task<void> SessionController::opened(std::shared_ptr<Vault> vault, QStrin
         profiles = profiles.withProfile(co_await publicInfo(*entry, database));
     }
     co_await _services.registry->save(profiles);
+    _openDatabase = database;
     setState({SessionStatus::unlocked, profiles, profileId, closedOnRelease(std::move(database))});
 }
 
@@ -194,17 +195,22 @@ QCoro::Task<ProfileInfo> SessionController::publicInfo(ProfileInfo entry, std::s
 QCoro::Task<void> SessionController::lock()
 {
     const auto turn = co_await _queue.enter();
-    lockInTurn();
+    co_await lockInTurn();
 }
 
 // Locked at once, so the router leaves the unlocked pages and every provider lets go; the
-// database closes when the last of them has (closedOnRelease).
-void SessionController::lockInTurn()
+// database closes when the last of them has (closedOnRelease). When nothing else held it, that
+// happened right here, and the lock ends once the file is closed.
+QCoro::Task<void> SessionController::lockInTurn()
 {
     if (_state.status != SessionStatus::unlocked) {
-        return;
+        co_return;
     }
+    const std::shared_ptr<AppDatabase> opened = std::exchange(_openDatabase, nullptr);
     setState({SessionStatus::locked, _state.profiles, _state.selectedId, nullptr});
+    if (opened && opened->isClosed()) {
+        co_await opened->close();
+    }
 }
 
 void SessionController::selectProfile(const QString &profileId)
@@ -218,14 +224,14 @@ void SessionController::selectProfile(const QString &profileId)
 QCoro::Task<void> SessionController::switchTo(QString profileId)
 {
     const auto turn = co_await _queue.enter();
-    lockInTurn();
+    co_await lockInTurn();
     selectProfile(profileId);
 }
 
 QCoro::Task<void> SessionController::startNewProfile()
 {
     const auto turn = co_await _queue.enter();
-    lockInTurn();
+    co_await lockInTurn();
     setState({SessionStatus::needsSetup, _state.profiles, _state.selectedId, nullptr});
 }
 
@@ -312,7 +318,7 @@ QCoro::Task<void> SessionController::wipeSelectedProfile()
     if (!isSelected(profileId)) {
         co_return;
     }
-    lockInTurn();
+    co_await lockInTurn();
     if (_services.clearReminders) {
         co_await _services.clearReminders(profileId);
     }

@@ -80,7 +80,7 @@ private:
     void setState(SessionState state);
     QCoro::Task<UnlockResult> unlockInTurn(QString profileId, QString pin);
     QCoro::Task<std::optional<UnlockResult>> unlockWithDeviceInTurn(QString profileId);
-    void lockInTurn();
+    QCoro::Task<void> lockInTurn();
     QCoro::Task<void> refreshPublicInfoInTurn();
     QCoro::Task<PinAttempts> readBoundedAttempts(std::shared_ptr<Vault> vault);
     bool isSelected(const QString &profileId) const { return _state.selectedId == profileId; }
@@ -95,6 +95,8 @@ private:
 
     SessionServices _services;
     SessionState _state;
+    // The database object behind the state's shared handle, only to await its close on a lock.
+    std::shared_ptr<AppDatabase> _openDatabase;
     OperationQueue _queue;
     QHash<QString, std::shared_ptr<Vault>> _vaults;
 };

@@ -205,11 +205,16 @@ void Connection::publish(QSet<QString> tables)
 QCoro::Task<void> Connection::close()
 {
     if (_closed) {
+        if (_closedFile.isValid() && !_closedFile.isFinished()) {
+            const QFuture<void> pending = _closedFile;
+            co_await pending;
+        }
         co_return;
     }
     _closed = true;
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> done = promise->future();
+    _closedFile = done;
     promise->start();
     ConnectionWorker *worker = _worker.get();
     QMetaObject::invokeMethod(worker, [worker, promise] {
