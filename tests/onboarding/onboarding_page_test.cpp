@@ -328,3 +328,6 @@ TEST_F(WizardTest, TheNameStepAsksOnlyForTheName)
     EXPECT_FALSE(showsText(QStringLiteral("Foto do perfil")));
     EXPECT_EQ(button(QStringLiteral("Remover foto")), nullptr);
 }
+
+}  // namespace
+}  // namespace vorlek::features
