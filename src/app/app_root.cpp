@@ -13,7 +13,6 @@
 #include "data/vault/native_vault.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "features/onboarding/onboarding_services.h"
-#include "features/onboarding/photo_file_dialog.h"
 #include "features/onboarding/session_onboarding.h"
 #include "data/vault/profile_registry.h"
 #include "platform/device_auth_channel.h"
@@ -120,7 +119,6 @@ void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)
         notifications = platform::createSystemNotifications(folder->path(), *_clock);
     }
     auto scheduler = std::make_shared<ReminderScheduler>(notifications);
-    auto pause = _pause;
 
     SessionServices services;
     services.createVault = [vaultContext](const QString &id) { return std::shared_ptr<Vault>(createPlatformVault(id, vaultContext)); };
@@ -136,8 +134,7 @@ void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)
     _container->overrideWith(updateCheckProvider, std::make_shared<UpdateCheck>());
     _container->overrideWith(urlOpenerProvider, std::shared_ptr<platform::UrlOpener>(std::make_shared<platform::ChannelUrlOpener>(host.channels())));
     _container->overrideWith(autoLockPauseProvider, _pause);
-    features::OnboardingServices onboarding{std::make_shared<features::SessionOnboarding>(session),
-                                            [pause](QWidget *context) { return features::pickPhotoFile(context, *pause); }};
+    features::OnboardingServices onboarding{std::make_shared<features::SessionOnboarding>(session)};
     _container->overrideWith(features::onboardingServicesProvider, std::move(onboarding));
 
     _systemTheme = platform.systemTheme ? std::move(platform.systemTheme) : platform::createSystemTheme();

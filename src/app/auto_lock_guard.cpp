@@ -9,6 +9,7 @@ namespace vorlek::app {
 namespace {
 
 constexpr int defaultMinutes = 5;
+constexpr int neverMinutes = -1;
 
 bool isUserInput(QEvent::Type type)
 {
@@ -101,7 +102,7 @@ void AutoLockGuard::onHidden()
         return;
     }
     const int minutes = lockMinutes();
-    if (minutes < 0) {
+    if (minutes == neverMinutes) {
         return;
     }
     if (minutes == 0) {
@@ -152,9 +153,11 @@ void AutoLockGuard::lock()
     }
 }
 
+// Only -1 means never; any other negative value has no meaning and gets the default.
 int AutoLockGuard::lockMinutes() const
 {
-    return _session.minutes ? _session.minutes() : defaultMinutes;
+    const int minutes = _session.minutes ? _session.minutes() : defaultMinutes;
+    return minutes < neverMinutes ? defaultMinutes : minutes;
 }
 
 bool AutoLockGuard::isUnlocked() const

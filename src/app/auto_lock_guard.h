@@ -30,8 +30,9 @@ enum class AppLifecycle { resumed, inactive, hidden, paused, detached };
 
 // Wraps the whole interface and locks the open profile after its idle time without input, or
 // when the window is hidden, as the profile chose: a positive number of minutes locks after
-// that long idle or hidden, 0 locks as soon as the window is hidden, -1 never locks. Nothing
-// locks while a system prompt runs inside `pauseWhile`.
+// that long idle or hidden, 0 locks as soon as the window is hidden, -1 never locks (other
+// negative values count as the default 5). Nothing locks while a system prompt runs inside
+// `pauseWhile`.
 class AutoLockGuard final : public QWidget {
     Q_OBJECT
 

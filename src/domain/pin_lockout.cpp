@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 // Waits from the fifth failure on; the last one holds for every later failure.
 constexpr int firstLockingFailure = 5;
-constexpr std::array<std::chrono::seconds, 6> waits{30s, 60s, 300s, 900s, 1800s, 3600s};
+constexpr std::array<std::chrono::seconds, 6> waits{30s, 60s, 300s, 900s, 1800s, PinAttempts::longestWait};
 
 std::chrono::seconds waitAfter(int failures)
 {
@@ -62,7 +62,17 @@ std::chrono::microseconds PinAttempts::remaining(const DateTime &now) const
     if (!_lockedUntil || *_lockedUntil <= now) {
         return 0us;
     }
-    return std::chrono::microseconds(_lockedUntil->microsecondsSinceEpoch() - now.microsecondsSinceEpoch());
+    const std::chrono::microseconds left(_lockedUntil->microsecondsSinceEpoch() - now.microsecondsSinceEpoch());
+    return std::min<std::chrono::microseconds>(left, longestWait);
+}
+
+PinAttempts PinAttempts::boundedAt(const DateTime &now) const
+{
+    const DateTime latestEnd = now.addMicroseconds(std::chrono::microseconds(longestWait).count());
+    if (!_lockedUntil || *_lockedUntil <= latestEnd) {
+        return *this;
+    }
+    return PinAttempts(_failures, latestEnd);
 }
 
 QString PinAttempts::encode() const

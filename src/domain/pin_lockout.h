@@ -13,6 +13,9 @@ namespace vorlek {
 // profile's metadata entry "pin_attempts" as "<failures>|<UTC ISO end of the wait or nothing>".
 class PinAttempts {
 public:
+    // The longest wait of the table; no stored wait may end later than this from now.
+    static constexpr std::chrono::seconds longestWait{3600};
+
     PinAttempts() = default;
     PinAttempts(int failures, std::optional<DateTime> lockedUntil);
 
@@ -21,8 +24,11 @@ public:
 
     // The count after one more wrong PIN, with the wait its new value imposes from now.
     PinAttempts registerFailure(const DateTime &now) const;
-    // Time left of the current wait; zero when none runs.
+    // Time left of the current wait, at most `longestWait`; zero when none runs.
     std::chrono::microseconds remaining(const DateTime &now) const;
+    // The same count with a wait that ends no later than now + `longestWait`: an end stored
+    // while the clock ran ahead would otherwise hold for as long as the clock was wrong.
+    PinAttempts boundedAt(const DateTime &now) const;
 
     QString encode() const;
     // Never fails: damaged text degrades to fewer failures or no wait.

@@ -1,12 +1,13 @@
 #include "platform/sealed_file_store.h"
 
+#include "core/crypto/secret_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <nlohmann/json.hpp>
-#include <openssl/crypto.h>
 
 #include <utility>
 
@@ -21,36 +22,70 @@ ProtectedStoreUnavailable damagedStore()
     return ProtectedStoreUnavailable(QStringLiteral("O armazenamento protegido do aplicativo está danificado."));
 }
 
-void wipe(QByteArray &bytes)
+// Every text of the parsed or built document is a secret or names one.
+void wipeStrings(Json &document)
 {
-    if (!bytes.isEmpty()) {
-        OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
+    for (auto &[name, value] : document.items()) {
+        if (value.is_string()) {
+            crypto::wipe(value.get_ref<std::string &>());
+        }
     }
 }
 
-QMap<QString, QString> decodeEntries(const QByteArray &plain)
+// The map's values are the entries themselves (keys, PIN hashes, passwords).
+void wipeValues(QMap<QString, QString> &entries)
 {
-    const Json document = Json::parse(plain.cbegin(), plain.cend(), nullptr, false);
+    for (QString &value : entries) {
+        crypto::wipe(value);
+    }
+    entries.clear();
+}
+
+QMap<QString, QString> decodeEntries(const crypto::SecretBytes &plain)
+{
+    Json document = Json::parse(plain.bytes().cbegin(), plain.bytes().cend(), nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         throw damagedStore();
     }
     QMap<QString, QString> entries;
-    for (const auto &[name, value] : document.items()) {
-        if (!value.is_string()) {
-            throw damagedStore();
+    try {
+        for (const auto &[name, value] : document.items()) {
+            if (!value.is_string()) {
+                throw damagedStore();
+            }
+            const std::string &text = value.get_ref<const std::string &>();
+            entries.insert(QString::fromStdString(name), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         }
-        entries.insert(QString::fromStdString(name), QString::fromStdString(value.get<std::string>()));
+    } catch (...) {
+        wipeStrings(document);
+        wipeValues(entries);
+        throw;
     }
+    wipeStrings(document);
     return entries;
 }
 
-QByteArray encodeEntries(const QMap<QString, QString> &entries)
+crypto::SecretBytes encodeEntries(const QMap<QString, QString> &entries)
 {
     Json document = Json::object();
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        document[it.key().toStdString()] = it.value().toStdString();
+        QByteArray utf8 = it.value().toUtf8();
+        std::string value(utf8.constData(), static_cast<size_t>(utf8.size()));
+        crypto::wipe(utf8);
+        document[it.key().toStdString()] = std::move(value);
+        crypto::wipe(value);  // a short text is copied out of its inline buffer, not moved
     }
-    return QByteArray::fromStdString(document.dump());
+    std::string text = document.dump();
+    wipeStrings(document);
+    crypto::SecretBytes plain(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    crypto::wipe(text);
+    return plain;
+}
+
+// A deep copy, so that wiping the map leaves the returned value intact (and the map's wiped).
+QString detachedCopy(const QString &text)
+{
+    return QString(text.constData(), text.size());
 }
 
 }  // namespace
@@ -79,17 +114,14 @@ QMap<QString, QString> SealedFileStore::load() const
     if (!file.open(QIODevice::ReadOnly)) {
         throw ProtectedStoreUnavailable();
     }
-    QByteArray plain = _sealer->unseal(file.readAll());
-    const QMap<QString, QString> entries = decodeEntries(plain);
-    wipe(plain);
-    return entries;
+    const crypto::SecretBytes plain(_sealer->unseal(file.readAll()));
+    return decodeEntries(plain);
 }
 
 void SealedFileStore::save(const QMap<QString, QString> &entries) const
 {
-    QByteArray plain = encodeEntries(entries);
-    const QByteArray sealed = _sealer->seal(plain);
-    wipe(plain);
+    const crypto::SecretBytes plain = encodeEntries(entries);
+    const QByteArray sealed = _sealer->seal(plain.bytes());
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly) || file.write(sealed) != sealed.size() || !file.commit()) {
         throw ProtectedStoreUnavailable(QStringLiteral("Não foi possível gravar o armazenamento protegido do aplicativo."));
@@ -99,26 +131,45 @@ void SealedFileStore::save(const QMap<QString, QString> &entries) const
 QCoro::Task<std::optional<QString>> SealedFileStore::read(QString name)
 {
     co_await prepare();
-    const QMap<QString, QString> entries = load();
+    QMap<QString, QString> entries = load();
     const auto found = entries.constFind(name);
-    co_return found == entries.cend() ? std::nullopt : std::optional<QString>(*found);
+    std::optional<QString> value = found == entries.cend() ? std::nullopt : std::optional(detachedCopy(*found));
+    wipeValues(entries);
+    co_return value;
 }
 
 QCoro::Task<void> SealedFileStore::write(QString name, QString value)
 {
     co_await prepare();
     QMap<QString, QString> entries = load();
+    if (const auto old = entries.find(name); old != entries.end()) {
+        crypto::wipe(*old);
+    }
     entries.insert(name, value);
-    save(entries);
+    try {
+        save(entries);
+    } catch (...) {
+        wipeValues(entries);
+        throw;
+    }
+    wipeValues(entries);
 }
 
 QCoro::Task<void> SealedFileStore::remove(QString name)
 {
     co_await prepare();
     QMap<QString, QString> entries = load();
-    if (entries.remove(name) > 0) {
-        save(entries);
+    try {
+        if (const auto found = entries.find(name); found != entries.end()) {
+            crypto::wipe(*found);
+            entries.erase(found);
+            save(entries);
+        }
+    } catch (...) {
+        wipeValues(entries);
+        throw;
     }
+    wipeValues(entries);
 }
 
 QCoro::Task<QMap<QString, QString>> SealedFileStore::readAll()

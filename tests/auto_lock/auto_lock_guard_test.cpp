@@ -124,6 +124,9 @@ TEST(AutoLockGuard, IdlenessAndHidingLockByTheChosenMinutes)
         {5, true, false},
         {0, false, true},
         {-1, false, false},
+        // Only -1 means never; any other negative value is unknown and gets the 5 minutes.
+        {-2, true, false},
+        {-30, true, false},
     };
     for (const auto &item : cases) {
         Harness idle(item.minutes);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "features/lock/lock_session.h"
 
 #include <QCoroSignal>
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <stdexcept>
@@ -32,6 +34,10 @@ public:
     bool deviceEnabled = false;
     bool deviceConfirms = false;
     bool failUnlock = false;
+    // Raised as the pt-BR StateError an unlock can end with (file gone, store refused).
+    std::optional<QString> unlockError;
+    // Profiles with Windows Hello on, besides every profile while deviceEnabled.
+    QSet<QString> deviceProfiles;
     Gate *holdUnlock = nullptr;
     QStringList pinsTried;
     int wipes = 0;
@@ -54,6 +60,9 @@ public:
         if (failUnlock) {
             throw std::runtime_error("SQLite sem criptografia");
         }
+        if (unlockError) {
+            throw StateError(*unlockError);
+        }
         const QString id = state.selectedId.value_or(QString());
         if (const auto left = remaining(id); left > std::chrono::microseconds::zero()) {
             co_return features::PinMustWait{left};
@@ -69,7 +78,10 @@ public:
     }
 
     QCoro::Task<bool> unlockWithDevice() override { co_return deviceConfirms; }
-    QCoro::Task<bool> deviceUnlockEnabled() override { co_return deviceEnabled; }
+    QCoro::Task<bool> deviceUnlockEnabled() override
+    {
+        co_return deviceEnabled || deviceProfiles.contains(state.selectedId.value_or(QString()));
+    }
     QCoro::Task<std::chrono::microseconds> remainingWait() override
     {
         co_return remaining(state.selectedId.value_or(QString()));

@@ -89,9 +89,11 @@ protected:
 TEST(LockTexts, WaitsAndAttemptsLeft)
 {
     const std::vector<std::pair<std::chrono::microseconds, QString>> waits{
-        {0s, QStringLiteral("0 s")},        {30s, QStringLiteral("30 s")},
-        {59'999ms, QStringLiteral("59 s")}, {60s, QStringLiteral("1 min 00 s")},
-        {299s, QStringLiteral("4 min 59 s")}, {3600s, QStringLiteral("60 min 00 s")},
+        {0s, QStringLiteral("0 s")},          {30s, QStringLiteral("30 s")},
+        // Whole seconds left, rounded up: a wait that just began still reads its full length.
+        {29'001ms, QStringLiteral("30 s")},   {1ms, QStringLiteral("1 s")},
+        {59'001ms, QStringLiteral("1 min 00 s")}, {60s, QStringLiteral("1 min 00 s")},
+        {298'500ms, QStringLiteral("4 min 59 s")}, {3600s, QStringLiteral("60 min 00 s")},
         {-5s, QStringLiteral("0 s")}};
     for (const auto &[wait, text] : waits) {
         EXPECT_EQ(formatWait(wait), text) << wait.count();
@@ -175,14 +177,42 @@ TEST_F(LockPageTest, OneProfileShowsNoChipsAndNoProfileShowsTheAppName)
     EXPECT_EQ(find<QWidget>(QStringLiteral("profileAvatar")), nullptr);
 }
 
-TEST_F(LockPageTest, AnUnlockErrorClearsThePadWithoutAMessage)
+TEST_F(LockPageTest, AnUnlockThatFailsForAnotherReasonThanThePinSaysWhy)
 {
-    session.failUnlock = true;
     open();
+    session.unlockError = QStringLiteral("O arquivo deste perfil não foi encontrado.");
     QTest::keyClicks(pad(), session.rightPin);
     EXPECT_TRUE(pad()->digits().isEmpty());
     EXPECT_FALSE(pad()->isBusy());
+    EXPECT_EQ(message(), QStringLiteral("O arquivo deste perfil não foi encontrado."));
+
+    session.unlockError.reset();
+    session.failUnlock = true;
+    QTest::keyClicks(pad(), session.rightPin);
+    EXPECT_EQ(message(), QStringLiteral("Não foi possível abrir este perfil.")) << "no foreign text reaches the screen";
+    EXPECT_TRUE(pad()->isInputEnabled());
+}
+
+TEST_F(LockPageTest, ASelectionChangedElsewhereShowsThatProfilesOwnWaitAndWindowsHello)
+{
+    session.setWait(QStringLiteral("ana"), 30s);
+    session.deviceProfiles = {QStringLiteral("bia")};
+    open();
+    settle();
+    EXPECT_EQ(message(), QStringLiteral("Muitas tentativas. Aguarde 30 s."));
+    EXPECT_TRUE(find(QStringLiteral("deviceUnlockButton"))->isHidden());
+
+    // As a switch from the open profile does: the session selects, the page only follows.
+    session.selectProfile(QStringLiteral("bia"));
+    settle();
     EXPECT_TRUE(message().isEmpty());
+    EXPECT_TRUE(pad()->isInputEnabled());
+    EXPECT_FALSE(find(QStringLiteral("deviceUnlockButton"))->isHidden());
+
+    session.selectProfile(QStringLiteral("ana"));
+    settle();
+    EXPECT_EQ(message(), QStringLiteral("Muitas tentativas. Aguarde 30 s."));
+    EXPECT_TRUE(find(QStringLiteral("deviceUnlockButton"))->isHidden());
 }
 
 TEST_F(LockPageTest, WindowsHelloIsOfferedOnlyWhereItIsOnAndARefusalSaysSo)

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QLabel>
 #include <QTest>
+#include <QTextLayout>
 
 #include <stdexcept>
 
@@ -44,6 +46,11 @@ struct Recorder {
         return [this](QString pin) { return handle(this, std::move(pin)); };
     }
 };
+
+QCoro::Task<void> finished()
+{
+    co_return;
+}
 
 QAbstractButton *key(PinPad &pad, const QString &name)
 {
@@ -161,6 +168,61 @@ TEST(PinPad, TheErrorShowsUnderTheDotsAndTheDotsCountTheDigits)
     auto *dots = pad.findChild<PinDots *>();
     ASSERT_NE(dots, nullptr);
     EXPECT_EQ(dots->accessibleName(), QStringLiteral("PIN: 2 de 6 dígitos"));
+}
+
+// The lines the label shows its text on, wrapped as QLabel wraps it inside its contents.
+QStringList shownLines(const QLabel &label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lines.append(label.text().mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+TEST(PinPad, AWrappedMessageBalancesItsLinesInsteadOfLeavingOneWordAlone)
+{
+    Recorder recorder;
+    PinPad pad(recorder.completion());
+    pad.setError(QStringLiteral("Os PINs não conferem. Vamos começar de novo."));
+    auto *message = pad.findChild<QLabel *>(QStringLiteral("pinMessage"));
+    const QFontMetrics metrics(message->font());
+    const int natural = metrics.horizontalAdvance(message->text());
+    // From wide enough for one line down to the keypad's width, whatever the font.
+    for (const int width : {natural + 40, natural - 10, natural * 3 / 4, 300}) {
+        pad.resize(width, pad.sizeHint().height());
+        pad.show();
+        QCoreApplication::processEvents();
+        const QStringList lines = shownLines(*message);
+        ASSERT_FALSE(lines.isEmpty()) << width;
+        EXPECT_LE(lines.size(), 2) << width;
+        if (lines.size() == 2) {
+            EXPECT_TRUE(lines.last().contains(u' ')) << width << ": " << lines.join(u'|').toStdString();
+            EXPECT_LE(std::abs(metrics.horizontalAdvance(lines.first()) - metrics.horizontalAdvance(lines.last())),
+                      metrics.horizontalAdvance(QStringLiteral("começar ")))
+                << width << ": " << lines.join(u'|').toStdString();
+        }
+    }
+}
+
+TEST(PinPad, TheHandlersCopyOfThePinOutlivesThePadsWipe)
+{
+    QString kept;
+    PinPad pad([&kept](QString pin) {
+        kept = pin;
+        return finished();
+    });
+    QTest::keyClicks(&pad, QStringLiteral("482915"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pad.digits().isEmpty());
+    EXPECT_EQ(kept, QStringLiteral("482915"));
 }
 
 }  // namespace

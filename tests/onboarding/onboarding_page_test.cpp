@@ -6,15 +6,13 @@
 #include "shared/ui/drop_down.h"
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
-#include "shared/ui/snack_bar.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/text_field.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
+#include <QApplication>
 #include <QCoreApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -26,11 +24,10 @@ namespace {
 class FakeSession : public OnboardingSession {
 public:
     bool canCancelSetup() const override { return further; }
-    QCoro::Task<void> createProfile(OnboardingData data, std::optional<QString> photo) override
+    QCoro::Task<void> createProfile(OnboardingData data) override
     {
         ++calls;
         created = data;
-        createdPhoto = photo;
         if (failWith) {
             throw std::runtime_error(failWith->toStdString());
         }
@@ -43,24 +40,7 @@ public:
     int calls = 0;
     int cancels = 0;
     std::optional<OnboardingData> created;
-    std::optional<QString> createdPhoto;
 };
-
-QCoro::Task<std::optional<QByteArray>> giveBytes(std::optional<QByteArray> bytes)
-{
-    co_return bytes;
-}
-
-QByteArray pngOf(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void settle()
 {
@@ -72,10 +52,9 @@ void settle()
 
 class WizardTest : public ::testing::Test {
 protected:
-    void open(std::optional<QByteArray> pickedBytes = std::nullopt)
+    void open()
     {
-        PhotoFilePicker picker = [pickedBytes](QWidget *) { return giveBytes(pickedBytes); };
-        page = std::make_unique<OnboardingPage>(OnboardingServices{session, picker});
+        page = std::make_unique<OnboardingPage>(OnboardingServices{session});
         page->resize(400, 800);
         page->show();
         settle();
@@ -198,7 +177,6 @@ TEST_F(WizardTest, WalksFromWelcomeToTheSessionWithEverythingTyped)
     EXPECT_EQ(data.accountType, AccountType::digitalWallet);
     EXPECT_EQ(data.accountIcon, QStringLiteral("phone"));
     EXPECT_EQ(data.accountBalanceCents, -12345);
-    EXPECT_EQ(session->createdPhoto, std::nullopt);
     // Success leaves the page to the route change: still busy, nothing to press twice.
     EXPECT_FALSE(button(QStringLiteral("Criando seu cofre criptografado…"))->isEnabled());
     EXPECT_FALSE(find<ui::IconButton>(QStringLiteral("backButton"))->isEnabled());
@@ -242,6 +220,38 @@ TEST_F(WizardTest, MismatchRestartsThePinStepWithAnEmptyPad)
     EXPECT_EQ(page->state().step(), 2);
     typePin(QStringLiteral("135790"));
     EXPECT_TRUE(showsText(QStringLiteral("Confirme seu PIN")));
+}
+
+TEST_F(WizardTest, ThePadStaysInPlaceAndTheConfirmedPinHandsTheFocusToTheNextStep)
+{
+    open();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    click(QStringLiteral("Começar"));
+    typeName(QStringLiteral("Ana"));
+    click(QStringLiteral("Continuar"));
+    const auto padTop = [this] {
+        QWidget *pad = find<QWidget>(QStringLiteral("pinPad"));
+        return pad == nullptr ? -1 : pad->mapTo(page.get(), QPoint(0, 0)).y();
+    };
+    const int createTop = padTop();
+    typePin(QStringLiteral("246810"));
+    ASSERT_TRUE(showsText(QStringLiteral("Confirme seu PIN")));
+    EXPECT_EQ(find<QWidget>(QStringLiteral("pinWarning")), nullptr) << "the confirm phase shows no card";
+    EXPECT_EQ(padTop(), createTop);
+    typePin(QStringLiteral("246811"));
+    EXPECT_EQ(padTop(), createTop) << "nor does the mismatch message move it";
+
+    typePin(QStringLiteral("246810"));
+    typePin(QStringLiteral("246810"));
+    ASSERT_EQ(page->state().step(), 3);
+    settle();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(qobject_cast<ChoiceCard *>(focused), nullptr) << focused->metaObject()->className();
+    QTest::keyClick(focused, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(page->state().step(), 3) << "a Space must not go back";
 }
 
 TEST_F(WizardTest, ModuleChipsFollowTheCardsAndAnEmptySetIsAccepted)
@@ -309,39 +319,14 @@ TEST_F(WizardTest, FurtherProfileOffersCancelWhichCreatesNothing)
     EXPECT_EQ(session->calls, 0);
 }
 
-TEST_F(WizardTest, UnreadableImageKeepsTheStepWithAMessage)
+TEST_F(WizardTest, TheNameStepAsksOnlyForTheName)
 {
-    open(QByteArray("not an image"));
+    open();
     click(QStringLiteral("Começar"));
-    typeName(QStringLiteral("Ana"));
-    QTest::mouseClick(find<PhotoButton>(QStringLiteral("photoButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ui::SnackBarHost::of(page.get())->isShowing(); }));
-    EXPECT_EQ(ui::SnackBarHost::of(page.get())->text(),
-              QStringLiteral("Não foi possível abrir essa imagem. Tente outra (JPG ou PNG)."));
-    EXPECT_EQ(page->state().step(), 1);
-    EXPECT_EQ(page->state().photo(), std::nullopt);
-    EXPECT_EQ(find<ui::TextField>(QStringLiteral("profileNameField"))->text(), QStringLiteral("Ana"));
-}
-
-TEST_F(WizardTest, PickedPhotoIsSquaredAndHandedToTheSession)
-{
-    open(pngOf(300, 200));
-    click(QStringLiteral("Começar"));
-    typeName(QStringLiteral("Ana"));
-    auto *photo = find<PhotoButton>(QStringLiteral("photoButton"));
-    QTest::mouseClick(photo, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return page->state().photo().has_value(); }));
-    const QImage stored = QImage::fromData(QByteArray::fromBase64(page->state().photo()->toLatin1()), "PNG");
-    EXPECT_EQ(stored.size(), QSize(192, 192));
-    EXPECT_TRUE(photo->hasPhoto());
-    EXPECT_TRUE(showsText(QStringLiteral("Toque para trocar")));
-
-    click(QStringLiteral("Continuar"));
-    typePin(QStringLiteral("246810"));
-    typePin(QStringLiteral("246810"));
-    click(QStringLiteral("Continuar"));
-    click(QStringLiteral("Concluir"));
-    EXPECT_EQ(session->createdPhoto, page->state().photo());
+    EXPECT_NE(find<ui::TextField>(QStringLiteral("profileNameField")), nullptr);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("photoButton")), nullptr);
+    EXPECT_FALSE(showsText(QStringLiteral("Foto do perfil")));
+    EXPECT_EQ(button(QStringLiteral("Remover foto")), nullptr);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "gate.h"
 #include "support/coro.h"
 #include "support/temp_folder.h"
 
@@ -10,6 +11,8 @@
 #include "platform/fake/memory_protected_store.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 using namespace vorlek;
 using namespace vorlek::app;
@@ -35,12 +38,27 @@ protected:
         VaultContext context{store, std::make_shared<FixedAppSupportFolder>(folder.path()), clock};
         SessionServices services;
         services.createVault = [context](const QString &id) { return std::shared_ptr<Vault>(createPlatformVault(id, context)); };
-        services.registry = std::shared_ptr<ProfileRegistry>(createPlatformRegistry(context));
+        registry = std::make_shared<test::GatedRegistry>(std::shared_ptr<ProfileRegistry>(createPlatformRegistry(context)));
+        services.registry = registry;
         services.deviceAuth = deviceAuth;
+        services.pauseAutoLock = [this](std::function<QCoro::Task<bool>()> prompt) { return passPrompt(std::move(prompt)); };
         services.clock = clock;
         services.clearReminders = [this](QString id) { return noteCleared(std::move(id)); };
         session = std::make_unique<SessionController>(std::move(services));
         test::run(session->init());
+    }
+
+    QCoro::Task<bool> passPrompt(std::function<QCoro::Task<bool>()> prompt)
+    {
+        if (promptGate != nullptr) {
+            co_await promptGate->pass();
+        }
+        co_return co_await prompt();
+    }
+
+    QString attemptsEntry() const
+    {
+        return QStringLiteral("tv_p_%1_meta_pin_attempts").arg(*session->state().selectedId);
     }
 
     QCoro::Task<void> noteCleared(QString id)
@@ -67,6 +85,8 @@ protected:
     std::shared_ptr<FixedClock> clock;
     std::shared_ptr<MemoryProtectedStore> store;
     std::shared_ptr<platform::FakeDeviceAuth> deviceAuth;
+    std::shared_ptr<test::GatedRegistry> registry;
+    test::Gate *promptGate = nullptr;
     std::unique_ptr<SessionController> session;
     QStringList cleared;
 };
@@ -88,12 +108,9 @@ TEST_F(SessionTest, FirstRunOnboardsThenLocksAndReopensWithThePin)
     ASSERT_EQ(accounts.size(), 1u);
     EXPECT_EQ(accounts.front().initialBalanceCents, 12345);
 
-    auto database = session->database();
     test::run(session->lock());
     EXPECT_EQ(session->state().status, SessionStatus::locked);
     EXPECT_FALSE(session->state().database);
-    EXPECT_TRUE(database->isClosed());
-    database.reset();
 
     session.reset();
     restart();
@@ -208,7 +225,8 @@ TEST_F(SessionTest, RestoreMakesANewProfileFromABackupAndSwitchLandsOnItsLockScr
 TEST_F(SessionTest, LockWhileAStatementRunsLetsItFinishBeforeTheDatabaseCloses)
 {
     test::run(session->completeOnboarding(onboarding(QStringLiteral("Ana"))));
-    auto database = session->database();
+    // The vault keeps the database object itself alive; only the shared handle is let go.
+    AppDatabase *const database = session->database().get();
     auto running = database->customSelect(QStringLiteral(
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400000) SELECT count(*) FROM n"));
     test::run(session->lock());
@@ -216,4 +234,86 @@ TEST_F(SessionTest, LockWhileAStatementRunsLetsItFinishBeforeTheDatabaseCloses)
     const auto rows = test::run(std::move(running));
     EXPECT_EQ(rows.size(), 1u);
     EXPECT_TRUE(database->isClosed());
+}
+
+TEST_F(SessionTest, TheDatabaseClosesWhenItsLastHolderLetsGoAfterTheLock)
+{
+    test::run(session->completeOnboarding(onboarding(QStringLiteral("Ana"))));
+    std::shared_ptr<AppDatabase> held = session->database();  // as a provider holds it
+    AppDatabase *const database = held.get();
+
+    test::run(session->lock());
+    EXPECT_EQ(session->state().status, SessionStatus::locked);
+    EXPECT_FALSE(session->state().database);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(database->isClosed()) << "a holder that has not let go yet can still finish its work";
+    EXPECT_EQ(test::run(held->select<Account>()).size(), 1u);
+
+    held.reset();
+    EXPECT_TRUE(database->isClosed());
+    EXPECT_TRUE(std::holds_alternative<UnlockSuccess>(test::run(session->unlock(QString::fromLatin1(pin)))));
+    EXPECT_EQ(test::run(session->database()->select<Account>()).size(), 1u);
+}
+
+TEST_F(SessionTest, ADeviceConfirmationDuringAPinUnlockOpensNothingMore)
+{
+    test::run(session->completeOnboarding(onboarding(QStringLiteral("Ana"))));
+    ASSERT_TRUE(test::run(session->setDeviceUnlock(true)));
+    test::run(session->lock());
+
+    test::Gate save;
+    test::Gate prompt;
+    registry->holdNextSave(&save);
+    promptGate = &prompt;
+    auto byPin = session->unlock(QString::fromLatin1(pin));
+    ASSERT_TRUE(test::spinUntil([&] { return save.reached(); })) << "the PIN unlock is at its last step";
+    auto byDevice = session->unlockWithDevice();
+    ASSERT_TRUE(test::spinUntil([&] { return prompt.reached(); }));
+    prompt.open();
+    save.open();
+
+    EXPECT_TRUE(std::holds_alternative<UnlockSuccess>(test::run(std::move(byPin))));
+    EXPECT_FALSE(test::run(std::move(byDevice))) << "the profile was open already when the confirmation came";
+    ASSERT_EQ(session->state().status, SessionStatus::unlocked);
+    ASSERT_FALSE(session->database()->isClosed());
+    EXPECT_EQ(test::run(session->database()->select<Account>()).size(), 1u);
+    test::run(session->lock());
+}
+
+TEST_F(SessionTest, ALockDuringARenameWaitsForItAndEndsLocked)
+{
+    test::run(session->completeOnboarding(onboarding(QStringLiteral("Ana"))));
+    AppDatabase *const database = session->database().get();
+
+    test::Gate save;
+    registry->holdNextSave(&save);
+    auto renaming = session->renameProfile(QStringLiteral("Ana Maria"));
+    ASSERT_TRUE(test::spinUntil([&] { return save.reached(); }));
+    auto locking = session->lock();
+    save.open();
+    test::run(std::move(renaming));
+    test::run(std::move(locking));
+
+    EXPECT_EQ(session->state().status, SessionStatus::locked);
+    EXPECT_FALSE(session->state().database);
+    EXPECT_TRUE(database->isClosed());
+    EXPECT_EQ(session->state().profile()->name, QStringLiteral("Ana Maria"));
+    EXPECT_TRUE(session->isIdle());
+}
+
+TEST_F(SessionTest, AWaitStoredWhileTheClockRanAheadEndsWithinTheLongestWait)
+{
+    test::run(session->completeOnboarding(onboarding(QStringLiteral("Ana"))));
+    test::run(session->lock());
+    const DateTime farAhead = clock->nowUtc().addMicroseconds(std::chrono::microseconds(std::chrono::days(5)).count());
+    test::run(store->write(attemptsEntry(), PinAttempts(9, farAhead).encode()));
+
+    const UnlockResult waiting = test::run(session->unlock(QString::fromLatin1(pin)));
+    ASSERT_TRUE(std::holds_alternative<UnlockMustWait>(waiting));
+    EXPECT_EQ(std::get<UnlockMustWait>(waiting).wait, std::chrono::hours(1));
+    EXPECT_EQ(test::run(session->readAttempts()).failures(), 9);
+
+    clock->advanceMicroseconds(std::chrono::microseconds(std::chrono::hours(1)).count());
+    EXPECT_TRUE(std::holds_alternative<UnlockSuccess>(test::run(session->unlock(QString::fromLatin1(pin)))));
+    test::run(session->lock());
 }

@@ -75,3 +75,17 @@ TEST(PinAttempts, DamagedTextDegradesInsteadOfFailing)
         EXPECT_EQ(read.lockedUntil().has_value(), c.waits) << c.text.value_or(QStringLiteral("<none>")).toStdString();
     }
 }
+
+TEST(PinAttempts, AWaitStoredWhileTheClockRanAheadLastsNoLongerThanTheLongestWait)
+{
+    const PinAttempts farAhead(9, later(std::chrono::hours(24 * 5)));
+    EXPECT_EQ(farAhead.remaining(start), std::chrono::microseconds(3600s));
+    const PinAttempts bounded = farAhead.boundedAt(start);
+    EXPECT_EQ(bounded.failures(), 9);
+    EXPECT_EQ(bounded.lockedUntil(), later(3600s));
+    EXPECT_EQ(bounded.remaining(later(3600s)), 0us) << "the bounded wait ends on the clock";
+
+    const PinAttempts fifth = PinAttempts(4, std::nullopt).registerFailure(start);
+    EXPECT_EQ(fifth.boundedAt(start), fifth) << "a wait inside the table is kept as it is";
+    EXPECT_EQ(PinAttempts(3, std::nullopt).boundedAt(start), PinAttempts(3, std::nullopt));
+}

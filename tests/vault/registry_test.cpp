@@ -64,18 +64,43 @@ TEST(ProfileList, EditsKeepOrderAndForgetARemovedLastProfile)
     EXPECT_FALSE(list.byId(QStringLiteral("default")).has_value());
 }
 
-TEST(ProfileList, MalformedProfilesAreSkippedAndBrokenDocumentsRefused)
+TEST(ProfileList, UnreadableEntriesAreHiddenButWrittenBackInTheirPlace)
 {
     const QString text = QStringLiteral(
-        R"({"version":1,"last":"%1","profiles":[{"id":"%1","name":"Boa","color":1},)"
+        R"({"version":1,"last":"%1","profiles":["lixo",{"id":"%1","name":"Boa","color":1},)"
         R"({"id":"../../etc/passwd","name":"x","color":1},{"id":"%2","name":7,"color":1},)"
-        R"({"id":"%2","name":"Cor","color":1.5},{"id":"%2","name":"Tema","color":1,"themeColor":null,"photo":null},"lixo"]})")
+        R"({"id":"%2","name":"Cor","color":1.5},{"id":"%2","name":"Tema","color":1,"themeColor":null,"photo":null},)"
+        R"({"id":"%2","name":"Nova","color":1,"extra":{"b":2,"a":[1,"x"]},"photo":5}]})")
                              .arg(idA, idB);
     const ProfileList list = ProfileList::decode(text);
     ASSERT_EQ(list.profiles.size(), 2);
     EXPECT_EQ(list.profiles[0].name, QStringLiteral("Boa"));
     EXPECT_EQ(list.profiles[1].name, QStringLiteral("Tema"));
     EXPECT_EQ(list.last, idA);
+    EXPECT_EQ(list.unread.size(), 5);
+
+    // The readable "Tema" had null theme colour and photo; only those keys come out otherwise.
+    const QString tema = QStringLiteral(R"({"id":"%1","name":"Tema","color":1,"themeColor":null,"photo":null})").arg(idB);
+    const QString written = QString(text).replace(tema, QStringLiteral(R"({"id":"%1","name":"Tema","color":1})").arg(idB));
+    EXPECT_EQ(list.encode(), written) << "every entry comes back unchanged and in its place";
+
+    const QString renamed = list.withProfile(profile(idA, QStringLiteral("Boa2"))).encode();
+    EXPECT_TRUE(renamed.startsWith(QStringLiteral(R"({"version":1,"last":"%1","profiles":["lixo",{"id":"%1","name":"Boa2")").arg(idA)));
+    EXPECT_TRUE(renamed.contains(QStringLiteral(R"("color":4280191205},{"id":"../../etc/passwd")")));
+
+    const ProfileList withoutFirst = list.without(idA);
+    ASSERT_EQ(withoutFirst.profiles.size(), 1);
+    EXPECT_EQ(ProfileList::decode(withoutFirst.encode()).unread, withoutFirst.unread);
+    EXPECT_TRUE(withoutFirst.encode().contains(QStringLiteral(
+        R"("profiles":["lixo",{"id":"../../etc/passwd","name":"x","color":1},{"id":"%1","name":7,"color":1},)").arg(idB)))
+        << "entries that followed a removed profile keep their place";
+    const ProfileList none = withoutFirst.without(idB);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(none.encode().contains(QStringLiteral(R"("extra":{"b":2,"a":[1,"x"]},"photo":5})")));
+}
+
+TEST(ProfileList, BrokenDocumentsAreRefused)
+{
     for (const QString &broken : {QStringLiteral("{"), QStringLiteral("[]"), QStringLiteral(R"({"version":1})"),
                                   QStringLiteral(R"({"profiles":{}})"), QStringLiteral(R"({"last":5,"profiles":[]})")}) {
         EXPECT_THROW(ProfileList::decode(broken), FormatError) << broken.toStdString();

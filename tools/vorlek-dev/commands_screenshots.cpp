@@ -202,12 +202,20 @@ QCoro::Task<int> renderWizardSteps(QWidget *root, QDir out, QSize size, bool dar
         co_return failures + 1;
     }
     failures += co_await save(*root, out, QStringLiteral("/welcome/pin"), size, dark);
-    for (int entry = 0; entry < 2; ++entry) {
+    // Create, confirm with another PIN (the mismatch), then create and confirm for real.
+    const struct {
+        const char *pin;
+        const char *shotAfter;
+    } entries[] = {{"246810", "/welcome/pin-confirm"}, {"135790", "/welcome/pin-mismatch"}, {"246810", nullptr}, {"246810", nullptr}};
+    for (const auto &entry : entries) {
         if (!co_await waitFor([root] { return visible<ui::PinPad>(*root) != nullptr && visible<ui::PinPad>(*root)->isEnabled(); })) {
             co_return failures + 1;
         }
-        typePin(*visible<ui::PinPad>(*root), QStringLiteral("246810"));
+        typePin(*visible<ui::PinPad>(*root), QString::fromLatin1(entry.pin));
         co_await settleFrames();
+        if (entry.shotAfter != nullptr) {
+            failures += co_await save(*root, out, QString::fromLatin1(entry.shotAfter), size, dark);
+        }
     }
     if (!co_await waitFor([root] { return !root->findChildren<features::ChoiceCard *>().isEmpty(); })) {
         co_return failures + 1;

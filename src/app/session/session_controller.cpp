@@ -1,5 +1,6 @@
 #include "app/session/session_controller.h"
 
+#include "app/detached_task.h"
 #include "core/errors.h"
 #include "core/ids.h"
 #include "data/backup/backup_service.h"
@@ -8,8 +9,6 @@
 #include "data/repositories/settings_repository.h"
 #include "shared/display/pickers.h"
 
-#include <QTimer>
-#include <QCoroTimer>
 
 #include <utility>
 
@@ -24,6 +23,23 @@ constexpr char autoBackupPasswordEntry[] = "auto_backup_password";
 QString deviceUnlockReason(const QString &name)
 {
     return QStringLiteral("Desbloquear o perfil \"%1\" no Vorlek").arg(name);
+}
+
+QCoro::Task<void> closeDatabase(std::shared_ptr<AppDatabase> database)
+{
+    co_await database->close();
+}
+
+// The open database as the state hands it out: the state, the providers and the pages share
+// this pointer, and the database closes as soon as the last of them lets go. While the session
+// is unlocked its state is one of them, so that happens only after a lock. The vault keeps its
+// own reference and closes the database anyway before it opens or wipes the profile again.
+std::shared_ptr<AppDatabase> closedOnRelease(std::shared_ptr<AppDatabase> database)
+{
+    AppDatabase *const shared = database.get();
+    return std::shared_ptr<AppDatabase>(shared, [database = std::move(database)](AppDatabase *) mutable {
+        startDetached(closeDatabase(std::move(database)), "SessionController");
+    });
 }
 
 }  // namespace
@@ -67,6 +83,7 @@ std::shared_ptr<Vault> SessionController::currentVault()
 
 QCoro::Task<void> SessionController::init()
 {
+    const auto turn = co_await _queue.enter();
     const ProfileList profiles = co_await _services.registry->load();
     if (profiles.isEmpty()) {
         setState({SessionStatus::needsSetup, profiles, std::nullopt, nullptr});
@@ -81,12 +98,24 @@ QCoro::Task<void> SessionController::init()
 
 QCoro::Task<UnlockResult> SessionController::unlock(QString pin)
 {
-    auto vault = currentVault();
-    if (!vault) {
+    if (!_state.selectedId) {
         co_return UnlockWrongPin{PinAttempts{}};
     }
+    // The PIN was typed for the profile shown now, whatever is selected when the turn comes.
     const QString profileId = *_state.selectedId;
-    const PinAttempts attempts = PinAttempts::decode(co_await vault->readMeta(QString::fromLatin1(attemptsEntry)));
+    const auto turn = co_await _queue.enter();
+    const UnlockResult result = co_await unlockInTurn(profileId, std::move(pin));
+    co_return result;
+}
+
+QCoro::Task<UnlockResult> SessionController::unlockInTurn(QString profileId, QString pin)
+{
+    // Another operation opened, switched or left the profile first: nothing is checked or counted.
+    if (_state.status != SessionStatus::locked || !isSelected(profileId)) {
+        co_return UnlockWrongPin{PinAttempts{}};
+    }
+    auto vault = vaultFor(profileId);
+    const PinAttempts attempts = co_await readBoundedAttempts(vault);
     const auto remaining = attempts.remaining(_services.clock->nowUtc());
     if (remaining.count() > 0) {
         co_return UnlockMustWait{remaining};
@@ -104,17 +133,31 @@ QCoro::Task<UnlockResult> SessionController::unlock(QString pin)
 
 QCoro::Task<std::optional<UnlockResult>> SessionController::unlockWithDevice()
 {
-    auto vault = currentVault();
-    if (!vault || !co_await deviceUnlockEnabled()) {
+    if (!_state.selectedId) {
         co_return std::nullopt;
     }
     const QString profileId = *_state.selectedId;
-    const auto profile = _state.profile();
-    const bool confirmed = co_await askDevice(deviceUnlockReason(profile ? profile->name : QString()));
-    // The user may have picked another profile or the session moved on while the prompt ran.
-    if (!confirmed || _state.status != SessionStatus::locked || _state.selectedId != profileId) {
+    if (!co_await deviceUnlockEnabled() || !isSelected(profileId)) {
         co_return std::nullopt;
     }
+    const auto profile = _state.profile();
+    // The prompt runs outside the queue: a PIN typed meanwhile must not wait for it.
+    const bool confirmed = co_await askDevice(deviceUnlockReason(profile ? profile->name : QString()));
+    if (!confirmed) {
+        co_return std::nullopt;
+    }
+    const auto turn = co_await _queue.enter();
+    const std::optional<UnlockResult> result = co_await unlockWithDeviceInTurn(profileId);
+    co_return result;
+}
+
+QCoro::Task<std::optional<UnlockResult>> SessionController::unlockWithDeviceInTurn(QString profileId)
+{
+    // The user may have picked another profile, or the session moved on, while the prompt ran.
+    if (_state.status != SessionStatus::locked || !isSelected(profileId)) {
+        co_return std::nullopt;
+    }
+    auto vault = vaultFor(profileId);
     auto database = co_await vault->unlockWithDevice();
     if (!database) {
         co_return std::nullopt;
@@ -133,7 +176,8 @@ QCoro::Task<void> SessionController::opened(std::shared_ptr<Vault> vault, QStrin
         profiles = profiles.withProfile(co_await publicInfo(*entry, database));
     }
     co_await _services.registry->save(profiles);
-    setState({SessionStatus::unlocked, profiles, profileId, database});
+    _openDatabase = database;
+    setState({SessionStatus::unlocked, profiles, profileId, closedOnRelease(std::move(database))});
 }
 
 QCoro::Task<ProfileInfo> SessionController::publicInfo(ProfileInfo entry, std::shared_ptr<AppDatabase> database)
@@ -150,15 +194,22 @@ QCoro::Task<ProfileInfo> SessionController::publicInfo(ProfileInfo entry, std::s
 
 QCoro::Task<void> SessionController::lock()
 {
+    const auto turn = co_await _queue.enter();
+    co_await lockInTurn();
+}
+
+// Locked at once, so the router leaves the unlocked pages and every provider lets go; the
+// database closes when the last of them has (closedOnRelease). When nothing else held it, that
+// happened right here, and the lock ends once the file is closed.
+QCoro::Task<void> SessionController::lockInTurn()
+{
     if (_state.status != SessionStatus::unlocked) {
         co_return;
     }
-    auto vault = currentVault();
-    // Locked first, so every page and provider lets go of the database before it closes.
+    const std::shared_ptr<AppDatabase> opened = std::exchange(_openDatabase, nullptr);
     setState({SessionStatus::locked, _state.profiles, _state.selectedId, nullptr});
-    co_await QCoro::sleepFor(closeDelay);
-    if (vault) {
-        co_await vault->close();
+    if (opened && opened->isClosed()) {
+        co_await opened->close();
     }
 }
 
@@ -172,13 +223,15 @@ void SessionController::selectProfile(const QString &profileId)
 
 QCoro::Task<void> SessionController::switchTo(QString profileId)
 {
-    co_await lock();
+    const auto turn = co_await _queue.enter();
+    co_await lockInTurn();
     selectProfile(profileId);
 }
 
 QCoro::Task<void> SessionController::startNewProfile()
 {
-    co_await lock();
+    const auto turn = co_await _queue.enter();
+    co_await lockInTurn();
     setState({SessionStatus::needsSetup, _state.profiles, _state.selectedId, nullptr});
 }
 
@@ -221,6 +274,7 @@ QCoro::Task<void> SessionController::addAndSelect(QString profileId, QString nam
 
 QCoro::Task<void> SessionController::completeOnboarding(OnboardingData data)
 {
+    const auto turn = co_await _queue.enter();
     auto [profileId, database] = co_await createProfile(data.pin);
     SettingsRepository settings(*database);
     co_await settings.setUserName(data.userName);
@@ -239,6 +293,7 @@ QCoro::Task<void> SessionController::completeOnboarding(OnboardingData data)
 
 QCoro::Task<void> SessionController::completeRestore(BackupData backup, QString pin)
 {
+    const auto turn = co_await _queue.enter();
     auto [profileId, database] = co_await createProfile(std::move(pin));
     QString name = backup.profileName().trimmed();
     BackupService service(*database);
@@ -257,8 +312,13 @@ QCoro::Task<void> SessionController::wipeSelectedProfile()
     if (!_state.selectedId) {
         co_return;
     }
+    // Only the profile the user chose to erase, even if the selection moves before the turn.
     const QString profileId = *_state.selectedId;
-    co_await lock();
+    const auto turn = co_await _queue.enter();
+    if (!isSelected(profileId)) {
+        co_return;
+    }
+    co_await lockInTurn();
     if (_services.clearReminders) {
         co_await _services.clearReminders(profileId);
     }
@@ -275,6 +335,7 @@ QCoro::Task<void> SessionController::wipeSelectedProfile()
 
 QCoro::Task<void> SessionController::renameProfile(QString name)
 {
+    const auto turn = co_await _queue.enter();
     const QString trimmed = name.trimmed();
     if (!_state.database || !_state.profile() || trimmed.isEmpty()) {
         co_return;
@@ -288,23 +349,31 @@ QCoro::Task<void> SessionController::renameProfile(QString name)
 
 QCoro::Task<void> SessionController::setThemeColor(quint32 argb)
 {
+    const auto turn = co_await _queue.enter();
     if (!_state.database) {
         co_return;
     }
     co_await SettingsRepository(*_state.database).set(QStringLiteral("theme_color"), QString::number(argb));
-    co_await refreshPublicInfo();
+    co_await refreshPublicInfoInTurn();
 }
 
 QCoro::Task<void> SessionController::setProfilePhoto(std::optional<QString> photo)
 {
+    const auto turn = co_await _queue.enter();
     if (!_state.database) {
         co_return;
     }
     co_await SettingsRepository(*_state.database).set(QStringLiteral("profile_photo"), photo.value_or(QString()));
-    co_await refreshPublicInfo();
+    co_await refreshPublicInfoInTurn();
 }
 
 QCoro::Task<void> SessionController::refreshPublicInfo()
+{
+    const auto turn = co_await _queue.enter();
+    co_await refreshPublicInfoInTurn();
+}
+
+QCoro::Task<void> SessionController::refreshPublicInfoInTurn()
 {
     if (_state.status != SessionStatus::unlocked || !_state.database || !_state.profile()) {
         co_return;
@@ -313,10 +382,6 @@ QCoro::Task<void> SessionController::refreshPublicInfo()
     const ProfileInfo entry = *_state.profile();
     const ProfileInfo info = co_await publicInfo(entry, database);
     if (info.name == entry.name && info.themeColor == entry.themeColor && info.photo == entry.photo) {
-        co_return;
-    }
-    // The session may have moved on while the settings were read.
-    if (_state.database != database) {
         co_return;
     }
     const ProfileList profiles = _state.profiles.withProfile(info);
@@ -349,6 +414,7 @@ QCoro::Task<bool> SessionController::verifyPin(QString pin)
 
 QCoro::Task<void> SessionController::changePin(QString pin)
 {
+    const auto turn = co_await _queue.enter();
     auto vault = currentVault();
     if (!vault) {
         throw StateError(QStringLiteral("O banco está bloqueado."));
@@ -379,24 +445,43 @@ QCoro::Task<bool> SessionController::deviceUnlockEnabled()
 
 QCoro::Task<bool> SessionController::setDeviceUnlock(bool on)
 {
-    auto vault = currentVault();
-    if (!vault) {
+    if (!_state.selectedId) {
         co_return false;
     }
+    const QString profileId = *_state.selectedId;
     if (on && !co_await askDevice(QStringLiteral("Ativar o Windows Hello no Vorlek"))) {
         co_return false;
     }
-    co_await vault->writeMeta(QString::fromLatin1(deviceUnlockEntry), on ? std::optional<QString>(QStringLiteral("on")) : std::nullopt);
+    const auto turn = co_await _queue.enter();
+    if (!isSelected(profileId)) {
+        co_return false;
+    }
+    co_await vaultFor(profileId)->writeMeta(QString::fromLatin1(deviceUnlockEntry),
+                                            on ? std::optional<QString>(QStringLiteral("on")) : std::nullopt);
     co_return true;
 }
 
 QCoro::Task<PinAttempts> SessionController::readAttempts()
 {
+    const auto turn = co_await _queue.enter();
     auto vault = currentVault();
     if (!vault) {
         co_return PinAttempts{};
     }
-    co_return PinAttempts::decode(co_await vault->readMeta(QString::fromLatin1(attemptsEntry)));
+    const PinAttempts attempts = co_await readBoundedAttempts(vault);
+    co_return attempts;
+}
+
+// A wait stored while the clock ran ahead is cut to the longest wait from now, and stored so,
+// so that it ends on the clock instead of lasting as long as the clock was wrong.
+QCoro::Task<PinAttempts> SessionController::readBoundedAttempts(std::shared_ptr<Vault> vault)
+{
+    const PinAttempts stored = PinAttempts::decode(co_await vault->readMeta(QString::fromLatin1(attemptsEntry)));
+    const PinAttempts bounded = stored.boundedAt(_services.clock->nowUtc());
+    if (bounded != stored) {
+        co_await vault->writeMeta(QString::fromLatin1(attemptsEntry), bounded.encode());
+    }
+    co_return bounded;
 }
 
 QCoro::Task<std::optional<QString>> SessionController::readProfileMeta()
@@ -410,6 +495,7 @@ QCoro::Task<std::optional<QString>> SessionController::readProfileMeta()
 
 QCoro::Task<void> SessionController::writeProfileMeta(std::optional<QString> value)
 {
+    const auto turn = co_await _queue.enter();
     auto vault = currentVault();
     if (!vault) {
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session/operation_queue.h"
 #include "app/session/session_state.h"
 #include "core/clock.h"
 #include "data/backup/backup_data.h"
@@ -28,16 +29,19 @@ struct SessionServices {
 };
 
 // The single owner of which profile is selected and whether it is open; the only code that
-// opens and closes a profile's database.
+// opens and closes a profile's database. Operations that change the state or a profile's stored
+// entries run one at a time, in the order they were asked; each re-reads the state when its
+// turn comes. The open database is shared by the state and whoever took it from there, and
+// closes once the last of them lets go after the session left `unlocked`.
 class SessionController final : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds closeDelay{50};
-
     explicit SessionController(SessionServices services, QObject *parent = nullptr);
     ~SessionController() override;
 
     const SessionState &state() const { return _state; }
+    // No operation is running or waiting.
+    bool isIdle() const { return _queue.isIdle(); }
     // Throws "O banco está bloqueado." while no profile is open.
     std::shared_ptr<AppDatabase> database() const;
 
@@ -74,6 +78,12 @@ signals:
 
 private:
     void setState(SessionState state);
+    QCoro::Task<UnlockResult> unlockInTurn(QString profileId, QString pin);
+    QCoro::Task<std::optional<UnlockResult>> unlockWithDeviceInTurn(QString profileId);
+    QCoro::Task<void> lockInTurn();
+    QCoro::Task<void> refreshPublicInfoInTurn();
+    QCoro::Task<PinAttempts> readBoundedAttempts(std::shared_ptr<Vault> vault);
+    bool isSelected(const QString &profileId) const { return _state.selectedId == profileId; }
     std::shared_ptr<Vault> vaultFor(const QString &profileId);
     std::shared_ptr<Vault> currentVault();
     QCoro::Task<void> opened(std::shared_ptr<Vault> vault, QString profileId, std::shared_ptr<AppDatabase> database);
@@ -85,6 +95,9 @@ private:
 
     SessionServices _services;
     SessionState _state;
+    // The database object behind the state's shared handle, only to await its close on a lock.
+    std::shared_ptr<AppDatabase> _openDatabase;
+    OperationQueue _queue;
     QHash<QString, std::shared_ptr<Vault>> _vaults;
 };
 

@@ -1,5 +1,6 @@
 #include "data/database/connection.h"
 
+#include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
 #include "data/database/sqlite_exception.h"
 
@@ -130,9 +131,8 @@ private:
     // Straight through sqlite3_exec, so that the key text never reaches the statement cache.
     void applyKey()
     {
-        QByteArray pragma = QByteArrayLiteral("PRAGMA hexkey = '") + _hexKey + QByteArrayLiteral("';");
-        const int rc = sqlite3_exec(_handle, pragma.constData(), nullptr, nullptr, nullptr);
-        wipe(pragma);
+        const crypto::SecretBytes pragma = crypto::hexKeyPragma(_hexKey);
+        const int rc = sqlite3_exec(_handle, pragma.bytes().constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             // SQLite's own text could echo the statement; keep only the code.
             throw SqliteException(sqlite3_extended_errcode(_handle), QStringLiteral("The key could not be applied"));
@@ -209,11 +209,16 @@ void Connection::publish(ChangeSet changes)
 QCoro::Task<void> Connection::close()
 {
     if (_closed) {
+        if (_closedFile.isValid() && !_closedFile.isFinished()) {
+            const QFuture<void> pending = _closedFile;
+            co_await pending;
+        }
         co_return;
     }
     _closed = true;
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> done = promise->future();
+    _closedFile = done;
     promise->start();
     ConnectionWorker *worker = _worker.get();
     QMetaObject::invokeMethod(worker, [worker, promise] {

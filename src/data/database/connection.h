@@ -56,7 +56,8 @@ public:
     template<typename T>
     QCoro::Task<T> run(std::function<T(SqlSession &)> job);
 
-    // Ends the connection once the jobs given before have run; later jobs fail.
+    // Ends the connection once the jobs given before have run; later jobs fail. Every call
+    // resolves once the file is closed, also one made while an earlier close is under way.
     QCoro::Task<void> close();
     bool isClosed() const { return _closed; }
 
@@ -71,6 +72,7 @@ private:
 
     QString _path;
     bool _closed = false;
+    QFuture<void> _closedFile;
     QThread *_thread = nullptr;  // owned: stopped and deleted in the destructor
     std::unique_ptr<ConnectionWorker> _worker;
 

@@ -1,5 +1,6 @@
 #include "data/database/profile_file.h"
 
+#include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
 #include "data/database/sqlite_exception.h"
 
@@ -66,9 +67,8 @@ std::optional<int> readStoredSchemaVersion(const QString &path, QByteArray hexKe
         wipe(hexKey);
         throwFrom(guard.handle);
     }
-    QByteArray pragma = QByteArrayLiteral("PRAGMA hexkey = '") + hexKey + QByteArrayLiteral("';");
-    const int keyed = sqlite3_exec(guard.handle, pragma.constData(), nullptr, nullptr, nullptr);
-    wipe(pragma);
+    const crypto::SecretBytes pragma = crypto::hexKeyPragma(hexKey);
+    const int keyed = sqlite3_exec(guard.handle, pragma.bytes().constData(), nullptr, nullptr, nullptr);
     wipe(hexKey);
     if (keyed != SQLITE_OK) {
         throw SqliteException(sqlite3_extended_errcode(guard.handle), QStringLiteral("The key could not be applied"));

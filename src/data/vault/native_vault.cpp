@@ -1,8 +1,8 @@
 #include "data/vault/native_vault.h"
 
-#include "core/crypto/byte_text.h"
 #include "core/crypto/pin_hash.h"
 #include "core/crypto/random_bytes.h"
+#include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
 #include "data/database/profile_file.h"
 #include "data/vault/profile_id.h"
@@ -11,8 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <openssl/crypto.h>
-
+#include <algorithm>
 #include <utility>
 
 namespace vorlek {
@@ -22,24 +21,21 @@ namespace {
 constexpr qsizetype databaseKeyBytes = 32;
 const QString companionSuffixes[] = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
 
-// A Latin-1 copy of the key text that is wiped when it goes; a shared buffer is detached first,
-// so wiping never reaches a copy that a connection still holds.
-class KeyBytes {
-public:
-    explicit KeyBytes(const QString &key) : _bytes(key.toLatin1()) {}
-    ~KeyBytes()
-    {
-        if (!_bytes.isEmpty()) {
-            OPENSSL_cleanse(_bytes.data(), static_cast<size_t>(_bytes.size()));
-        }
+// The key entry's text as wiped bytes; none when the entry is missing.
+std::optional<crypto::SecretBytes> keyBytesOf(std::optional<QString> entry)
+{
+    if (!entry) {
+        return std::nullopt;
     }
-    KeyBytes(const KeyBytes &) = delete;
-    KeyBytes &operator=(const KeyBytes &) = delete;
-    const QByteArray &bytes() const { return _bytes; }
+    return crypto::SecretBytes::takeLatin1(*entry);
+}
 
-private:
-    QByteArray _bytes;
-};
+bool isDatabaseKey(const crypto::SecretBytes &key)
+{
+    return key.size() == 2 * databaseKeyBytes && std::all_of(key.bytes().cbegin(), key.bytes().cend(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
 
 void removeFile(const QString &path)
 {
@@ -117,51 +113,63 @@ QCoro::Task<std::shared_ptr<AppDatabase>> NativeVault::create(QString pin)
 {
     co_await close();
     deleteDbFiles();
-    QByteArray keyBytes = crypto::randomBytes(databaseKeyBytes);
-    const QString key = crypto::bytesToHex(keyBytes);
-    OPENSSL_cleanse(keyBytes.data(), static_cast<size_t>(keyBytes.size()));
+    crypto::SecretBytes key;
+    {
+        QByteArray random = crypto::randomBytes(databaseKeyBytes);
+        key = crypto::secretHex(random);
+        crypto::wipe(random);
+    }
     const QString hash = co_await crypto::PinHash::create(pin);
-    co_await _context.store->write(keyDbKey(), key);
+    crypto::wipe(pin);
+    {
+        // The store takes text; this copy is the only one left once the write has returned.
+        QString keyText = QString::fromLatin1(key.bytes());
+        co_await _context.store->write(keyDbKey(), keyText);
+        crypto::wipe(keyText);
+    }
     co_await _context.store->write(keyPinHash(), hash);
-    co_return co_await open(key, Missing::create);
+    co_return co_await open(std::move(key), Missing::create);
 }
 
 QCoro::Task<std::shared_ptr<AppDatabase>> NativeVault::unlock(QString pin)
 {
     const std::optional<QString> hash = co_await _context.store->read(keyPinHash());
-    const std::optional<QString> key = co_await _context.store->read(keyDbKey());
+    std::optional<crypto::SecretBytes> key = keyBytesOf(co_await _context.store->read(keyDbKey()));
     if (!hash || !key) {
+        crypto::wipe(pin);
         co_return std::shared_ptr<AppDatabase>();
     }
-    if (!co_await crypto::PinHash::verify(pin, *hash)) {
+    const bool matches = co_await crypto::PinHash::verify(pin, *hash);
+    crypto::wipe(pin);
+    if (!matches) {
         co_return std::shared_ptr<AppDatabase>();
     }
     co_await close();
-    co_return co_await open(*key, Missing::refuse);
+    co_return co_await open(std::move(*key), Missing::refuse);
 }
 
 QCoro::Task<std::shared_ptr<AppDatabase>> NativeVault::unlockWithDevice()
 {
-    const std::optional<QString> key = co_await _context.store->read(keyDbKey());
+    std::optional<crypto::SecretBytes> key = keyBytesOf(co_await _context.store->read(keyDbKey()));
     if (!key) {
         co_return std::shared_ptr<AppDatabase>();
     }
     co_await close();
-    co_return co_await open(*key, Missing::refuse);
+    co_return co_await open(std::move(*key), Missing::refuse);
 }
 
 QCoro::Task<bool> NativeVault::verifyPin(QString pin)
 {
     const std::optional<QString> hash = co_await _context.store->read(keyPinHash());
-    if (!hash) {
-        co_return false;
-    }
-    co_return co_await crypto::PinHash::verify(pin, *hash);
+    const bool matches = hash && co_await crypto::PinHash::verify(pin, *hash);
+    crypto::wipe(pin);
+    co_return matches;
 }
 
 QCoro::Task<void> NativeVault::changePin(QString newPin)
 {
     const QString hash = co_await crypto::PinHash::create(newPin);
+    crypto::wipe(newPin);
     co_await _context.store->write(keyPinHash(), hash);
 }
 
@@ -179,11 +187,17 @@ QCoro::Task<void> NativeVault::wipe()
     deleteDbFiles();
     co_await _context.store->remove(keyDbKey());
     co_await _context.store->remove(keyPinHash());
-    const QMap<QString, QString> entries = co_await _context.store->readAll();
+    QMap<QString, QString> entries = co_await _context.store->readAll();
+    QStringList names = entries.keys();
+    // Only the names are needed; the values (other profiles' keys among them) go at once.
+    for (QString &value : entries) {
+        crypto::wipe(value);
+    }
+    entries.clear();
     const QString prefix = metaPrefix();
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (it.key().startsWith(prefix)) {
-            co_await _context.store->remove(it.key());
+    for (const QString &name : std::as_const(names)) {
+        if (name.startsWith(prefix)) {
+            co_await _context.store->remove(name);
         }
     }
 }
@@ -204,9 +218,9 @@ QCoro::Task<void> NativeVault::writeMeta(QString name, std::optional<QString> va
 
 // Only create may make a new file: unlocking a profile whose file has gone would otherwise
 // show an empty profile and let later backups prune the good copies.
-QCoro::Task<std::shared_ptr<AppDatabase>> NativeVault::open(QString key, Missing missing)
+QCoro::Task<std::shared_ptr<AppDatabase>> NativeVault::open(crypto::SecretBytes key, Missing missing)
 {
-    if (!crypto::isLowerHex(key, 2 * databaseKeyBytes)) {
+    if (!isDatabaseKey(key)) {
         throw StateError(QStringLiteral("A chave do banco deste perfil está danificada."));
     }
     const QString file = dbFile();
@@ -214,18 +228,17 @@ QCoro::Task<std::shared_ptr<AppDatabase>> NativeVault::open(QString key, Missing
         throw StateError(QStringLiteral("O arquivo deste perfil não foi encontrado."));
     }
     copyBeforeMigration(file, key);
-    const KeyBytes hexKey(key);
-    std::unique_ptr<AppDatabase> opened = co_await openProfileDatabase(file, hexKey.bytes(), _context.clock);
+    // The connection gets a buffer of its own and wipes it once the file is keyed.
+    std::unique_ptr<AppDatabase> opened = co_await openProfileDatabase(file, key.copy(), _context.clock);
     _database = std::shared_ptr<AppDatabase>(std::move(opened));
     // A copy: QCoro moves from an lvalue given to co_return, which would empty the member.
     std::shared_ptr<AppDatabase> result = _database;
     co_return result;
 }
 
-void NativeVault::copyBeforeMigration(const QString &file, const QString &key) const
+void NativeVault::copyBeforeMigration(const QString &file, const crypto::SecretBytes &key) const
 {
-    const KeyBytes hexKey(key);
-    const std::optional<int> version = readStoredSchemaVersion(file, hexKey.bytes());
+    const std::optional<int> version = readStoredSchemaVersion(file, key.copy());
     if (!version || *version == 0 || *version >= AppDatabase::schemaVersion) {
         return;
     }

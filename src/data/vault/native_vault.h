@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/crypto/secret_bytes.h"
 #include "data/vault/vault.h"
 #include "data/vault/vault_context.h"
 
@@ -34,8 +35,8 @@ private:
     QString metaPrefix() const;
     QString dbFileName() const;
 
-    QCoro::Task<std::shared_ptr<AppDatabase>> open(QString key, Missing missing);
-    void copyBeforeMigration(const QString &file, const QString &key) const;
+    QCoro::Task<std::shared_ptr<AppDatabase>> open(crypto::SecretBytes key, Missing missing);
+    void copyBeforeMigration(const QString &file, const crypto::SecretBytes &key) const;
     void deleteDbFiles() const;
 
     QString _id;

@@ -6,6 +6,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <vector>
 
 namespace vorlek {
 
@@ -66,6 +67,18 @@ ProfileList ProfileList::withLastUsed(const QString &id) const
 ProfileList ProfileList::without(const QString &id) const
 {
     ProfileList result = *this;
+    const auto removed = std::find_if(profiles.cbegin(), profiles.cend(), [&](const ProfileInfo &p) { return p.id == id; });
+    if (removed == profiles.cend()) {
+        return result;
+    }
+    // Entries that followed the removed profile now follow the one before it.
+    const std::optional<QString> before =
+        removed == profiles.cbegin() ? std::nullopt : std::optional<QString>(std::prev(removed)->id);
+    for (UnreadProfileEntry &entry : result.unread) {
+        if (entry.after == id) {
+            entry.after = before;
+        }
+    }
     result.profiles.removeIf([&](const ProfileInfo &p) { return p.id == id; });
     if (result.last == id) {
         result.last.reset();
@@ -79,8 +92,25 @@ QString ProfileList::encode() const
     document["version"] = 1;
     document["last"] = last ? Json(last->toStdString()) : Json(nullptr);
     Json array = Json::array();
+    std::vector<bool> written(static_cast<size_t>(unread.size()), false);
+    const auto appendUnreadAfter = [&](const std::optional<QString> &after) {
+        for (qsizetype i = 0; i < unread.size(); ++i) {
+            if (!written[static_cast<size_t>(i)] && unread[i].after == after) {
+                array.push_back(unread[i].entry);
+                written[static_cast<size_t>(i)] = true;
+            }
+        }
+    };
+    appendUnreadAfter(std::nullopt);
     for (const ProfileInfo &profile : profiles) {
         array.push_back(profile.toJson());
+        appendUnreadAfter(profile.id);
+    }
+    // An entry whose anchor is no longer listed still goes back into the file.
+    for (qsizetype i = 0; i < unread.size(); ++i) {
+        if (!written[static_cast<size_t>(i)]) {
+            array.push_back(unread[i].entry);
+        }
     }
     document["profiles"] = std::move(array);
     return QString::fromStdString(document.dump());
@@ -101,7 +131,10 @@ ProfileList ProfileList::decode(const QString &text)
         try {
             list.profiles.append(ProfileInfo::fromJson(entry));
         } catch (const FormatError &error) {
-            qDebug() << "profile registry: skipping a malformed profile:" << error.message();
+            qDebug() << "profile registry: keeping an entry that is not a readable profile:" << error.message();
+            const std::optional<QString> after =
+                list.profiles.isEmpty() ? std::nullopt : std::optional<QString>(list.profiles.last().id);
+            list.unread.append({after, entry});
         }
     }
     list.last = readLast(document);

@@ -24,7 +24,10 @@ ProfileList legacyProfileList()
     profile.id = legacyProfileId;
     profile.name = QStringLiteral("Meu perfil");
     profile.color = legacyProfileColor;
-    return ProfileList{{profile}, legacyProfileId};
+    ProfileList list;
+    list.profiles = {profile};
+    list.last = legacyProfileId;
+    return list;
 }
 
 }  // namespace

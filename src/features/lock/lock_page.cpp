@@ -5,6 +5,7 @@
 #include "features/lock/profile_chip.h"
 #include "shared/icons/glyph.h"
 #include "app/detached_task.h"
+#include "core/errors.h"
 #include "shared/display/content_width.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/button.h"
@@ -145,9 +146,26 @@ void LockPage::rebuild()
     rebuildHeading(profiles);
     rebuildChips(profiles);
     if (!_pad || profiles.selectedId != _padProfileId) {
+        const bool shownBefore = _pad != nullptr;
         replacePad(profiles.selectedId);
+        if (shownBefore) {
+            showOtherProfile();
+        }
     }
     updatePad();
+}
+
+// Whatever changed the selection (a chip, a switch from an open profile, a wipe), the page
+// shows nothing of the previous profile: its message, wait and Windows Hello button go, and
+// the new profile's own are read.
+void LockPage::showOtherProfile()
+{
+    _error.reset();
+    _countdown.stop();
+    _wait = microseconds::zero();
+    _deviceEnabled = false;
+    updateDeviceButton();
+    app::startDetached(refreshWait(), "LockPage");
 }
 
 void LockPage::rebuildHeading(const LockProfiles &profiles)
@@ -268,8 +286,23 @@ QCoro::Task<void> LockPage::submit(QString pin)
     const QPointer<LockPage> self(this);
     LockSession &session = _session;
     const std::optional<QString> asked = session.profiles().selectedId;
-    const PinOutcome outcome = co_await session.unlock(std::move(pin));
+    PinOutcome outcome;
+    std::optional<QString> failure;
+    try {
+        outcome = co_await session.unlock(std::move(pin));
+    } catch (const VorlekError &error) {
+        failure = error.message();
+    } catch (const std::exception &) {
+        failure = QStringLiteral("Não foi possível abrir este perfil.");
+    }
     if (!self || session.profiles().selectedId != asked) {
+        co_return;
+    }
+    // The profile could not be opened for another reason than the PIN (its file is gone, the
+    // system's password store refused): say so, or the user would retry in silence.
+    if (failure) {
+        self->_error = failure;
+        self->updatePad();
         co_return;
     }
     if (const auto *mustWait = std::get_if<PinMustWait>(&outcome)) {
@@ -283,9 +316,6 @@ QCoro::Task<void> LockPage::submit(QString pin)
 void LockPage::select(QString profileId)
 {
     _session.selectProfile(profileId);
-    _error.reset();
-    updatePad();
-    app::startDetached(refreshWait(), "LockPage");
 }
 
 QCoro::Task<void> LockPage::unlockWithDevice()

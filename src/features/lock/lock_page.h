@@ -46,6 +46,7 @@ private:
     void rebuildHeading(const LockProfiles &profiles);
     void rebuildChips(const LockProfiles &profiles);
     void replacePad(const std::optional<QString> &profileId);
+    void showOtherProfile();
     void updatePad();
     void updateDeviceButton();
 

@@ -6,7 +6,8 @@ namespace vorlek::features {
 
 QString formatWait(std::chrono::microseconds wait)
 {
-    const auto seconds = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(wait).count());
+    // Rounded up, so a wait that has just begun reads its full length and "0 s" only shows at its end.
+    const auto seconds = std::max<qint64>(0, std::chrono::ceil<std::chrono::seconds>(wait).count());
     if (seconds < 60) {
         return QStringLiteral("%1 s").arg(seconds);
     }

@@ -6,7 +6,7 @@
 
 namespace vorlek::features {
 
-// "30 s" below one minute, else "4 min 59 s" with two-digit seconds.
+// The whole seconds left, rounded up: "30 s" below one minute, else "4 min 59 s".
 QString formatWait(std::chrono::microseconds wait);
 QString waitMessage(std::chrono::microseconds wait);
 // The message after a wrong PIN, with the attempts left before a wait starts.

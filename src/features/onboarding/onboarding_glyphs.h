@@ -12,7 +12,6 @@ inline constexpr ui::Glyph cloudSync{0xeb5a};
 inline constexpr ui::Glyph personAdd{0xe7fe};
 inline constexpr ui::Glyph radioChecked{0xe837};
 inline constexpr ui::Glyph radioUnchecked{0xe836};
-inline constexpr ui::Glyph addAPhoto{0xe439};
 inline constexpr ui::Glyph dashboard{0xe871};
 
 }  // namespace vorlek::features::onboarding_glyphs

@@ -9,7 +9,6 @@
 #include "features/onboarding/pin_entry.h"
 #include "shared/brand/vorlek_mark.h"
 #include "shared/display/content_width.h"
-#include "shared/display/image_tools.h"
 #include "shared/ui/button.h"
 #include "shared/ui/cents_field.h"
 #include "shared/ui/card.h"
@@ -19,7 +18,6 @@
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
 #include "shared/ui/progress.h"
-#include "shared/ui/snack_bar.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/text_field.h"
 #include "shared/ui/theme_access.h"
@@ -122,9 +120,6 @@ void OnboardingPage::showStep(bool fade)
         _body->hide();
         _body->deleteLater();
     }
-    _photoButton = nullptr;
-    _photoHint = nullptr;
-    _removePhoto = nullptr;
     _moduleControls = nullptr;
     _finishButton = nullptr;
     _finishSpinner = nullptr;
@@ -265,38 +260,6 @@ QWidget *OnboardingPage::nameStep()
                             QStringLiteral("Pode ser o seu nome ou o de uma empresa. Ele aparece na tela inicial e na "
                                            "escolha de perfil.")));
 
-    auto *photoRow = new QHBoxLayout;
-    photoRow->setSpacing(16);
-    auto *photo = new PhotoButton(72, content);
-    photo->setObjectName(QStringLiteral("photoButton"));
-    photo->setToolTip(QStringLiteral("Foto do perfil"));
-    photo->setAccessibleName(QStringLiteral("Foto do perfil"));
-    photoRow->addWidget(photo);
-    auto *photoTexts = new QVBoxLayout;
-    photoTexts->setSpacing(2);
-    auto *photoTitle = new ui::Label(QStringLiteral("Foto do perfil"), &app::TextTheme::titleSmall,
-                                     &app::ColorScheme::onSurface, content);
-    auto *hint = new ui::Label(QString(), &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant, content);
-    hint->setWordWrap(true);
-    photoTexts->addStretch(1);
-    photoTexts->addWidget(photoTitle);
-    photoTexts->addWidget(hint);
-    photoTexts->addStretch(1);
-    photoRow->addLayout(photoTexts, 1);
-    auto *remove = new ui::Button(QStringLiteral("Remover foto"), ui::Button::Variant::text, content);
-    remove->setGlyph(ui::glyphs::close);
-    photoRow->addWidget(remove, 0, Qt::AlignVCenter);
-    column->addLayout(photoRow);
-    _photoButton = photo;
-    _photoHint = hint;
-    _removePhoto = remove;
-    connect(photo, &QAbstractButton::clicked, this, [this] { app::startDetached(choosePhoto(), "onboarding photo"); });
-    connect(remove, &QAbstractButton::clicked, this, [this] {
-        _state.setPhoto(std::nullopt);
-        refreshPhoto();
-    });
-    refreshPhoto();
-
     auto *field = new ui::TextField(QStringLiteral("Nome do perfil"), content);
     field->setObjectName(QStringLiteral("profileNameField"));
     field->setPlaceholder(QStringLiteral("Seu nome / Minha Empresa"));
@@ -334,24 +297,27 @@ QWidget *OnboardingPage::pinStep()
                                          QStringLiteral("Digite os mesmos 6 dígitos de novo."))
                                  : title(QStringLiteral("Crie seu PIN"),
                                          QStringLiteral("Ele será pedido sempre que você abrir o app.")));
-    if (!confirming) {
-        const app::ColorScheme &colors = ui::themeOf(this).colors;
-        auto *card = new ui::Card(content);
-        card->setObjectName(QStringLiteral("pinWarning"));
-        card->setColor(colors.tertiaryContainer);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(12);
-        row->addWidget(new GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0,
-                       Qt::AlignTop);
-        auto *text = new ui::Label(
-            QStringLiteral("Importante: se você esquecer o PIN, não há como recuperá-lo. A única saída será apagar os "
-                           "dados deste aparelho e restaurar um backup. Por isso, faça backups com frequência."),
-            &app::TextTheme::bodyMedium, &app::ColorScheme::onTertiaryContainer, card);
-        text->setWordWrap(true);
-        row->addWidget(text, 1);
-        card->body()->addLayout(row);
-        column->addWidget(card);
-    }
+    // Both phases hold the card's room, so the pad stays where it is when the phase changes;
+    // the confirm phase shows no card.
+    const app::ColorScheme &colors = ui::themeOf(this).colors;
+    auto *card = new ui::Card(content);
+    card->setObjectName(QStringLiteral("pinWarning"));
+    card->setColor(colors.tertiaryContainer);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0, Qt::AlignTop);
+    auto *text = new ui::Label(
+        QStringLiteral("Importante: se você esquecer o PIN, não há como recuperá-lo. A única saída será apagar os "
+                       "dados deste aparelho e restaurar um backup. Por isso, faça backups com frequência."),
+        &app::TextTheme::bodyMedium, &app::ColorScheme::onTertiaryContainer, card);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    card->body()->addLayout(row);
+    QSizePolicy keepRoom = card->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    card->setSizePolicy(keepRoom);
+    card->setVisible(!confirming);
+    column->addWidget(card);
     QWidget *pad = createPinEntry([this](QString pin) {
         acceptPin(pin);
         return nothingToAwait();
@@ -417,6 +383,10 @@ QWidget *OnboardingPage::modulesStep()
     cards->addWidget(chipBox);
     column->addWidget(controls);
     refreshModules();
+    // The step's first field takes the focus, or it would fall on "Voltar" when the pad goes.
+    if (auto *first = cardBox->findChild<ChoiceCard *>()) {
+        QTimer::singleShot(0, first, [first] { first->setFocus(Qt::OtherFocusReason); });
+    }
 
     auto *buttons = new QVBoxLayout;
     auto *proceed = mainButton(QStringLiteral("Continuar"), content);
@@ -532,17 +502,6 @@ void OnboardingPage::refreshFinish()
     }
 }
 
-void OnboardingPage::refreshPhoto()
-{
-    if (_photoButton == nullptr) {
-        return;
-    }
-    _photoButton->setPhoto(_state.photo());
-    _photoHint->setText(_state.photo() ? QStringLiteral("Toque para trocar")
-                                       : QStringLiteral("Use uma foto no lugar das iniciais"));
-    _removePhoto->setVisible(_state.photo().has_value());
-}
-
 void OnboardingPage::next()
 {
     _state.next();
@@ -558,29 +517,6 @@ void OnboardingPage::back()
     showStep(true);
 }
 
-QCoro::Task<void> OnboardingPage::choosePhoto()
-{
-    const QPointer<OnboardingPage> self(this);
-    const PhotoFilePicker picker = _services.pickPhoto;
-    if (!picker) {
-        co_return;
-    }
-    const std::optional<QByteArray> bytes = co_await picker(this);
-    if (self == nullptr || !bytes) {
-        co_return;
-    }
-    const std::optional<QString> photo = co_await ui::squarePhotoBase64(*bytes);
-    if (self == nullptr) {
-        co_return;
-    }
-    if (!photo) {
-        ui::showMessage(this, QStringLiteral("Não foi possível abrir essa imagem. Tente outra (JPG ou PNG)."));
-        co_return;
-    }
-    _state.setPhoto(photo);
-    refreshPhoto();
-}
-
 QCoro::Task<void> OnboardingPage::finish()
 {
     if (_state.isBusy()) {
@@ -594,13 +530,12 @@ QCoro::Task<void> OnboardingPage::finish()
     const QPointer<OnboardingPage> self(this);
     // Held here, so the creation runs to its end even when the route change removes the page.
     const std::shared_ptr<OnboardingSession> session = _services.session;
-    const std::optional<QString> photo = _state.photo();
     QString failure;
     try {
         if (session == nullptr) {
             throw std::runtime_error("sessão indisponível");
         }
-        co_await session->createProfile(*data, photo);
+        co_await session->createProfile(*data);
         co_return;
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());

@@ -3,7 +3,6 @@
 #include "app/pages/app_context.h"
 #include "features/onboarding/onboarding_session.h"
 #include "features/onboarding/onboarding_state.h"
-#include "features/onboarding/photo_file_dialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,16 +21,13 @@ class TextField;
 
 namespace vorlek::features {
 
-class PhotoButton;
-
 // What the wizard needs of the running application.
 struct OnboardingServices {
     std::shared_ptr<OnboardingSession> session;
-    PhotoFilePicker pickPhoto;
 };
 
-// The first-run and new-profile wizard at "/welcome", outside the shell: welcome, profile name
-// and photo, PIN, modules and first account, handed to the session in one go.
+// The first-run and new-profile wizard at "/welcome", outside the shell: welcome, profile name,
+// PIN, modules and first account, handed to the session in one go.
 class OnboardingPage : public QWidget {
     Q_OBJECT
 
@@ -57,10 +53,8 @@ private:
     void next();
     void back();
     void acceptPin(const QString &pin);
-    void refreshPhoto();
     void refreshModules();
     void refreshFinish();
-    QCoro::Task<void> choosePhoto();
     QCoro::Task<void> finish();
 
     OnboardingServices _services;
@@ -72,9 +66,6 @@ private:
     QPointer<QWidget> _body;
 
     // Controls of the step shown now, gone with it.
-    QPointer<PhotoButton> _photoButton;
-    QPointer<ui::Label> _photoHint;
-    QPointer<ui::Button> _removePhoto;
     QPointer<QWidget> _moduleControls;
     QPointer<ui::Button> _finishButton;
     QPointer<ui::ProgressIndicator> _finishSpinner;

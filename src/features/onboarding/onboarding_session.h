@@ -21,9 +21,9 @@ public:
 
     // True while a further profile is being set up next to existing ones.
     virtual bool canCancelSetup() const = 0;
-    // Creates and opens the profile, then stores its photo when one was chosen; any failure
-    // reaches the caller. Runs to its end even when the wizard is gone in between.
-    virtual QCoro::Task<void> createProfile(OnboardingData data, std::optional<QString> photo) = 0;
+    // Creates and opens the profile; any failure reaches the caller. Runs to its end even when
+    // the wizard is gone in between.
+    virtual QCoro::Task<void> createProfile(OnboardingData data) = 0;
     virtual void cancelNewProfile() = 0;
 };
 

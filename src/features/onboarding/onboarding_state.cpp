@@ -1,5 +1,6 @@
 #include "features/onboarding/onboarding_state.h"
 
+#include "core/crypto/secret_bytes.h"
 #include "core/money.h"
 #include "features/onboarding/onboarding_glyphs.h"
 
@@ -50,11 +51,25 @@ void OnboardingState::next()
     _step = std::min(_step + 1, lastStep);
 }
 
+OnboardingState::~OnboardingState()
+{
+    forget(_firstPin);
+    forget(_confirmedPin);
+}
+
+void OnboardingState::forget(std::optional<QString> &pin)
+{
+    if (pin) {
+        crypto::wipe(*pin);
+    }
+    pin.reset();
+}
+
 void OnboardingState::back()
 {
     if (_step == 2) {
-        _firstPin.reset();
-        _confirmedPin.reset();
+        forget(_firstPin);
+        forget(_confirmedPin);
         _pinError.reset();
     }
     _step = std::max(_step - 1, 0);
@@ -72,7 +87,7 @@ OnboardingState::PinOutcome OnboardingState::submitPin(const QString &digits)
         return PinOutcome::firstAccepted;
     }
     if (digits != *_firstPin) {
-        _firstPin.reset();
+        forget(_firstPin);
         _pinError = QStringLiteral("Os PINs não conferem. Vamos começar de novo.");
         return PinOutcome::mismatch;
     }

@@ -40,6 +40,12 @@ class OnboardingState {
 public:
     enum class PinOutcome { tooEasy, firstAccepted, confirmed, mismatch };
 
+    OnboardingState() = default;
+    OnboardingState(const OnboardingState &) = default;
+    OnboardingState &operator=(const OnboardingState &) = default;
+    // Wipes the PINs it still holds.
+    ~OnboardingState();
+
     int step() const { return _step; }
     void next();
     void back();
@@ -47,8 +53,6 @@ public:
     const QString &profileName() const { return _profileName; }
     void setProfileName(const QString &name) { _profileName = name; }
     bool canLeaveName() const { return !_profileName.trimmed().isEmpty(); }
-    const std::optional<QString> &photo() const { return _photo; }
-    void setPhoto(std::optional<QString> photo) { _photo = std::move(photo); }
 
     bool isConfirmingPin() const { return _firstPin.has_value(); }
     const std::optional<QString> &confirmedPin() const { return _confirmedPin; }
@@ -81,9 +85,10 @@ public:
     void finishFailed(const QString &reason);
 
 private:
+    static void forget(std::optional<QString> &pin);
+
     int _step = 0;
     QString _profileName;
-    std::optional<QString> _photo;
     std::optional<QString> _firstPin;
     std::optional<QString> _confirmedPin;
     std::optional<QString> _pinError;

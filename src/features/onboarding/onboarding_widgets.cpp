@@ -133,44 +133,6 @@ void ChoiceCard::paintEvent(QPaintEvent *)
     }
 }
 
-PhotoButton::PhotoButton(int diameter, QWidget *parent) : QAbstractButton(parent), _diameter(diameter)
-{
-    setFixedSize(diameter, diameter);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
-
-void PhotoButton::setPhoto(const std::optional<QString> &base64)
-{
-    _image = QPixmap();
-    if (base64) {
-        _image.loadFromData(QByteArray::fromBase64(base64->toLatin1()), "PNG");
-    }
-    update();
-}
-
-void PhotoButton::paintEvent(QPaintEvent *)
-{
-    const app::ColorScheme &colors = ui::themeOf(this).colors;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath circle;
-    circle.addEllipse(QRectF(rect()));
-    if (_image.isNull()) {
-        painter.fillPath(circle, colors.primaryContainer);
-        ui::paintGlyph(painter, QRectF(rect()), onboarding_glyphs::addAPhoto, colors.onPrimaryContainer,
-                       _diameter * 0.42);
-    } else {
-        painter.setClipPath(circle);
-        painter.drawPixmap(rect(), _image);
-        painter.setClipping(false);
-    }
-    ui::paintStateLayer(painter, circle, colors.onSurface, underMouse(), isDown(), false);
-    if (ui::showsFocusRing(this)) {
-        ui::paintFocusRing(painter, QRectF(rect()), _diameter / 2.0, colors.secondary);
-    }
 }
 
 }  // namespace vorlek::features

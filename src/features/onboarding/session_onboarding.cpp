@@ -11,14 +11,11 @@ bool SessionOnboarding::canCancelSetup() const
     return _session->state().canCancelSetup();
 }
 
-QCoro::Task<void> SessionOnboarding::createProfile(OnboardingData data, std::optional<QString> photo)
+QCoro::Task<void> SessionOnboarding::createProfile(OnboardingData data)
 {
     // The session outlives the wizard, which is gone as soon as the new profile is open.
     auto session = _session;
     co_await session->completeOnboarding(std::move(data));
-    if (photo) {
-        co_await session->setProfilePhoto(std::move(photo));
-    }
 }
 
 void SessionOnboarding::cancelNewProfile()

@@ -13,7 +13,7 @@ public:
     explicit SessionOnboarding(std::shared_ptr<app::SessionController> session);
 
     bool canCancelSetup() const override;
-    QCoro::Task<void> createProfile(OnboardingData data, std::optional<QString> photo) override;
+    QCoro::Task<void> createProfile(OnboardingData data) override;
     void cancelNewProfile() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "shared/pin_pad/pin_pad.h"
 
 #include "shared/icons/glyph.h"
+#include "core/crypto/secret_bytes.h"
 #include "app/detached_task.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
@@ -27,6 +28,33 @@ constexpr int keySpacing = 12;
 constexpr int keyWidth = (keypadMaximumWidth - 2 * keySpacing) / 3;
 constexpr QSize keySize{keyWidth, keyWidth * 100 / 135};
 constexpr Glyph backspaceGlyph{0xe14a};
+
+int wrappedLines(const QFontMetrics &metrics, const QString &text, int width)
+{
+    const QRect box = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::AlignCenter | Qt::TextWordWrap, text);
+    return std::max(1, (box.height() + metrics.leading()) / metrics.lineSpacing());
+}
+
+// The narrowest width that keeps the text on as few lines as `available` allows, so that a
+// wrapped message has lines of about equal length instead of one word alone on the last.
+int balancedWidth(const QFontMetrics &metrics, const QString &text, int available)
+{
+    const int lines = wrappedLines(metrics, text, available);
+    if (lines <= 1) {
+        return available;
+    }
+    int low = 1;
+    int high = available;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (wrappedLines(metrics, text, middle) <= lines) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
 
 }  // namespace
 
@@ -194,7 +222,10 @@ PinPad::PinPad(PinCompletion onCompleted, QWidget *parent)
     refresh();
 }
 
-PinPad::~PinPad() = default;
+PinPad::~PinPad()
+{
+    crypto::wipe(_digits);
+}
 
 QWidget *PinPad::buildKeypad()
 {
@@ -281,6 +312,21 @@ void PinPad::showEvent(QShowEvent *event)
     }
 }
 
+void PinPad::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    balanceMessage();
+}
+
+void PinPad::balanceMessage()
+{
+    const int available = _messageLine->width();
+    const int width = _message->text().isEmpty() ? available
+                                                  : balancedWidth(_message->fontMetrics(), _message->text(), available);
+    const int side = std::max(0, (available - width) / 2);
+    _message->setContentsMargins(side, 0, side, 0);
+}
+
 void PinPad::takeFocus()
 {
     setFocus(Qt::OtherFocusReason);
@@ -298,7 +344,8 @@ void PinPad::add(QChar digit)
     refresh();
     emit digitsChanged();
     if (_busy) {
-        app::startDetached(complete(_digits), "PinPad");
+        // The handler gets its own copy, so the pad can wipe its digits whatever the handler keeps.
+        app::startDetached(complete(QString(_digits.constData(), _digits.size())), "PinPad");
     }
 }
 
@@ -307,6 +354,7 @@ void PinPad::backspace()
     if (!isActive() || _digits.isEmpty()) {
         return;
     }
+    _digits[_digits.size() - 1] = QChar(u'\0');  // the dropped digit stays in the buffer otherwise
     _digits.chop(1);
     refresh();
     emit digitsChanged();
@@ -326,7 +374,7 @@ QCoro::Task<void> PinPad::complete(QString pin)
     }
     if (self) {
         self->_busy = false;
-        self->_digits.clear();
+        crypto::wipe(self->_digits);
         self->refresh();
         emit self->digitsChanged();
     }
@@ -340,6 +388,7 @@ void PinPad::refresh()
     _dots->setCount(static_cast<int>(_digits.size()));
     _dots->setErrorBorder(_error.has_value());
     _message->setText(_error.value_or(QString()));
+    balanceMessage();
     _messageLine->setCurrentIndex(_busy ? 1 : 0);
     const bool active = isActive();
     for (PinKey *key : std::as_const(_keys)) {

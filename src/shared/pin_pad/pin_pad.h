@@ -90,6 +90,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool isActive() const { return _inputEnabled && !_busy; }
@@ -97,6 +98,7 @@ private:
     void backspace();
     QCoro::Task<void> complete(QString pin);
     void refresh();
+    void balanceMessage();
     void takeFocus();
     QWidget *buildKeypad();
 

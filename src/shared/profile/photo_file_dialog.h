@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace vorlek::features {
+namespace vorlek::ui {
 
 // Gives the bytes of a picture file the user picked, or none when nothing was picked.
 using PhotoFilePicker = std::function<QCoro::Task<std::optional<QByteArray>>(QWidget *context)>;
@@ -20,4 +20,4 @@ using PhotoFilePicker = std::function<QCoro::Task<std::optional<QByteArray>>(QWi
 // cannot be read gives empty bytes, which no image decoder accepts.
 QCoro::Task<std::optional<QByteArray>> pickPhotoFile(QPointer<QWidget> context, platform::AutoLockPause &pause);
 
-}  // namespace vorlek::features
+}  // namespace vorlek::ui

@@ -1,10 +1,10 @@
-#include "features/onboarding/photo_file_dialog.h"
+#include "shared/profile/photo_file_dialog.h"
 
 #include "shared/ui/file_dialogs.h"
 
 #include <QFile>
 
-namespace vorlek::features {
+namespace vorlek::ui {
 
 QCoro::Task<std::optional<QByteArray>> pickPhotoFile(QPointer<QWidget> context, platform::AutoLockPause &pause)
 {
@@ -22,4 +22,4 @@ QCoro::Task<std::optional<QByteArray>> pickPhotoFile(QPointer<QWidget> context, 
     co_return file.readAll();
 }
 
-}  // namespace vorlek::features
+}  // namespace vorlek::ui
