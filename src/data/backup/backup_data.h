@@ -53,6 +53,10 @@ public:
     const QList<TransactionRecord> &transactions() const { return _rows.transactions; }
     const QList<AppSetting> &settings() const { return _rows.settings; }
 
+    // Whether the document held every list that its format version writes; a replace needs
+    // them all, or a list that is absent would empty its table. Built from parts, always true.
+    bool hasEveryList() const { return _hasEveryList; }
+
     // What the screens show for a backup: rows that are not soft-deleted.
     qsizetype activeAccounts() const;
     qsizetype activeTransactions() const;
@@ -69,6 +73,7 @@ private:
     DateTime _exportedAt;
     QString _profileName;
     BackupRows _rows;
+    bool _hasEveryList = true;
 };
 
 }  // namespace vorlek

@@ -213,6 +213,11 @@ QCoro::Task<std::shared_ptr<AppDatabase>> NativeVault::open(QString key, Missing
     if (missing == Missing::refuse && !QFileInfo::exists(file)) {
         throw StateError(QStringLiteral("O arquivo deste perfil não foi encontrado."));
     }
+    // SQLite takes an empty file for a new database; unlocking would put an empty profile in
+    // its place. Only a journal that holds the pages could still make it whole.
+    if (missing == Missing::refuse && QFileInfo(file).size() == 0 && QFileInfo(file + QStringLiteral("-wal")).size() == 0) {
+        throw StateError(QStringLiteral("O arquivo deste perfil está danificado."));
+    }
     copyBeforeMigration(file, key);
     const KeyBytes hexKey(key);
     std::unique_ptr<AppDatabase> opened = co_await openProfileDatabase(file, hexKey.bytes(), _context.clock);
