@@ -53,8 +53,10 @@ public:
     const QList<TransactionRecord> &transactions() const { return _rows.transactions; }
     const QList<AppSetting> &settings() const { return _rows.settings; }
 
-    // Whether the document held every list that its format version writes; a replace needs
-    // them all, or a list that is absent would empty its table. Built from parts, always true.
+    // Whether the document held the lists it must hold: all nine in the current format, the
+    // four that every earlier version wrote too (accounts, categories, transactions, settings)
+    // in an older one. A replace needs them, or an absent list would empty its table. A
+    // BackupData built from parts always has them.
     bool hasEveryList() const { return _hasEveryList; }
 
     // What the screens show for a backup: rows that are not soft-deleted.
