@@ -38,6 +38,7 @@ Brightness brightnessOf(platform::ColorScheme scheme)
 class VorlekApp final : public QWidget {
 public:
     VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform);
+    ~VorlekApp() override;
 
 private:
     void setUpServices(engine::EngineHost &host, RootPlatform platform);
@@ -52,6 +53,7 @@ private:
     std::shared_ptr<platform::AutoLockPause> _pause;
     std::unique_ptr<platform::SystemTheme> _systemTheme;
     ProviderContainer *_container;
+    AutoLockGuard *_guard = nullptr;
     Router *_router = nullptr;
     std::unique_ptr<AppContext> _context;
     ThemeController *_theme;
@@ -82,16 +84,24 @@ VorlekApp::VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, Roo
         [this] { return autoLockMinutes(); },
         [session] { startDetached(session->lock(), "bloqueio automático"); },
     };
-    auto *guard = new AutoLockGuard(view, *_pause, std::move(lockSession), {}, this);
+    _guard = new AutoLockGuard(view, *_pause, std::move(lockSession), {}, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(guard);
+    layout->addWidget(_guard);
     _theme->attach(this);
 
     _themeWatcher = new ProviderWatcher(*_container, [this] { applyTheme(); }, this);
     applyTheme();
     followHideValues();
     startDetached(session->init(), "início da sessão");
+}
+
+// The guard and the pages inside it go first, while everything they call into still stands:
+// QWidget's own destructor hides the window, and the guard would handle that hide by asking
+// this half-destroyed root for the lock minutes.
+VorlekApp::~VorlekApp()
+{
+    delete _guard;
 }
 
 void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)

@@ -172,6 +172,10 @@ TEST(BackupDocument, RefusesTheWholeDocumentForOneBadRow)
     };
     const Case cases[] = {
         {"accounts", 0, "id", nullptr},
+        // A row without identity could never be matched by a merge.
+        {"accounts", 0, "id", ""},
+        {"goalEntries", 0, "id", ""},
+        {"settings", 0, "key", ""},
         {"accounts", 1, "type", "poupanca"},
         {"categories", 0, "kind", "other"},
         {"cards", 0, "brand", nullptr},

@@ -23,6 +23,19 @@ BackupData backupOf(BackupRows rows)
     return BackupData(5, stamp(), QStringLiteral("Outro"), std::move(rows));
 }
 
+const QString damaged = QStringLiteral("O backup está corrompido ou incompleto.");
+
+template<typename T>
+QString importFailure(QCoro::Task<T> import)
+{
+    try {
+        run(std::move(import));
+    } catch (const BackupException &error) {
+        return error.message();
+    }
+    return QStringLiteral("(imported)");
+}
+
 // --- Snapshot --------------------------------------------------------------------------------
 
 TEST_F(BackupServiceTest, SnapshotHoldsEveryRowButTheDeviceOnlySettings)
@@ -207,7 +220,7 @@ TEST_F(BackupServiceTest, AMergeFailingHalfwayLeavesEverythingAsItWas)
     rows.accounts[0].name = QStringLiteral("Alterada");
     rows.settings[1].updatedAt = stamp(1);
     rows.transactions.append(test::transaction(QStringLiteral("orphan"), QStringLiteral("no-such-account"), QString()));
-    EXPECT_ANY_THROW(run(service->merge(backupOf(rows))));
+    EXPECT_EQ(importFailure(service->merge(backupOf(rows))), damaged);
     EXPECT_EQ(stored(), before);
 }
 
@@ -250,9 +263,48 @@ TEST_F(BackupServiceTest, AReplaceFailingHalfwayLeavesEverythingAsItWas)
     orphaned.budgets[0].categoryId = QStringLiteral("no-such-category");
     BackupRows invalid = test::sampleRows();
     invalid.categories[0].name.clear();
-    for (const BackupRows &rows : {duplicated, orphaned, invalid}) {
-        EXPECT_ANY_THROW(run(service->replace(backupOf(rows))));
+    BackupRows unchecked = test::sampleRows();
+    unchecked.cards[0].closingDay = 32;
+    // Rows the database refuses can only come from a damaged backup, and are reported as one.
+    for (const BackupRows &rows : {duplicated, orphaned, invalid, unchecked}) {
+        EXPECT_EQ(importFailure(service->replace(backupOf(rows))), damaged);
         EXPECT_EQ(stored(), before);
+    }
+}
+
+// A list that the document lacks must not empty its table. A document of an earlier format may
+// lack the lists that its version did not know yet, but never the ones every version had.
+TEST_F(BackupServiceTest, ReplaceRefusesADocumentThatLacksAList)
+{
+    run(service->replace(test::sampleBackup()));
+    const test::StoredState before = stored();
+    const struct {
+        int version;
+        const char *missing;
+        bool replaces;
+    } cases[] = {
+        {5, "transactions", false},
+        {5, "goalEntries", false},
+        {5, "settings", false},
+        {4, "accounts", false},
+        {0, "categories", false},
+        {4, "budgets", true},
+        {0, "goalEntries", true},
+    };
+    for (const auto &c : cases) {
+        nlohmann::ordered_json document = test::sampleBackup().toJson();
+        document["version"] = c.version;
+        document.erase(c.missing);
+        const BackupData data = BackupData::fromJson(document);
+        EXPECT_EQ(importFailure(service->replace(data)), c.replaces ? QStringLiteral("(imported)") : damaged)
+            << c.version << " " << c.missing;
+        if (!c.replaces) {
+            EXPECT_EQ(stored(), before) << c.missing;
+            // A merge reads the missing list as empty and leaves that table alone.
+            EXPECT_NO_THROW(run(service->merge(data)));
+            EXPECT_EQ(stored(), before) << c.missing;
+        }
+        run(service->replace(test::sampleBackup()));
     }
 }
 

@@ -185,6 +185,23 @@ TEST_F(Writes, StoredTextsReadAsTheirZonesAndBadNamesFailTheQuery)
     EXPECT_THROW(run(db().select<Account>()), ArgumentError);
 }
 
+// The ordering function maps every stored form to its instant and never fails a query.
+TEST_F(Writes, StampOrderingFunctionGivesTheInstantOrNull)
+{
+    const auto rows = run(db().customSelect(QStringLiteral(
+        "SELECT stamp_micros('2025-03-01T14:05:09.120Z'), stamp_micros('2025-03-01T14:05:09.120457Z'), "
+        "stamp_micros('2025-03-01T11:05:09.120 -03:00'), stamp_micros('2025-03-01T14:05:09.120'), "
+        "stamp_micros('ontem'), stamp_micros(NULL), stamp_micros(42)")));
+    const Row &row = rows.at(0);
+    EXPECT_EQ(std::get<qint64>(row.at(0)), sampleTime().microsecondsSinceEpoch());
+    EXPECT_EQ(std::get<qint64>(row.at(1)), sampleTime(457).microsecondsSinceEpoch());
+    EXPECT_EQ(std::get<qint64>(row.at(2)), sampleTime().microsecondsSinceEpoch());
+    EXPECT_EQ(std::get<qint64>(row.at(3)), sampleTime().microsecondsSinceEpoch());
+    for (int column = 4; column < 7; ++column) {
+        EXPECT_TRUE(isNull(row.at(column))) << column;
+    }
+}
+
 TEST_F(Writes, TransactionsAndBatchesAreAllOrNothing)
 {
     EXPECT_THROW(run(db().transaction([](TransactionContext &tx) {

@@ -74,6 +74,21 @@ TEST_F(CategoriesRepositoryTest, DuplicateGroups)
     EXPECT_TRUE(CategoriesRepository::duplicateGroups({list[1], list[6]}).isEmpty());
 }
 
+// One stamp read from a backup as local time, the other as UTC: the same moment is still a
+// tie that the id decides, whichever comes first in the list.
+TEST_F(CategoriesRepositoryTest, DuplicateGroupsTieOnTheInstantWhateverItsZone)
+{
+    Category utc = category("b", "Café", CategoryKind::expense, 20);
+    Category local = category("a", "cafe", CategoryKind::expense, 20);
+    local.createdAt = local.createdAt.toLocal();
+    for (const QList<Category> &list : {QList<Category>{utc, local}, QList<Category>{local, utc}}) {
+        const auto groups = CategoriesRepository::duplicateGroups(list);
+        ASSERT_EQ(groups.size(), 1);
+        EXPECT_EQ(groups[0][0].id, "a");
+        EXPECT_EQ(groups[0][1].id, "b");
+    }
+}
+
 TEST_F(CategoriesRepositoryTest, CreateSortsAfterEveryRowAndTrims)
 {
     const QString first = addCategory(QStringLiteral("  Pets "));

@@ -142,5 +142,22 @@ TEST_F(PlanningRepositoryTest, EntriesNewestFirst)
     EXPECT_EQ(entries[2].amountCents, 100);
 }
 
+// Same day and within one millisecond: ".120457Z" is the later stamp although its text sorts first.
+TEST_F(PlanningRepositoryTest, EntriesOfOneDayFollowTheInstantOfCreation)
+{
+    const QString id = test::run(repo.createGoal(goal(QStringLiteral("Viagem"))));
+    const DateTime base = DateTime::fromUtc(QDate(2025, 6, 10), QTime(14, 5, 9, 120));
+    const DateTime stamps[] = {base, base.addMicroseconds(457), base.addMicroseconds(2000)};
+    for (qint64 i = 0; i < 3; ++i) {
+        clock->set(stamps[i]);
+        test::run(repo.addEntry(id, i + 1, QStringLiteral("2025-06-05"), QString()));
+    }
+    const auto entries = firstEmission<GoalEntry>([this](auto onRows) { return repo.watchEntries(onRows); });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].amountCents, 3);
+    EXPECT_EQ(entries[1].amountCents, 2);
+    EXPECT_EQ(entries[2].amountCents, 1);
+}
+
 }  // namespace
 }  // namespace vorlek

@@ -3,6 +3,8 @@
 
 #include "core/errors.h"
 
+#include <QHash>
+
 namespace vorlek {
 namespace {
 
@@ -139,6 +141,36 @@ TEST_F(TransactionsRepositoryTest, WatchListsLiveEntriesNewestFirst)
     const auto deleted = byId<TransactionRecord>(gone);
     EXPECT_EQ(deleted.deletedAt, now());
     EXPECT_EQ(deleted.updatedAt, now());
+}
+
+// Stored text does not sort as time: ".120Z" sorts after ".120457Z", and a stamp kept with
+// an offset would sort by its local clock.
+TEST_F(TransactionsRepositoryTest, WatchOrdersEntriesOfOneDayByTheInstantOfCreation)
+{
+    const DateTime base = DateTime::fromUtc(QDate(2025, 6, 10), QTime(14, 5, 9, 120));
+    const struct {
+        const char *name;
+        DateTime createdAt;
+    } entries[] = {
+        {"millis", base},
+        {"micros", base.addMicroseconds(457)},
+        {"local", base.addMicroseconds(380'000).toLocal()},
+        {"later", base.addMicroseconds(180'000)},
+    };
+    QHash<QString, QString> nameOf;
+    for (const auto &entry : entries) {
+        const QString id = test::run(repo.create(expenseDraft(account, category)));
+        TransactionRecord row = byId<TransactionRecord>(id);
+        row.createdAt = entry.createdAt;
+        test::run(db->upsert(row));
+        nameOf.insert(id, QString::fromLatin1(entry.name));
+    }
+    const auto rows = firstEmission<TransactionRecord>([this](auto onRows) { return repo.watchAll(onRows); });
+    QStringList names;
+    for (const auto &row : rows) {
+        names << nameOf.value(row.id);
+    }
+    EXPECT_EQ(names, QStringList({"local", "later", "micros", "millis"}));
 }
 
 TEST_F(TransactionsRepositoryTest, UnknownIdsChangeNothing)

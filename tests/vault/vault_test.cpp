@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace vorlek;
 using vorlek::test::run;
@@ -105,6 +106,26 @@ TEST_F(VaultFixture, UnlockOfAProfileWhoseFileIsGoneRefusesAndCreatesNothing)
         }
     }
     EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(VaultFixture, UnlockOfAnEmptiedFileRefusesAndChangesNothing)
+{
+    const auto v = vault(idP);
+    ASSERT_TRUE(run(v->create(pin)));
+    run(v->close());
+    const QString file = folder.file(QStringLiteral("profile_%1.db").arg(idP));
+    ASSERT_TRUE(QFile::resize(file, 0));
+    const QStringList before = files();
+    for (int withDevice = 0; withDevice < 2; ++withDevice) {
+        try {
+            run(withDevice ? v->unlockWithDevice() : v->unlock(pin));
+            ADD_FAILURE() << "opened an empty file as a new profile";
+        } catch (const StateError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("O arquivo deste perfil está danificado."));
+        }
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
 }
 
 TEST_F(VaultFixture, UnavailableStoreIsAnErrorNotAWrongPin)

@@ -3,19 +3,22 @@
 //
 // Both go through the backup service. The import opens the backup before it opens the
 // database, so that a wrong password (exit 2) or an unusable file (exit 3) leaves the database
-// untouched; it then prints one JSON line with the number of rows of every table.
+// untouched; a backup whose rows the database refuses is unusable too (exit 3, nothing
+// written). It then prints one JSON line with the number of rows of every table. Every other
+// failure exits 1 with a pt-BR message.
 #include "core/errors.h"
 #include "data/backup/backup_container.h"
+#include "data/backup/backup_file.h"
 #include "data/backup/backup_service.h"
 #include "data/database/app_database.h"
 #include "data/database/profile_file.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 
 #include "commands.h"
+#include "messages.h"
 
 #include <QCoroTask>
 
@@ -46,7 +49,7 @@ void printError(const QString &message)
 
 int usage(const char *command)
 {
-    std::fprintf(stderr, "usage: vorlek-dev %s\n", command);
+    std::fprintf(stderr, "uso: vorlek-dev %s\n", command);
     return exitFailure;
 }
 
@@ -110,11 +113,8 @@ QCoro::Task<int> exportCommand(Options options)
             printError(QStringLiteral("Não foi possível gravar ") + *out);
             co_return exitFailure;
         }
-    } catch (const VorlekError &error) {
-        printError(error.message());
-        co_return exitFailure;
-    } catch (const std::exception &error) {
-        printError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        printError(failureMessage(std::current_exception()));
         co_return exitFailure;
     }
     co_return 0;
@@ -129,14 +129,9 @@ QCoro::Task<int> importCommand(Options options)
         || (*mode != QStringLiteral("merge") && *mode != QStringLiteral("replace"))) {
         co_return usage("import --db FILE --hexkey HEX --password P --in F.fbak --mode merge|replace");
     }
-    QFile file(*in);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("Não foi possível ler ") + *in);
-        co_return exitUnusableBackup;
-    }
-    const QByteArray bytes = file.readAll();
     BackupData data;
     try {
+        const QByteArray bytes = readBackupFile(*in);
         data = co_await decryptBackup(bytes, *password);
     } catch (const WrongSecretException &error) {
         printError(error.message());
@@ -144,22 +139,29 @@ QCoro::Task<int> importCommand(Options options)
     } catch (const BackupException &error) {
         printError(error.message());
         co_return exitUnusableBackup;
+    } catch (const StateError &) {
+        printError(QStringLiteral("Não foi possível ler ") + *in);
+        co_return exitUnusableBackup;
     }
+    std::unique_ptr<AppDatabase> database;
+    int code = 0;
     try {
-        const std::unique_ptr<AppDatabase> database = co_await openDatabase(*db, *key);
+        database = co_await openDatabase(*db, *key);
         BackupService service(*database);
         co_await applyImport(service, std::move(data), *mode == QStringLiteral("replace"));
         const nlohmann::ordered_json counts = co_await rowCounts(*database);
-        co_await database->close();
         std::printf("%s\n", counts.dump().c_str());
-    } catch (const VorlekError &error) {
+    } catch (const BackupException &error) {
         printError(error.message());
-        co_return exitFailure;
-    } catch (const std::exception &error) {
-        printError(QString::fromUtf8(error.what()));
-        co_return exitFailure;
+        code = exitUnusableBackup;
+    } catch (...) {
+        printError(failureMessage(std::current_exception()));
+        code = exitFailure;
     }
-    co_return 0;
+    if (database) {
+        co_await database->close();
+    }
+    co_return code;
 }
 
 }  // namespace

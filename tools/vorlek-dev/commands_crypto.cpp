@@ -23,7 +23,7 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ArgumentError(QStringLiteral("cannot read ") + path);
+        throw StateError(QStringLiteral("Não foi possível ler ") + path);
     }
     return file.readAll();
 }
@@ -32,7 +32,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw ArgumentError(QStringLiteral("cannot write ") + path);
+        throw StateError(QStringLiteral("Não foi possível gravar ") + path);
     }
 }
 

@@ -148,7 +148,7 @@ QCoro::Task<int> save(QWidget &root, const QDir &out, const QString &route, QSiz
     co_await settleFrames();
     const QString path = out.filePath(fileName(route, size, dark));
     if (!root.grab().save(path)) {
-        QTextStream(stderr) << "cannot write " << path << Qt::endl;
+        QTextStream(stderr) << "Não foi possível gravar " << path << Qt::endl;
         co_return 1;
     }
     QTextStream(stdout) << path << Qt::endl;
@@ -257,13 +257,13 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
     auto root = startRoot(host, files, size, dark);
     QWidget *rootWidget = root.get();
     if (!co_await waitFor([rootWidget] { return visible<ui::PinPad>(*rootWidget) != nullptr; })) {
-        QTextStream(stderr) << "the lock screen did not appear" << Qt::endl;
+        QTextStream(stderr) << "A tela de bloqueio não apareceu." << Qt::endl;
         co_return 1;
     }
     int failures = co_await save(*root, out, QStringLiteral("/lock"), size, dark);
     typePin(*visible<ui::PinPad>(*root));
     if (!co_await waitFor([rootWidget] { return visible<app::AppShell>(*rootWidget) != nullptr; })) {
-        QTextStream(stderr) << "the profile did not open" << Qt::endl;
+        QTextStream(stderr) << "O perfil não abriu." << Qt::endl;
         co_return 1;
     }
     for (const QString &route : shellRoutes) {
@@ -277,7 +277,7 @@ QCoro::Task<int> screenshotsCommand(Options options)
 {
     const QDir out(requiredOption(options, QStringLiteral("out")));
     if (!QDir().mkpath(out.path())) {
-        throw ArgumentError(QStringLiteral("cannot create ") + out.path());
+        throw ArgumentError(QStringLiteral("Não foi possível criar ") + out.path());
     }
     QTemporaryDir profileFolder;
     Files files;

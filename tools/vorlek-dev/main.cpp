@@ -1,5 +1,6 @@
 // vorlek-dev COMMAND [--option VALUE]...: developer commands over the application's layers.
 #include "commands.h"
+#include "messages.h"
 
 #include "core/errors.h"
 
@@ -15,7 +16,7 @@ QString requiredOption(const Options &options, const QString &name)
 {
     const auto found = options.find(name);
     if (found == options.end()) {
-        throw ArgumentError(QStringLiteral("missing option --") + name);
+        throw ArgumentError(QStringLiteral("Falta a opção --") + name + QLatin1Char('.'));
     }
     return found->second;
 }
@@ -37,22 +38,9 @@ CommandTable allCommands()
 void printUsage(const CommandTable &table)
 {
     QTextStream err(stderr);
-    err << "usage:\n";
+    err << "uso:\n";
     for (const auto &[name, command] : table) {
         err << "  vorlek-dev " << command.usage << '\n';
-    }
-}
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const VorlekError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
     }
 }
 
@@ -67,7 +55,7 @@ QCoro::Task<void> runCommand(Command command, Options options)
         failure = std::current_exception();
     }
     if (failure) {
-        QTextStream(stderr) << describe(failure) << Qt::endl;
+        QTextStream(stderr) << failureMessage(failure) << Qt::endl;
         code = 1;
     }
     QCoreApplication::exit(code);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace vorlek {
@@ -217,6 +218,19 @@ qint64 integerOr(const Json &json, const char *key, qint64 fallback)
     return value->get<qint64>();
 }
 
+// A row without its identity could never be told apart from another one by a merge.
+template<typename Record>
+void requireIdentity(const Record &row)
+{
+    if constexpr (requires { row.id; }) {
+        if (row.id.isEmpty()) {
+            failWith(backup_messages::damagedDocument());
+        }
+    } else if (row.key.isEmpty()) {
+        failWith(backup_messages::damagedDocument());
+    }
+}
+
 template<typename Record>
 QList<Record> readRows(const Json &json, const char *key)
 {
@@ -235,11 +249,29 @@ QList<Record> readRows(const Json &json, const char *key)
         }
         requireIntegerStampsInRange(element);
         Record row = Record::fromJson(element);
+        requireIdentity(row);
         checkStamps(row);
         checkPlainDates(row);
         rows.append(std::move(row));
     }
     return rows;
+}
+
+constexpr const char *everyList[] = {"accounts", "categories", "cards", "budgets", "goals", "goalEntries",
+    "recurrences", "transactions", "settings"};
+// The tables that every schema version had; a document of an earlier format may lack the others.
+constexpr const char *listsOfEveryVersion[] = {"accounts", "categories", "transactions", "settings"};
+
+bool hasLists(const Json &json, std::span<const char *const> keys)
+{
+    return std::all_of(keys.begin(), keys.end(), [&json](const char *key) { return valueAt(json, key) != nullptr; });
+}
+
+bool hasEveryListOfItsVersion(const Json &json)
+{
+    const Json *version = valueAt(json, "version");
+    const bool current = version && version->get<qint64>() == BackupData::formatVersion;
+    return current ? hasLists(json, everyList) : hasLists(json, listsOfEveryVersion);
 }
 
 BackupData readContent(const Json &json)
@@ -322,7 +354,9 @@ BackupData BackupData::fromJson(const nlohmann::ordered_json &json)
     checkFormat(json);
     checkVersion(json);
     try {
-        return readContent(json);
+        BackupData data = readContent(json);
+        data._hasEveryList = hasEveryListOfItsVersion(json);
+        return data;
     } catch (const BackupException &) {
         throw;
     } catch (const std::exception &) {

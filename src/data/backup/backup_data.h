@@ -53,6 +53,12 @@ public:
     const QList<TransactionRecord> &transactions() const { return _rows.transactions; }
     const QList<AppSetting> &settings() const { return _rows.settings; }
 
+    // Whether the document held the lists it must hold: all nine in the current format, the
+    // four that every earlier version wrote too (accounts, categories, transactions, settings)
+    // in an older one. A replace needs them, or an absent list would empty its table. A
+    // BackupData built from parts always has them.
+    bool hasEveryList() const { return _hasEveryList; }
+
     // What the screens show for a backup: rows that are not soft-deleted.
     qsizetype activeAccounts() const;
     qsizetype activeTransactions() const;
@@ -69,6 +75,7 @@ private:
     DateTime _exportedAt;
     QString _profileName;
     BackupRows _rows;
+    bool _hasEveryList = true;
 };
 
 }  // namespace vorlek

@@ -1,11 +1,17 @@
 #include "data/backup/backup_service.h"
 
+#include "core/errors.h"
 #include "data/backup/backup_container.h"
+#include "data/backup/backup_messages.h"
 #include "data/database/app_database.h"
+#include "data/database/invalid_row_exception.h"
+#include "data/database/sqlite_exception.h"
 #include "data/repositories/settings_keys.h"
 #include "data/repositories/settings_repository.h"
 
 #include <QHash>
+
+#include <sqlite3.h>
 
 #include <iterator>
 #include <vector>
@@ -200,6 +206,26 @@ void insertBackupRows(TransactionContext &tx, const BackupData &data)
     }
 }
 
+// --- Refusals ------------------------------------------------------------------------------
+
+// A row that the database or its validation refuses (a missing parent, a broken check, an id
+// twice in one list, an empty name) can only come from a damaged backup: it is reported as such,
+// and the transaction around the body rolls back.
+template<typename Body>
+auto refusingDamagedRows(Body &&body)
+{
+    try {
+        return body();
+    } catch (const InvalidRowException &) {
+        throw BackupException(backup_messages::damagedDocument());
+    } catch (const SqliteException &error) {
+        if (error.primaryCode() == SQLITE_CONSTRAINT) {
+            throw BackupException(backup_messages::damagedDocument());
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
 // The tasks of the database are returned directly rather than awaited here: a closure that
@@ -235,16 +261,24 @@ QCoro::Task<ImportSummary> BackupService::merge(BackupData data)
 QCoro::Task<ImportSummary> BackupService::runMerge(BackupData data, bool apply) const
 {
     // The preview reads inside a transaction too, so that its counts come from one picture.
-    return _database.transaction(
-        [data = std::move(data), apply](TransactionContext &tx) { return mergeAll(tx, data, apply); });
+    return _database.transaction([data = std::move(data), apply](TransactionContext &tx) {
+        return refusingDamagedRows([&] { return mergeAll(tx, data, apply); });
+    });
 }
 
 QCoro::Task<void> BackupService::replace(BackupData data)
 {
-    return _database.transaction([data = std::move(data)](TransactionContext &tx) {
-        deleteProfileData(tx);
-        insertBackupRows(tx, data);
+    // A list that the document lacks would leave its table empty.
+    if (!data.hasEveryList()) {
+        throw BackupException(backup_messages::damagedDocument());
+    }
+    QCoro::Task<void> writing = _database.transaction([data = std::move(data)](TransactionContext &tx) {
+        refusingDamagedRows([&] {
+            deleteProfileData(tx);
+            insertBackupRows(tx, data);
+        });
     });
+    co_await std::move(writing);
 }
 
 QCoro::Task<void> BackupService::markBackupDone()

@@ -30,7 +30,11 @@ public:
     // strictly later; local rows the backup lacks stay. One transaction: all or nothing.
     QCoro::Task<ImportSummary> merge(BackupData data);
     // Empties the data tables and the profile's settings and writes every row of the backup,
-    // in one transaction that leaves the database as it was on any error.
+    // in one transaction that leaves the database as it was on any error. A document that lacks
+    // one of its lists is refused before anything is touched.
+    //
+    // Merge and replace report a row that the database refuses (a missing parent, a broken
+    // check, a repeated id) as BackupException "O backup está corrompido ou incompleto.".
     QCoro::Task<void> replace(BackupData data);
     // Notes the current time as the moment of the last backup.
     QCoro::Task<void> markBackupDone();

@@ -3,6 +3,7 @@
 #include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
 #include "data/database/sqlite_exception.h"
+#include "data/database/stamp_order.h"
 
 #include <QThread>
 
@@ -112,6 +113,7 @@ private:
         }
         _session = std::make_unique<SqlSession>(_handle);
         try {
+            registerStampFunctions(_handle);
             if (_session->select(QStringLiteral("PRAGMA cipher;")).empty()) {
                 throw StateError(QStringLiteral("SQLite sem suporte a criptografia (sqlite3mc ausente)."));
             }

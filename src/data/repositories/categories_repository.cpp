@@ -172,8 +172,9 @@ QList<QList<Category>> CategoriesRepository::duplicateGroups(const QList<Categor
     groups.removeIf([](const QList<Category> &group) { return group.size() < 2; });
     for (QList<Category> &group : groups) {
         std::stable_sort(group.begin(), group.end(), [](const Category &a, const Category &b) {
-            if (a.createdAt != b.createdAt) {
-                return a.createdAt < b.createdAt;
+            // By instant alone: a UTC and a local stamp of the same moment are a tie.
+            if (const auto order = a.createdAt <=> b.createdAt; order != 0) {
+                return order < 0;
             }
             return a.id < b.id;
         });

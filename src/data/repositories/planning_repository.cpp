@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/ids.h"
+#include "data/database/stamp_order.h"
 #include "data/repositories/repository_queries.h"
 
 #include <algorithm>
@@ -67,8 +68,8 @@ Watch<Goal> PlanningRepository::watchGoals(
 Watch<GoalEntry> PlanningRepository::watchEntries(
     std::function<void(const QList<GoalEntry> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
-    return _db.watch<GoalEntry>(queries::live(QStringLiteral("date DESC, created_at DESC")), std::move(onRows),
-        std::move(onError));
+    return _db.watch<GoalEntry>(queries::live(QStringLiteral("date DESC, ") + byInstantDescending("created_at")),
+        std::move(onRows), std::move(onError));
 }
 
 QCoro::Task<void> PlanningRepository::setBudget(QString categoryId, qint64 amountCents)

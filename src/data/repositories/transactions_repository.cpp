@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/ids.h"
+#include "data/database/stamp_order.h"
 #include "data/repositories/repository_queries.h"
 
 namespace vorlek {
@@ -46,8 +47,8 @@ TransactionsCompanion TransactionsRepository::softDeleted(const DateTime &now)
 Watch<TransactionRecord> TransactionsRepository::watchAll(
     std::function<void(const QList<TransactionRecord> &)> onRows, std::function<void(std::exception_ptr)> onError)
 {
-    return _db.watch<TransactionRecord>(queries::live(QStringLiteral("date DESC, created_at DESC")), std::move(onRows),
-        std::move(onError));
+    return _db.watch<TransactionRecord>(queries::live(QStringLiteral("date DESC, ") + byInstantDescending("created_at")),
+        std::move(onRows), std::move(onError));
 }
 
 QCoro::Task<QString> TransactionsRepository::create(TransactionDraft draft)

@@ -227,6 +227,11 @@ QCoro::Task<std::shared_ptr<AppDatabase>> NativeVault::open(crypto::SecretBytes 
     if (missing == Missing::refuse && !QFileInfo::exists(file)) {
         throw StateError(QStringLiteral("O arquivo deste perfil não foi encontrado."));
     }
+    // SQLite takes an empty file for a new database; unlocking would put an empty profile in
+    // its place. Only a journal that holds the pages could still make it whole.
+    if (missing == Missing::refuse && QFileInfo(file).size() == 0 && QFileInfo(file + QStringLiteral("-wal")).size() == 0) {
+        throw StateError(QStringLiteral("O arquivo deste perfil está danificado."));
+    }
     copyBeforeMigration(file, key);
     // The connection gets a buffer of its own and wipes it once the file is keyed.
     std::unique_ptr<AppDatabase> opened = co_await openProfileDatabase(file, key.copy(), _context.clock);

@@ -243,17 +243,18 @@ bool SheetOverlay::eventFilter(QObject *watched, QEvent *event)
     if (watched != surface()) {
         return ModalOverlay::eventFilter(watched, event);
     }
-    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only mouse events are mouse events: the surface sees paints, resizes and the rest too.
+    const auto mouse = [event] { return static_cast<const QMouseEvent *>(event); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (mouse->position().y() < handleArea) {
-            _dragStartY = static_cast<int>(mouse->globalPosition().y());
+        if (mouse()->position().y() < handleArea) {
+            _dragStartY = static_cast<int>(mouse()->globalPosition().y());
             return true;
         }
         break;
     case QEvent::MouseMove:
         if (_dragStartY >= 0) {
-            _dragOffset = std::max(0, static_cast<int>(mouse->globalPosition().y()) - _dragStartY);
+            _dragOffset = std::max(0, static_cast<int>(mouse()->globalPosition().y()) - _dragStartY);
             placeSurface();
             return true;
         }

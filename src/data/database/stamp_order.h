@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace vorlek {
+
+// Date-times are stored as text whose byte order is not their order in time: ".120457Z" sorts
+// before ".120Z", and a stamp stored with an offset sorts by its local clock. The connection
+// registers a deterministic SQL function, stamp_micros(text), that maps stored date-time text
+// to microseconds since the epoch (NULL for NULL or unreadable text), so that lists can be
+// ordered by the instant.
+void registerStampFunctions(sqlite3 *handle);
+
+// An ORDER BY term over a date-time column by its instant: "stamp_micros(created_at) DESC".
+QString byInstantDescending(const char *column);
+
+}  // namespace vorlek

@@ -1,0 +1,118 @@
+// The developer tool's import and its other commands, run as the program itself.
+#include "backup_fixtures.h"
+#include "qstring_printer.h"
+
+#include "data/backup/backup_container.h"
+#include "data/database/app_database.h"
+#include "data/database/profile_file.h"
+#include "support/coro.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace vorlek {
+namespace {
+
+const QString hexKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+const QString password = QStringLiteral("senha do teste");
+
+struct Outcome {
+    int exitCode = -1;
+    QString error;  // the last line written on stderr (Qt may warn before it)
+};
+
+Outcome runTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QDir(QString::fromUtf8(VORLEK_BIN_DIR)).filePath(QStringLiteral("vorlek-dev")), arguments);
+    EXPECT_TRUE(process.waitForFinished(120'000)) << arguments.join(u' ').toStdString();
+    const QString error = QString::fromUtf8(process.readAllStandardError()).trimmed().section(u'\n', -1);
+    return Outcome{process.exitCode(), error};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class DevTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database = folder.file(QStringLiteral("profile.db"));
+        auto opened = test::run(openProfileDatabase(database, hexKey.toLatin1()));
+        test::run(opened->close());
+    }
+
+    qint64 categories()
+    {
+        auto opened = test::run(openProfileDatabase(database, hexKey.toLatin1()));
+        const qint64 count = test::run(opened->count<Category>());
+        test::run(opened->close());
+        return count;
+    }
+
+    test::TempFolder folder;
+    QString database;
+};
+
+// A row whose parent is missing or whose value breaks a check is a damaged backup: the
+// damaged-file exit code and the pt-BR message, and nothing written.
+TEST_F(DevTool, ImportOfRowsTheDatabaseRefusesIsADamagedBackup)
+{
+    BackupRows orphaned = test::sampleRows();
+    orphaned.budgets[0].categoryId = QStringLiteral("no-such-category");
+    BackupRows unchecked = test::sampleRows();
+    unchecked.cards[0].closingDay = 40;
+    const qint64 before = categories();
+    int index = 0;
+    for (const BackupRows &rows : {orphaned, unchecked}) {
+        const QString backup = folder.file(QStringLiteral("b%1.fbak").arg(index++));
+        writeFile(backup, test::run(encryptBackup(BackupData(5, test::stamp(), QString(), rows), password)));
+        for (const char *mode : {"replace", "merge"}) {
+            const Outcome outcome = runTool({QStringLiteral("import"), QStringLiteral("--db"), database,
+                QStringLiteral("--hexkey"), hexKey, QStringLiteral("--password"), password, QStringLiteral("--in"),
+                backup, QStringLiteral("--mode"), QString::fromLatin1(mode)});
+            EXPECT_EQ(outcome.exitCode, 3) << mode;
+            EXPECT_EQ(outcome.error, QStringLiteral("O backup está corrompido ou incompleto.")) << mode;
+        }
+    }
+    EXPECT_EQ(categories(), before);
+}
+
+TEST_F(DevTool, FailuresAreReportedInPortuguese)
+{
+    const QString missing = folder.file(QStringLiteral("nada.bin"));
+    const QString notContainer = folder.file(QStringLiteral("texto.bin"));
+    writeFile(notContainer, "apenas texto, nenhum contêiner");
+    const QString wrongKey = QStringLiteral("ff").repeated(32);
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString error;
+    } cases[] = {
+        {{QStringLiteral("open"), QStringLiteral("--db"), database, QStringLiteral("--hexkey"), wrongKey}, 1,
+            QStringLiteral("A chave não abre este banco de dados, ou o arquivo não é um banco de dados.")},
+        {{QStringLiteral("unseal"), QStringLiteral("--password"), password, QStringLiteral("--in"), missing,
+             QStringLiteral("--out"), folder.file(QStringLiteral("saida"))},
+            1, QStringLiteral("Não foi possível ler ") + missing},
+        {{QStringLiteral("seal"), QStringLiteral("--in"), notContainer}, 1, QStringLiteral("Falta a opção --password.")},
+        {{QStringLiteral("unseal"), QStringLiteral("--password"), password, QStringLiteral("--in"), notContainer,
+             QStringLiteral("--out"), folder.file(QStringLiteral("saida"))},
+            3, QStringLiteral("Arquivo criptografado inválido")},
+    };
+    for (const auto &c : cases) {
+        const Outcome outcome = runTool(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(outcome.error, c.error) << c.arguments.join(u' ').toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace vorlek
