@@ -1,5 +1,6 @@
 #include "app/providers/provider_container.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -213,15 +214,18 @@ void ProviderContainer::propagateChange(detail::Element &source)
     if (_propagating) {
         return;  // the running propagation picks the new dirty providers up
     }
-    _propagating = true;
-    while (!_dirty.empty()) {
-        detail::Element *element = _dirty.begin()->second;
-        _dirty.erase(_dirty.begin());
-        element->_dirty = false;
-        element->rebuild();
-        markDependentsAndListeners(*element);
+    {
+        // Reset even when a disposer throws, so that later changes still propagate.
+        _propagating = true;
+        const auto done = qScopeGuard([this] { _propagating = false; });
+        while (!_dirty.empty()) {
+            detail::Element *element = _dirty.begin()->second;
+            _dirty.erase(_dirty.begin());
+            element->_dirty = false;
+            element->rebuild();
+            markDependentsAndListeners(*element);
+        }
     }
-    _propagating = false;
     notifyPendingListeners();
     scheduleDisposalCheck();
 }
