@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
+
 #include <exception>
+#include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace vorlek::app {
@@ -44,5 +48,35 @@ private:
     std::optional<T> _latest;
     std::exception_ptr _error;
 };
+
+// A watched list of records.
+template<typename T>
+using ListValue = AsyncValue<QList<T>>;
+
+// A value computed from values that arrive later. It is computed once every input has a value
+// (the latest one, which an input keeps through a later error), so a figure is never made from a
+// list that has not arrived; its state is an error while any input has failed (the first
+// error), else loading while any input loads, else data.
+template<typename Compute, typename... Inputs>
+auto combineAsync(Compute &&compute, const AsyncValue<Inputs> &...inputs)
+    -> AsyncValue<std::invoke_result_t<Compute, const Inputs &...>>
+{
+    using Result = std::invoke_result_t<Compute, const Inputs &...>;
+    const bool failed = (inputs.hasError() || ...);
+    std::exception_ptr error;
+    ((error = error ? error : inputs.errorPointer()), ...);
+    const bool loading = (inputs.isLoading() || ...);
+    std::optional<Result> value;
+    if ((inputs.hasValue() && ...)) {
+        value.emplace(std::invoke(std::forward<Compute>(compute), *inputs.latest()...));
+    }
+    if (failed) {
+        return AsyncValue<Result>::error(std::move(error), std::move(value));
+    }
+    if (loading) {
+        return AsyncValue<Result>::loading(std::move(value));
+    }
+    return AsyncValue<Result>::data(std::move(*value));
+}
 
 }  // namespace vorlek::app

@@ -1,5 +1,6 @@
 #include "app/providers/provider_container.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -8,17 +9,9 @@ namespace vorlek::app {
 
 namespace detail {
 
-Element::Element(ProviderContainer &container, const ProviderBase &provider)
-    : _container(container), _provider(provider), _ref(std::make_unique<Ref>(*this))
-{
-}
+Element::Element(ProviderContainer &container, const ProviderBase &provider) : _container(container), _provider(provider) {}
 
 Element::~Element() = default;
-
-void Element::mount()
-{
-    rebuild();
-}
 
 void Element::rebuild()
 {
@@ -27,8 +20,13 @@ void Element::rebuild()
     }
     releaseBuildResources();
     _building = true;
-    runBuild(*_ref);
+    runBuild();
     _building = false;
+    int depth = 0;
+    for (const Dependency &dependency : _dependencies) {
+        depth = std::max(depth, dependency.target->_depth + 1);
+    }
+    _depth = depth;
 }
 
 void Element::changed()
@@ -36,32 +34,14 @@ void Element::changed()
     if (_building) {
         return;  // the build that is running publishes its own result
     }
-    notifyDependentsAndListeners();
+    _container.propagateChange(*this);
 }
 
-void Element::notifyDependentsAndListeners()
+bool Element::dependsOnChangeOf(const Element &target)
 {
-    // Copy first: recomputing a dependent changes these sets.
-    const std::vector<Element *> dependents(_dependents.begin(), _dependents.end());
-    for (Element *dependent : dependents) {
-        if (!_dependents.contains(dependent)) {
-            continue;
-        }
-        const auto matters = std::any_of(dependent->_dependencies.begin(), dependent->_dependencies.end(), [this](Dependency &dependency) {
-            return dependency.target == this && (!dependency.changed || dependency.changed());
-        });
-        if (matters) {
-            dependent->rebuild();
-            dependent->notifyDependentsAndListeners();
-        }
-    }
-    const std::vector<ProviderSubscription *> listeners = _listeners;
-    for (ProviderSubscription *listener : listeners) {
-        if (std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end()) {
-            listener->notify();
-        }
-    }
-    _container.scheduleDisposalCheck();
+    return std::any_of(_dependencies.begin(), _dependencies.end(), [&target](Dependency &dependency) {
+        return dependency.target == &target && (!dependency.changed || dependency.changed());
+    });
 }
 
 void Element::releaseBuildResources()
@@ -84,6 +64,7 @@ void Element::dispose()
 {
     releaseBuildResources();
     for (ProviderSubscription *listener : _listeners) {
+        _container.forgetPendingNotification(listener);
         listener->detach();
     }
     _listeners.clear();
@@ -115,6 +96,7 @@ void Element::addListener(ProviderSubscription *subscription)
 void Element::removeListener(ProviderSubscription *subscription)
 {
     _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), subscription), _listeners.end());
+    _container.forgetPendingNotification(subscription);
     _container.scheduleDisposalCheck();
 }
 
@@ -148,6 +130,7 @@ ProviderSubscription &ProviderSubscription::operator=(ProviderSubscription &&oth
         _onChange = std::move(other._onChange);
         if (other._element != nullptr) {
             _element = other._element;
+            _element->container().replacePendingNotification(&other, this);
             _element->removeListener(&other);
             _element->addListener(this);
             other._element = nullptr;
@@ -166,8 +149,10 @@ void ProviderSubscription::close()
 
 void ProviderSubscription::notify() const
 {
-    if (_onChange) {
-        _onChange();
+    // A copy, as the callback may end this very subscription.
+    const auto onChange = _onChange;
+    if (onChange) {
+        onChange();
     }
 }
 
@@ -184,8 +169,9 @@ ProviderContainer::~ProviderContainer()
         }
         auto element = std::move(victim->second);
         _elements.erase(victim);
-        element->dispose();
+        disposeElement(std::move(element));
     }
+    _families.clear();
 }
 
 detail::Element &ProviderContainer::elementFor(const ProviderBase &provider)
@@ -197,9 +183,16 @@ detail::Element &ProviderContainer::elementFor(const ProviderBase &provider)
     auto created = provider.createElement(*this);
     auto &element = *created;
     _elements.emplace(&provider, std::move(created));
-    element.mount();
+    element.rebuild();
     scheduleDisposalCheck();
     return element;
+}
+
+void ProviderContainer::notifyChanged(const ProviderBase &provider)
+{
+    if (const auto found = _elements.find(&provider); found != _elements.end()) {
+        found->second->changed();
+    }
 }
 
 void ProviderContainer::refresh(const ProviderBase &provider)
@@ -210,6 +203,96 @@ void ProviderContainer::refresh(const ProviderBase &provider)
     }
     found->second->rebuild();
     found->second->changed();
+}
+
+// Marks what depends on the change dirty, then rebuilds the dirty providers from the lowest
+// depth up: everything a provider watches is rebuilt before it, and each is rebuilt once however
+// many of its inputs changed. The outside watchers hear of it when the graph is settled.
+void ProviderContainer::propagateChange(detail::Element &source)
+{
+    markDependentsAndListeners(source);
+    if (_propagating) {
+        return;  // the running propagation picks the new dirty providers up
+    }
+    {
+        // Reset even when a disposer throws, so that later changes still propagate.
+        _propagating = true;
+        const auto done = qScopeGuard([this] { _propagating = false; });
+        while (!_dirty.empty()) {
+            detail::Element *element = _dirty.begin()->second;
+            _dirty.erase(_dirty.begin());
+            element->_dirty = false;
+            element->rebuild();
+            markDependentsAndListeners(*element);
+        }
+    }
+    notifyPendingListeners();
+    scheduleDisposalCheck();
+}
+
+void ProviderContainer::markDependentsAndListeners(detail::Element &changed)
+{
+    for (detail::Element *dependent : changed._dependents) {
+        if (dependent->_dirty || dependent->dependsOnChangeOf(changed)) {
+            markDirty(*dependent, changed._depth + 1);
+        }
+    }
+    for (ProviderSubscription *listener : changed._listeners) {
+        if (std::find(_pendingNotifications.begin(), _pendingNotifications.end(), listener) == _pendingNotifications.end()) {
+            _pendingNotifications.push_back(listener);
+        }
+    }
+}
+
+void ProviderContainer::markDirty(detail::Element &element, int minimumDepth)
+{
+    // A dependent is always deeper than what changed, even when the change made that deeper.
+    const int depth = std::max(element._depth, minimumDepth);
+    if (element._dirty) {
+        if (depth == element._depth) {
+            return;
+        }
+        _dirty.erase({element._depth, &element});
+    }
+    element._depth = depth;
+    element._dirty = true;
+    _dirty.insert({depth, &element});
+}
+
+void ProviderContainer::notifyPendingListeners()
+{
+    // A callback may close other subscriptions or start a change of its own; both update the list.
+    while (!_pendingNotifications.empty()) {
+        ProviderSubscription *subscription = _pendingNotifications.front();
+        _pendingNotifications.erase(_pendingNotifications.begin());
+        subscription->notify();
+    }
+}
+
+void ProviderContainer::forgetPendingNotification(const ProviderSubscription *subscription)
+{
+    std::erase(_pendingNotifications, subscription);
+}
+
+void ProviderContainer::replacePendingNotification(const ProviderSubscription *from, ProviderSubscription *to)
+{
+    std::replace(_pendingNotifications.begin(), _pendingNotifications.end(), const_cast<ProviderSubscription *>(from), to);
+}
+
+void ProviderContainer::disposeElement(std::unique_ptr<detail::Element> element)
+{
+    if (element->_dirty) {
+        _dirty.erase({element->_depth, element.get()});
+    }
+    element->dispose();
+    const ProviderBase *provider = &element->provider();
+    element.reset();
+    // A family member goes with its value, so a family never grows past what is watched.
+    for (const auto &entry : _families) {
+        if (entry.second->release(*provider)) {
+            break;
+        }
+    }
 }
 
 void ProviderContainer::scheduleDisposalCheck()
@@ -224,17 +307,22 @@ void ProviderContainer::scheduleDisposalCheck()
 void ProviderContainer::flushDisposals()
 {
     _disposalScheduled = false;
-    bool disposedAny = true;
-    while (disposedAny) {
-        disposedAny = false;
-        for (auto it = _elements.begin(); it != _elements.end(); ++it) {
+    // One pass per layer: disposing a dependent is what frees the providers it watched.
+    while (true) {
+        std::vector<std::unique_ptr<detail::Element>> disposable;
+        for (auto it = _elements.begin(); it != _elements.end();) {
             if (it->second->isDisposable()) {
-                auto element = std::move(it->second);
-                _elements.erase(it);
-                element->dispose();
-                disposedAny = true;
-                break;
+                disposable.push_back(std::move(it->second));
+                it = _elements.erase(it);
+            } else {
+                ++it;
             }
+        }
+        if (disposable.empty()) {
+            return;
+        }
+        for (auto &element : disposable) {
+            disposeElement(std::move(element));
         }
     }
 }

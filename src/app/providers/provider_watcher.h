@@ -17,8 +17,8 @@ class ProviderWatcher final : public QObject {
 public:
     ProviderWatcher(ProviderContainer &container, std::function<void()> rebuild, QObject *parent);
 
-    template<typename T>
-    const T &watch(const Provider<T> &provider)
+    template<ProviderLike P>
+    const typename P::Value &watch(const P &provider)
     {
         _subscriptions.push_back(_container.listen(provider, [this] { scheduleRebuild(); }));
         return _container.read(provider);

@@ -1,7 +1,8 @@
 #include "app/providers/run_providers.h"
 
 #include "app/detached_task.h"
-#include "app/providers/data_providers.h"
+#include "app/providers/bills_providers.h"
+#include "app/providers/settings_providers.h"
 #include "domain/reminder_rules.h"
 
 #include <QTimer>
@@ -13,7 +14,7 @@ namespace vorlek::app {
 namespace {
 
 template<typename T>
-T notConfigured(Ref &)
+T notConfigured(Ref<T> &)
 {
     throw std::logic_error("a whole-run service was used before the root set it up");
 }
@@ -27,7 +28,7 @@ const Provider<std::shared_ptr<UpdateCheck>> updateCheckProvider{"updateCheck", 
 const Provider<std::shared_ptr<platform::UrlOpener>> urlOpenerProvider{"urlOpener", notConfigured<std::shared_ptr<platform::UrlOpener>>, true};
 const Provider<std::shared_ptr<platform::AutoLockPause>> autoLockPauseProvider{"autoLockPause", notConfigured<std::shared_ptr<platform::AutoLockPause>>, true};
 
-const Provider<int> reminderSyncProvider{"reminderSync", [](Ref &ref) {
+const Provider<int> reminderSyncProvider{"reminderSync", [](Ref<int> &ref) {
     const auto session = ref.watch(sessionProvider);
     const SessionState &state = session->state();
     if (!state.selectedId || state.status != SessionStatus::unlocked) {
@@ -41,11 +42,15 @@ const Provider<int> reminderSyncProvider{"reminderSync", [](Ref &ref) {
     if (!preferences) {
         return 0;
     }
-    const QList<QDate> dueDates = ref.watch(dueDatesProvider);
+    // Until the due dates are known the reminders already written stay as they are.
+    const auto &dueDates = ref.watch(dueDatesProvider);
+    if (!dueDates.hasValue()) {
+        return 0;
+    }
     const auto clock = ref.read(clockProvider);
     std::vector<ReminderNotice> notices;
     if (preferences->remindersEnabled()) {
-        notices = reminderPlan(std::vector<QDate>(dueDates.begin(), dueDates.end()), clock->nowLocal().toQDateTime());
+        notices = reminderPlan(std::vector<QDate>(dueDates.latest()->begin(), dueDates.latest()->end()), clock->nowLocal().toQDateTime());
     }
     const QString profileId = *state.selectedId;
     const auto profile = state.profile();

@@ -9,6 +9,6 @@ namespace vorlek::features {
 // container its value. Without one the wizard still shows, and creating the profile fails with
 // a clear message.
 inline const app::Provider<OnboardingServices> onboardingServicesProvider{
-    "onboardingServices", [](app::Ref &) { return OnboardingServices{}; }, true};
+    "onboardingServices", [](app::Ref<OnboardingServices> &) { return OnboardingServices{}; }, true};
 
 }  // namespace vorlek::features

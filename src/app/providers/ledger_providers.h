@@ -1,0 +1,53 @@
+#pragma once
+
+// Accounts, entries, cards and categories of the open profile, and the figures made of them.
+// The derived values carry the state of their lists: no figure before every list it needs has
+// arrived, and the error of a failed list alongside the figure of its last rows.
+
+#include "app/providers/async_value.h"
+#include "app/providers/provider_container.h"
+#include "data/repositories/accounts_repository.h"
+#include "data/repositories/cards_repository.h"
+#include "data/repositories/categories_repository.h"
+#include "data/repositories/transactions_repository.h"
+#include "domain/balances.h"
+#include "domain/card_invoices.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace vorlek::app {
+
+// Every card's invoices, by card id.
+using InvoicesByCard = QHash<QString, QList<InvoiceSummary>>;
+
+extern const Provider<std::shared_ptr<AccountsRepository>> accountsRepoProvider;
+extern const Provider<std::shared_ptr<TransactionsRepository>> transactionsRepoProvider;
+extern const Provider<std::shared_ptr<CardsRepository>> cardsRepoProvider;
+extern const Provider<std::shared_ptr<CategoriesRepository>> categoriesRepoProvider;
+
+extern const Provider<ListValue<Account>> accountsProvider;
+extern const Provider<ListValue<TransactionRecord>> transactionsProvider;
+extern const Provider<ListValue<CreditCard>> cardsProvider;
+extern const Provider<ListValue<Category>> categoriesProvider;
+
+// Lookups by id over the latest lists; empty before a list arrives.
+extern const Provider<QHash<QString, Account>> accountsByIdProvider;
+extern const Provider<QHash<QString, CreditCard>> cardsByIdProvider;
+extern const Provider<QHash<QString, Category>> categoriesByIdProvider;
+
+extern const Provider<AsyncValue<Balances>> balancesProvider;
+// The invoices of every card that is not archived, at the time of computing.
+extern const Provider<AsyncValue<InvoicesByCard>> invoicesProvider;
+extern const Provider<AsyncValue<QList<InvoiceSummary>>> payableInvoicesProvider;
+
+// Every card's invoices in one list: card order, each card's invoices in their order.
+QList<InvoiceSummary> allInvoices(const InvoicesByCard &invoices, const QList<CreditCard> &cards);
+// The invoices of every card that still owe something and are neither future nor paid, by due
+// date.
+QList<InvoiceSummary> payableInvoices(const InvoicesByCard &invoices, const QList<CreditCard> &cards);
+
+}  // namespace vorlek::app
