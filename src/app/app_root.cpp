@@ -12,6 +12,7 @@
 #include "data/vault/native_vault.h"
 #include "features/lock/lock_page.h"
 #include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/accessibility.h"
 #include "features/lock/session_lock_session.h"
 #include "features/onboarding/onboarding_services.h"
 #include "features/onboarding/photo_file_dialog.h"
@@ -266,6 +267,7 @@ void VorlekApp::onShellCreated(AppShell &shell)
 
 std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, RootPlatform platform)
 {
+    ui::installAccessibility();
     return std::make_unique<VorlekApp>(host, std::move(platform));
 }
 
