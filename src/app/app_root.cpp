@@ -12,6 +12,7 @@
 #include "shared/display/hide_values_state.h"
 #include "data/vault/native_vault.h"
 #include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/accessibility.h"
 #include "features/onboarding/onboarding_services.h"
 #include "features/onboarding/session_onboarding.h"
 #include "data/vault/profile_registry.h"
@@ -263,6 +264,7 @@ void VorlekApp::onShellCreated(AppShell &shell)
 
 std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform)
 {
+    ui::installAccessibility();
     return std::make_unique<VorlekApp>(host, std::move(routes), std::move(platform));
 }
 

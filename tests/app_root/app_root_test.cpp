@@ -14,6 +14,7 @@
 #include "platform/fake/memory_protected_store.h"
 #include "platform/fake/notifications_fake.h"
 #include "platform/fake/system_theme_fake.h"
+#include "app/shell/app_shell.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/button.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QTest>
 
@@ -166,6 +168,10 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     QTest::keyClicks(pad, QStringLiteral("482915"));
     ASSERT_TRUE(settle([&] { return shown<features::DashboardPage>(*root) != nullptr; }));
     EXPECT_EQ(shown<features::LockPage>(*root), nullptr);
+    // The keyboard goes on from the opened profile, not from the PIN pad that went away.
+    auto *shell = shown<app::AppShell>(*root);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(settle([&] { return root->focusWidget() != nullptr && shell->isAncestorOf(root->focusWidget()); }));
 }
 
 TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)
@@ -173,6 +179,10 @@ TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)
     auto root = startRoot();
     ASSERT_TRUE(press(*root, QStringLiteral("Começar")));
     ASSERT_TRUE(settle([&] { return visibleNamed<ui::TextField>(*root, QStringLiteral("profileNameField")) != nullptr; }));
+    // Screen readers hear the field under its label.
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(visibleNamed<ui::TextField>(*root, QStringLiteral("profileNameField"))->lineEdit())
+                     ->text(QAccessible::Name)
+                     .isEmpty());
     QTest::keyClicks(visibleNamed<ui::TextField>(*root, QStringLiteral("profileNameField"))->lineEdit(), QStringLiteral("Ana"));
     ASSERT_TRUE(press(*root, QStringLiteral("Continuar")));
     ASSERT_TRUE(typeOnPad(*root, QStringLiteral("246810")));

@@ -7,6 +7,9 @@
 #include "shared/ui/theme_access.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStackedLayout>
@@ -74,18 +77,19 @@ QWidget *AppShell::buildRailHeader()
     layout->setContentsMargins(12, 16, 12, 16);
     layout->setSpacing(20);
 
-    auto *brand = new QWidget(header);
-    auto *brandRow = new QHBoxLayout(brand);
+    _brand = new QWidget(header);
+    auto *brandRow = new QHBoxLayout(_brand);
+    _brandRow = brandRow;
     brandRow->setContentsMargins(4, 0, 0, 0);
     brandRow->setSpacing(10);
+    QWidget *brand = _brand;
     // The mark takes the header colour, so it matches the page headers beside the rail.
     _mark = new ui::VorlekMark(36, ui::themeOf(this).finance.header, brand);
     brandRow->addWidget(_mark);
     _brandName = new ui::Label(QStringLiteral("Vorlek"), &TextTheme::titleLarge, &ColorScheme::onSurface, brand);
     _brandName->setFontRole(&TextTheme::titleLarge, 800);
     brandRow->addWidget(_brandName);
-    brandRow->addStretch();
-    layout->addWidget(brand);
+    layout->addWidget(brand, 0, Qt::AlignLeft);
 
     _railButton = new ui::FloatingActionButton(ui::glyphs::add, QStringLiteral("Novo lançamento"), header);
     _railButton->setElevation(0);
@@ -97,8 +101,12 @@ QWidget *AppShell::buildRailHeader()
 
 void AppShell::setLocation(const QString &location)
 {
+    const bool moved = location != _location;
     _location = location;
     refreshDestinations();
+    if (moved) {
+        focusPageSoon();
+    }
 }
 
 void AppShell::setModules(ShellModules modules)
@@ -120,7 +128,48 @@ void AppShell::setContent(QWidget *content)
     if (content != nullptr) {
         _contentStack->addWidget(content);
         _contentStack->setCurrentWidget(content);
+        focusPageSoon();
     }
+}
+
+void AppShell::focusPageSoon()
+{
+    // On the next turn: the router puts the new page in place after telling the location.
+    QTimer::singleShot(0, this, &AppShell::focusPage);
+}
+
+void AppShell::focusPage()
+{
+    // The page's first field, else its first control in the tab order, else the navigation:
+    // after a route change or an unlock the keyboard always starts somewhere.
+    if (!_content || !isVisible()) {
+        return;
+    }
+    QWidget *firstControl = nullptr;
+    QWidget *firstField = nullptr;
+    QWidget *step = _content;
+    for (int guard = 0; guard < 10000 && firstField == nullptr; ++guard) {
+        step = step->nextInFocusChain();
+        if (step == _content.data()) {
+            break;
+        }
+        const bool takesTab = _content->isAncestorOf(step) && step->isVisible() && step->isEnabled()
+                              && (step->focusPolicy() & Qt::TabFocus) != 0 && step->focusProxy() == nullptr;
+        if (!takesTab) {
+            continue;
+        }
+        if (firstControl == nullptr) {
+            firstControl = step;
+        }
+        if (qobject_cast<QLineEdit *>(step) != nullptr || qobject_cast<QPlainTextEdit *>(step) != nullptr) {
+            firstField = step;
+        }
+    }
+    QWidget *target = firstField != nullptr ? firstField : firstControl;
+    if (target == nullptr) {
+        target = _wide ? static_cast<QWidget *>(_rail) : _bar;
+    }
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 bool AppShell::event(QEvent *event)
@@ -154,8 +203,12 @@ void AppShell::applyWidth(int width)
     _rail->setExtended(extended);
     _railButton->setExtended(extended);
     _brandName->setVisible(extended);
+    // Extended, the brand row stands 4 pixels in from the left; compact, the mark is centred.
+    _brandRow->setContentsMargins(extended ? 4 : 0, 0, 0, 0);
     if (auto *header = _rail->header()) {
-        header->layout()->setAlignment(_railButton, extended ? Qt::AlignLeft : Qt::AlignHCenter);
+        const Qt::Alignment side = extended ? Qt::AlignLeft : Qt::AlignHCenter;
+        header->layout()->setAlignment(_brand, side);
+        header->layout()->setAlignment(_railButton, side);
     }
     if (changed) {
         refreshDestinations();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QStackedLayout;
 
 namespace vorlek::ui {
@@ -38,6 +39,7 @@ public:
     bool isRailExtended() const;
     ui::NavigationBar *bar() const { return _bar; }
     ui::NavigationRail *rail() const { return _rail; }
+    ui::VorlekMark *brandMark() const { return _mark; }
 
 signals:
     void navigateRequested(const QString &path);
@@ -52,6 +54,8 @@ private:
     void applyWidth(int width);
     void refreshDestinations();
     void onDestinationActivated(int index);
+    void focusPageSoon();
+    void focusPage();
 
     const RouteTable &_routes;
     QString _location;
@@ -65,6 +69,8 @@ private:
     QStackedLayout *_contentStack;
     QPointer<QWidget> _content;
     ui::FloatingActionButton *_railButton = nullptr;
+    QWidget *_brand = nullptr;
+    QHBoxLayout *_brandRow = nullptr;
     ui::Label *_brandName = nullptr;
     ui::VorlekMark *_mark = nullptr;
 };

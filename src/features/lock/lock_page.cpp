@@ -124,6 +124,8 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page scrolls; the area itself is no stop of the Tab key.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);

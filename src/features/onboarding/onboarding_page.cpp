@@ -166,6 +166,8 @@ QWidget *OnboardingPage::frame(QWidget *content, QVBoxLayout *buttons)
 {
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page scrolls; the area itself is no stop of the Tab key.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);

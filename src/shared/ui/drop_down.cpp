@@ -1,15 +1,163 @@
 #include "shared/ui/drop_down.h"
 
 #include "shared/icons/glyph.h"
+#include "shared/ui/accessibility.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
-#include <QMenu>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 namespace vorlek::ui {
+
+namespace {
+
+constexpr int popupPadding = 8;
+constexpr int popupMaximumHeight = 6 * DropDownPopup::rowHeight + 2 * popupPadding;
+
+// Paints a menu row in the theme: icon and text in on-surface, the current choice on the
+// secondary container, hover and keyboard mark as a state layer.
+class MenuRowDelegate final : public QStyledItemDelegate {
+public:
+    MenuRowDelegate(const app::Theme &theme, int current, QObject *parent)
+        : QStyledItemDelegate(parent), _colors(theme.colors), _font(theme.text.bodyLarge), _current(current)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {QFontMetrics(_font).horizontalAdvance(QStringLiteral("M")) * 8, DropDownPopup::rowHeight};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF row = option.rect;
+        const bool current = index.row() == _current;
+        if (current) {
+            painter->fillRect(row, _colors.secondaryContainer);
+        }
+        QPainterPath shape;
+        shape.addRect(row);
+        const bool marked = (option.state & QStyle::State_HasFocus) != 0 || (option.state & QStyle::State_Selected) != 0;
+        paintStateLayer(*painter, shape, current ? _colors.onSecondaryContainer : _colors.onSurface,
+                        (option.state & QStyle::State_MouseOver) != 0, false, marked);
+        qreal x = row.left() + 16;
+        const QColor content = current ? _colors.onSecondaryContainer : _colors.onSurface;
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        if (!icon.isNull()) {
+            icon.paint(painter, QRect(static_cast<int>(x), static_cast<int>(row.center().y()) - 12, 24, 24));
+            x += 36;
+        }
+        painter->setFont(_font);
+        painter->setPen(content);
+        const QRectF textBox(x, row.top(), row.right() - x - 16, row.height());
+        painter->drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(_font).elidedText(index.data().toString(), Qt::ElideRight, static_cast<int>(textBox.width())));
+        painter->restore();
+    }
+
+private:
+    app::ColorScheme _colors;
+    QFont _font;
+    int _current;
+};
+
+}  // namespace
+
+DropDownPopup::DropDownPopup(const std::vector<DropDownItem> &items, int current, const app::Theme &theme, QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), _list(new QListView(this)),
+      _background(theme.colors.surfaceContainer), _edge(theme.colors.outlineVariant)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("dropDownPopup"));
+    auto *model = new QStandardItemModel(this);
+    for (const DropDownItem &item : items) {
+        auto *row = new QStandardItem(item.icon, item.text);
+        row->setEditable(false);
+        model->appendRow(row);
+    }
+    _list->setModel(model);
+    _list->setItemDelegate(new MenuRowDelegate(theme, current, _list));
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setMouseTracking(true);
+    _list->viewport()->setAttribute(Qt::WA_Hover);
+    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _list->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette palette = _list->palette();
+    palette.setColor(QPalette::Base, _background);
+    palette.setColor(QPalette::Window, _background);
+    palette.setColor(QPalette::Text, theme.colors.onSurface);
+    _list->setPalette(palette);
+    _list->viewport()->setAutoFillBackground(false);
+    _list->setAutoFillBackground(false);
+    _list->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, popupPadding, 1, popupPadding);
+    layout->addWidget(_list);
+    _list->setCurrentIndex(model->index(std::max(0, current), 0));
+    connect(_list, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
+}
+
+void DropDownPopup::openBelow(const QWidget *field, int fieldHeight)
+{
+    const int rows = _list->model()->rowCount();
+    const int height = std::min(popupMaximumHeight, rows * rowHeight + 2 * popupPadding);
+    QPoint topLeft = field->mapToGlobal(QPoint(0, fieldHeight));
+    if (const QScreen *screen = field->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (topLeft.y() + height > available.bottom() && field->mapToGlobal(QPoint(0, 0)).y() - height >= available.top()) {
+            topLeft.setY(field->mapToGlobal(QPoint(0, 0)).y() - height);
+        }
+    }
+    setGeometry(QRect(topLeft, QSize(std::max(field->width(), 160), height)));
+    show();
+    _list->setFocus(Qt::PopupFocusReason);
+    _list->scrollTo(_list->currentIndex());
+}
+
+void DropDownPopup::choose(int row)
+{
+    if (_done || row < 0) {
+        return;
+    }
+    _done = true;
+    emit chosen(row);
+    close();
+}
+
+void DropDownPopup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), _background);
+    painter.setPen(_edge);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+bool DropDownPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            choose(_list->currentIndex().row());
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 DropDown::DropDown(const QString &label, QWidget *parent) : QWidget(parent), _label(label)
 {
@@ -31,8 +179,14 @@ void DropDown::setItems(std::vector<DropDownItem> items)
 
 void DropDown::setCurrentIndex(int index)
 {
-    _current = (index >= 0 && index < static_cast<int>(_items.size())) ? index : -1;
+    const int current = (index >= 0 && index < static_cast<int>(_items.size())) ? index : -1;
+    if (current == _current) {
+        return;
+    }
+    _current = current;
     update();
+    QAccessibleValueChangeEvent event(this, current >= 0 ? _items[static_cast<size_t>(current)].text : QString());
+    QAccessible::updateAccessibility(&event);
 }
 
 void DropDown::setCurrentValue(const QVariant &value)
@@ -60,9 +214,13 @@ void DropDown::setLabel(const QString &label)
 
 void DropDown::setErrorText(const QString &error)
 {
+    const bool announce = !error.isEmpty() && error != _error;
     _error = error;
     updateGeometry();
     update();
+    if (announce) {
+        announceError(this, this);
+    }
 }
 
 int DropDown::fieldHeight() const
@@ -146,21 +304,13 @@ void DropDown::showMenu()
     if (_menu != nullptr || _items.empty()) {
         return;
     }
-    _menu = new QMenu(this);
-    _menu->setAttribute(Qt::WA_DeleteOnClose);
-    _menu->setMinimumWidth(width());
-    _menu->setFont(themeOf(this).text.bodyLarge);
-    for (size_t i = 0; i < _items.size(); ++i) {
-        QAction *action = _menu->addAction(_items[i].icon, _items[i].text);
-        action->setCheckable(true);
-        action->setChecked(static_cast<int>(i) == _current);
-        connect(action, &QAction::triggered, this, [this, i] { choose(static_cast<int>(i)); });
-    }
-    connect(_menu, &QObject::destroyed, this, [this] { _menu = nullptr; });
-    if (_current >= 0) {
-        _menu->setActiveAction(_menu->actions().at(_current));
-    }
-    _menu->popup(mapToGlobal(QPoint(0, fieldHeight())));
+    _menu = new DropDownPopup(_items, _current, themeOf(this), this);
+    connect(_menu, &DropDownPopup::chosen, this, &DropDown::choose);
+    connect(_menu, &QObject::destroyed, this, [this] {
+        _menu = nullptr;
+        update();
+    });
+    _menu->openBelow(this, fieldHeight());
 }
 
 void DropDown::choose(int index)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/theme/theme.h"
+
 #include <QIcon>
 #include <QVariant>
 #include <QWidget>
 
 #include <vector>
 
-class QMenu;
+class QListView;
 
 namespace vorlek::ui {
 
@@ -15,6 +17,8 @@ struct DropDownItem {
     QVariant value = {};
     QIcon icon = {};
 };
+
+class DropDownPopup;
 
 // A field that shows one choice of a list and opens the list as a menu (mouse, Enter, Space or
 // Alt+Down); the arrow keys step through the choices without opening it.
@@ -33,14 +37,17 @@ public:
     void setCurrentValue(const QVariant &value);
     QVariant currentValue() const;
     void setLabel(const QString &label);
+    QString label() const { return _label; }
     void setErrorText(const QString &error);
+    QString errorText() const { return _error; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
     // Opens the menu; no-op while it is open.
     void showMenu();
-    QMenu *menu() const { return _menu; }
+    // The open menu, or null.
+    DropDownPopup *menu() const { return _menu; }
 
 signals:
     // Only for choices of the user, not for `setCurrent…`.
@@ -59,7 +66,37 @@ private:
     QString _error;
     std::vector<DropDownItem> _items;
     int _current = -1;
-    QMenu *_menu = nullptr;
+    DropDownPopup *_menu = nullptr;
+};
+
+// The drop-down's menu: a popup list in the theme's menu colours, one painted row per choice,
+// the current choice marked by its container colour (no check boxes). Up and Down move, Enter,
+// Space or a click choose, Escape or a click outside close it.
+class DropDownPopup : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 48;
+
+    DropDownPopup(const std::vector<DropDownItem> &items, int current, const app::Theme &theme, QWidget *parent);
+
+    QListView *list() const { return _list; }
+    void openBelow(const QWidget *field, int fieldHeight);
+
+signals:
+    void chosen(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void choose(int row);
+
+    QListView *_list;
+    QColor _background;
+    QColor _edge;
+    bool _done = false;
 };
 
 }  // namespace vorlek::ui

@@ -44,6 +44,16 @@ void ListTile::setTitle(const QString &title)
     _title->setText(title);
 }
 
+QString ListTile::title() const
+{
+    return _title->text();
+}
+
+QString ListTile::subtitle() const
+{
+    return _subtitle->text();
+}
+
 void ListTile::setSubtitle(const QString &subtitle)
 {
     _subtitle->setText(subtitle);

@@ -29,6 +29,10 @@ public:
     // Title (and leading icon) in another colour, such as the error colour of a delete row.
     void setAccentColor(std::optional<QColor> color);
     void setClickable(bool clickable);
+    bool isClickable() const { return _clickable; }
+    QString title() const;
+    QString subtitle() const;
+    QWidget *trailing() const { return _trailing; }
 
     Label *titleLabel() const { return _title; }
     Label *subtitleLabel() const { return _subtitle; }

@@ -28,6 +28,8 @@ public:
         layout->setContentsMargins(0, sheet ? handleArea : 0, 0, 0);
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
+        // The page scrolls; the area itself is no stop of the Tab key.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace vorlek::ui {
 
@@ -25,14 +26,49 @@ void NavigationBase::setDestinations(std::vector<NavigationDestination> destinat
         _selected = -1;
     }
     _focused = std::clamp(_focused, 0, std::max(0, static_cast<int>(_destinations.size()) - 1));
+    placeDestinations();
     updateGeometry();
     update();
 }
 
 void NavigationBase::setSelectedIndex(int index)
 {
-    _selected = (index >= 0 && index < static_cast<int>(_destinations.size())) ? index : -1;
+    const int selected = (index >= 0 && index < static_cast<int>(_destinations.size())) ? index : -1;
+    if (selected == _selected) {
+        return;
+    }
+    _selected = selected;
+    // The keyboard mark follows, so that no mark stays behind on the destination left.
+    if (selected >= 0) {
+        markDestination(selected);
+        notifyChoiceSelected(this, selected);
+    }
     update();
+}
+
+void NavigationBase::activate(int index)
+{
+    if (index >= 0 && index < static_cast<int>(_destinations.size())) {
+        emit activated(index);
+    }
+}
+
+void NavigationBase::markDestination(int index)
+{
+    _focused = index;
+    notifyChoiceFocused(this, index);
+    update();
+}
+
+AccessibleChoices::Choice NavigationBase::accessibleChoice(int index) const
+{
+    const NavigationDestination &d = _destinations.at(static_cast<size_t>(index));
+    return {d.label, d.tooltip, d.raised ? QAccessible::Button : QAccessible::PageTab, index == _selected};
+}
+
+QRect NavigationBase::accessibleChoiceRect(int index) const
+{
+    return destinationRect(index).intersected(rect());
 }
 
 int NavigationBase::hoveredIndex() const
@@ -56,7 +92,7 @@ void NavigationBase::mouseReleaseEvent(QMouseEvent *event)
     }
     for (int i = 0; i < static_cast<int>(_destinations.size()); ++i) {
         if (destinationRect(i).contains(event->position().toPoint())) {
-            _focused = i;
+            markDestination(i);
             emit activated(i);
             return;
         }
@@ -69,11 +105,9 @@ void NavigationBase::keyPressEvent(QKeyEvent *event)
     const int back = movesVertically() ? Qt::Key_Up : Qt::Key_Left;
     const int forward = movesVertically() ? Qt::Key_Down : Qt::Key_Right;
     if (count > 0 && event->key() == back) {
-        _focused = std::max(0, _focused - 1);
-        update();
+        markDestination(std::max(0, _focused - 1));
     } else if (count > 0 && event->key() == forward) {
-        _focused = std::min(count - 1, _focused + 1);
-        update();
+        markDestination(std::min(count - 1, _focused + 1));
     } else if (count > 0 && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
                              || event->key() == Qt::Key_Space)) {
         emit activated(_focused);
@@ -84,10 +118,8 @@ void NavigationBase::keyPressEvent(QKeyEvent *event)
 
 void NavigationBase::focusInEvent(QFocusEvent *event)
 {
-    if (_selected >= 0) {
-        _focused = _selected;
-    }
     QWidget::focusInEvent(event);
+    markDestination(_selected >= 0 ? _selected : _focused);
 }
 
 bool NavigationBase::event(QEvent *event)
@@ -113,6 +145,7 @@ bool NavigationBase::event(QEvent *event)
 NavigationBar::NavigationBar(QWidget *parent) : NavigationBase(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(QStringLiteral("Navegação"));
 }
 
 QRect NavigationBar::destinationRect(int index) const
@@ -120,6 +153,22 @@ QRect NavigationBar::destinationRect(int index) const
     const int count = std::max<int>(1, static_cast<int>(_destinations.size()));
     const int left = index * width() / count;
     return {left, 0, (index + 1) * width() / count - left, height()};
+}
+
+QRectF NavigationBar::iconRect(int index) const
+{
+    const qreal centreX = destinationRect(index).center().x() + 0.5;
+    if (_destinations.at(static_cast<size_t>(index)).raised) {
+        // The raised circle stands above the pills, clear of its label.
+        return {centreX - 22, 2, 44, 44};
+    }
+    return {centreX - 32, 12, 64, 32};
+}
+
+QRectF NavigationBar::labelRect(int index) const
+{
+    const QRect box = destinationRect(index);
+    return {static_cast<qreal>(box.left()), 52, static_cast<qreal>(box.width()), 16};
 }
 
 QSize NavigationBar::sizeHint() const
@@ -139,29 +188,27 @@ void NavigationBar::paintEvent(QPaintEvent *)
         const NavigationDestination &d = _destinations[static_cast<size_t>(i)];
         const QRect box = destinationRect(i);
         const bool chosen = i == _selected;
-        const QPointF iconCentre(box.center().x() + 0.5, 12 + 16);
+        const QRectF icon = iconRect(i);
         if (d.raised) {
-            const QRectF circle(iconCentre.x() - 22, iconCentre.y() - 22 + 2, 44, 44);
-            paintShadow(painter, circle.translated(0, 0), 22, app::withOpacity(c.primary, 0.35), 8, 3);
+            paintShadow(painter, icon, 22, app::withOpacity(c.primary, 0.35), 8, 3);
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.primary);
-            painter.drawEllipse(circle);
-            paintGlyph(painter, circle, d.icon, c.onPrimary, 26);
+            painter.drawEllipse(icon);
+            paintGlyph(painter, icon, d.icon, c.onPrimary, 26);
         } else {
-            const QRectF pill(iconCentre.x() - 32, iconCentre.y() - 16, 64, 32);
             QPainterPath pillPath;
-            pillPath.addRoundedRect(pill, 16, 16);
+            pillPath.addRoundedRect(icon, 16, 16);
             if (chosen) {
                 painter.fillPath(pillPath, c.primaryContainer);
             }
             paintStateLayer(painter, pillPath, c.onSurface, i == hovered, false, i == focusedIndex());
             const Glyph glyph = chosen && !d.selectedIcon.isNull() ? d.selectedIcon : d.icon;
-            paintGlyph(painter, pill, glyph, chosen ? c.onPrimaryContainer : c.onSurfaceVariant, 24);
+            paintGlyph(painter, icon, glyph, chosen ? c.onPrimaryContainer : c.onSurfaceVariant, 24);
         }
         QFont font = app::styled(theme.text.labelSmall, chosen ? 700 : 500, 11);
         painter.setFont(font);
         painter.setPen(c.onSurface);
-        painter.drawText(QRectF(box.left(), 50, box.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
+        painter.drawText(labelRect(i), Qt::AlignHCenter | Qt::AlignTop,
                          QFontMetrics(font).elidedText(d.label, Qt::ElideRight, box.width() - 4));
     }
 }
@@ -170,6 +217,7 @@ NavigationRail::NavigationRail(QWidget *parent) : NavigationBase(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setFixedWidth(compactWidth);
+    setAccessibleName(QStringLiteral("Navegação"));
 }
 
 void NavigationRail::setExtended(bool extended)
@@ -196,27 +244,91 @@ void NavigationRail::setHeader(QWidget *header)
 
 int NavigationRail::headerBottom() const
 {
-    return _header != nullptr ? _header->geometry().bottom() + 1 + 12 : 16;
+    // The header keeps its own 16 pixels above and below.
+    return _header != nullptr ? _header->geometry().bottom() + 1 : 16;
+}
+
+QRect NavigationRail::destinationArea() const
+{
+    return {0, headerBottom(), width(), std::max(0, height() - headerBottom())};
+}
+
+int NavigationRail::maximumScroll() const
+{
+    const int rows = static_cast<int>(_destinations.size()) * rowHeight;
+    return std::max(0, rows + 16 - destinationArea().height());
+}
+
+void NavigationRail::scrollTo(int offset)
+{
+    const int clamped = std::clamp(offset, 0, maximumScroll());
+    if (clamped != _scroll) {
+        _scroll = clamped;
+        update();
+    }
+}
+
+void NavigationRail::scrollIntoView(int index)
+{
+    const QRect area = destinationArea();
+    const QRect row = destinationRect(index);
+    if (row.top() < area.top()) {
+        scrollTo(_scroll - (area.top() - row.top()));
+    } else if (row.bottom() > area.bottom()) {
+        scrollTo(_scroll + (row.bottom() - area.bottom()));
+    }
+}
+
+void NavigationRail::markDestination(int index)
+{
+    NavigationBase::markDestination(index);
+    if (index >= 0 && index < static_cast<int>(_destinations.size())) {
+        scrollIntoView(index);
+    }
+}
+
+void NavigationRail::placeDestinations()
+{
+    scrollTo(_scroll);
+    if (_selected >= 0) {
+        scrollIntoView(_selected);
+    }
 }
 
 void NavigationRail::resizeEvent(QResizeEvent *)
 {
     if (_header != nullptr) {
-        const int headerHeight = _header->sizeHint().height();
-        _header->setGeometry(0, 16, width(), headerHeight);
+        _header->setGeometry(0, 0, width(), _header->sizeHint().height());
+    }
+    placeDestinations();
+}
+
+void NavigationRail::wheelEvent(QWheelEvent *event)
+{
+    const int before = _scroll;
+    const QPoint pixels = event->pixelDelta();
+    scrollTo(_scroll - (!pixels.isNull() ? pixels.y() : event->angleDelta().y() * rowHeight / 120));
+    if (_scroll != before) {
+        event->accept();
+    } else {
+        event->ignore();
     }
 }
 
 QRect NavigationRail::destinationRect(int index) const
 {
-    const int rowHeight = 56;
-    return {0, headerBottom() + index * rowHeight, width(), rowHeight};
+    return {0, headerBottom() + index * rowHeight - _scroll, width(), rowHeight};
 }
 
 QSize NavigationRail::sizeHint() const
 {
     const int rows = static_cast<int>(_destinations.size());
-    return {_extended ? extendedWidth : compactWidth, headerBottom() + rows * 56 + 16};
+    return {_extended ? extendedWidth : compactWidth, headerBottom() + rows * rowHeight + 16};
+}
+
+QSize NavigationRail::minimumSizeHint() const
+{
+    return {_extended ? extendedWidth : compactWidth, headerBottom() + rowHeight};
 }
 
 void NavigationRail::paintEvent(QPaintEvent *)
@@ -226,11 +338,16 @@ void NavigationRail::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), c.surfaceContainerLow);
+    const QRect area = destinationArea();
+    painter.setClipRect(area);
     const QColor indicator = app::withOpacity(c.primary, theme.railIndicatorOpacity());
     const int hovered = hoveredIndex();
     for (int i = 0; i < static_cast<int>(_destinations.size()); ++i) {
-        const NavigationDestination &d = _destinations[static_cast<size_t>(i)];
         const QRect box = destinationRect(i);
+        if (!box.intersects(area)) {
+            continue;
+        }
+        const NavigationDestination &d = _destinations[static_cast<size_t>(i)];
         const bool chosen = i == _selected;
         const QColor content = chosen ? c.primary : c.onSurfaceVariant;
         const Glyph glyph = chosen && !d.selectedIcon.isNull() ? d.selectedIcon : d.icon;
@@ -260,6 +377,11 @@ void NavigationRail::paintEvent(QPaintEvent *)
             // Compact rails show icons only; the label comes as tooltip.
             paintGlyph(painter, pill, glyph, content, 24);
         }
+    }
+    if (_scroll > 0) {
+        // A hairline under the header while rows pass beneath it.
+        painter.setClipping(false);
+        painter.fillRect(QRect(0, area.top(), width(), 1), c.outlineVariant);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/ui/theme_access.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <algorithm>
@@ -29,6 +30,8 @@ void ProgressIndicator::setValue(std::optional<double> value)
         _spin.start();
     }
     update();
+    QAccessibleValueChangeEvent event(this, _value ? QVariant(static_cast<int>(std::lround(*_value * 100))) : QVariant());
+    QAccessible::updateAccessibility(&event);
 }
 
 void ProgressIndicator::setDiameter(int diameter)

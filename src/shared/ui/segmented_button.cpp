@@ -131,6 +131,8 @@ void SegmentedButton::choose(int index)
     }
     _selected = index;
     update();
+    notifyChoiceSelected(this, index);
+    notifyChoiceFocused(this, index);
     emit selectionChanged(index);
 }
 
@@ -150,6 +152,11 @@ void SegmentedButton::keyPressEvent(QKeyEvent *event)
     } else {
         QWidget::keyPressEvent(event);
     }
+}
+
+AccessibleChoices::Choice SegmentedButton::accessibleChoice(int index) const
+{
+    return {_segments.at(static_cast<size_t>(index)).text, {}, QAccessible::RadioButton, index == _selected};
 }
 
 }  // namespace vorlek::ui

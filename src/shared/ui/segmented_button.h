@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/accessibility.h"
+
 #include "shared/icons/glyph.h"
 
 #include <QWidget>
@@ -14,7 +16,7 @@ struct Segment {
 };
 
 // A row of joined segments of which exactly one is selected. Left and Right move the choice.
-class SegmentedButton : public QWidget {
+class SegmentedButton : public QWidget, public AccessibleChoices {
     Q_OBJECT
 
 public:
@@ -30,6 +32,13 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    QAccessible::Role accessibleContainerRole() const override { return QAccessible::Grouping; }
+    int accessibleChoiceCount() const override { return static_cast<int>(_segments.size()); }
+    Choice accessibleChoice(int index) const override;
+    QRect accessibleChoiceRect(int index) const override { return segmentRect(index); }
+    int accessibleFocusedChoice() const override { return hasFocus() ? _selected : -1; }
+    void activateAccessibleChoice(int index) override { choose(index); }
 
 signals:
     // Only for choices of the user.

@@ -1,7 +1,9 @@
 #include "shared/ui/snack_bar.h"
 
+#include "shared/ui/accessibility.h"
 #include "shared/ui/label.h"
 #include "shared/ui/modal_overlay.h"
+#include "shared/ui/navigation.h"
 #include "shared/ui/theme_access.h"
 
 #include <QEvent>
@@ -46,6 +48,7 @@ SnackBarHost::SnackBarHost(QWidget *host)
     layout->setContentsMargins(16, 14, 16, 14);
     layout->addWidget(_label);
     _label->setWordWrap(true);
+    markAsAlertLine(_label);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     host->installEventFilter(this);
     QWidget::hide();
@@ -67,6 +70,7 @@ void SnackBarHost::show(const QString &text)
     place();
     QWidget::show();
     raise();
+    announceAlert(_label);
     _timer->start(lifetime, [this] { hideMessage(); });
 }
 
@@ -97,12 +101,26 @@ void SnackBarHost::setBottomInset(int inset)
     place();
 }
 
+int SnackBarHost::barInset() const
+{
+    // A bottom navigation bar on show keeps the message above it, "Novo" included.
+    const QWidget *host = parentWidget();
+    int inset = 0;
+    for (const NavigationBar *bar : host->findChildren<NavigationBar *>()) {
+        if (bar->isVisibleTo(host) && bar->window() == host->window()) {
+            inset = std::max(inset, host->height() - bar->mapTo(host, QPoint(0, 0)).y());
+        }
+    }
+    return inset;
+}
+
 void SnackBarHost::place()
 {
     const QWidget *host = parentWidget();
     const int width = std::min(messageMaximumWidth, host->width() - 2 * sideMargin);
     const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, host->height() - _bottomInset - sideMargin - height, width, height);
+    const int bottom = host->height() - std::max(_bottomInset, barInset()) - sideMargin;
+    setGeometry((host->width() - width) / 2, bottom - height, width, height);
 }
 
 void SnackBarHost::paintEvent(QPaintEvent *)

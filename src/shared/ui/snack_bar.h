@@ -45,6 +45,7 @@ protected:
 private:
     explicit SnackBarHost(QWidget *host);
     void place();
+    int barInset() const;
 
     Label *_label;
     std::unique_ptr<DismissTimer> _timer;

@@ -4,6 +4,7 @@
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -62,7 +63,15 @@ SwitchTile::SwitchTile(const QString &title, const QString &subtitle, QWidget *p
     _switch->setFocusPolicy(Qt::NoFocus);
     connect(_tile, &ListTile::clicked, _switch, &QAbstractButton::click);
     connect(_switch, &QAbstractButton::clicked, this, &SwitchTile::toggled);
-    connect(_switch, &QAbstractButton::toggled, _tile, qOverload<>(&QWidget::update));
+    connect(_switch, &QAbstractButton::toggled, _tile, [this] {
+        _tile->update();
+        // The row stands for the switch with assistive tools, so its checked state changed too.
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(_tile, changed);
+        QAccessible::updateAccessibility(&event);
+    });
+    _switch->setAccessibleName(title);
 }
 
 void SwitchTile::setChecked(bool checked)
@@ -78,6 +87,7 @@ bool SwitchTile::isChecked() const
 void SwitchTile::setTitle(const QString &title)
 {
     _tile->setTitle(title);
+    _switch->setAccessibleName(title);
 }
 
 void SwitchTile::setSubtitle(const QString &subtitle)

@@ -70,6 +70,8 @@ void TabBar::choose(int index)
     }
     _current = index;
     update();
+    notifyChoiceSelected(this, index);
+    notifyChoiceFocused(this, index);
     emit currentChanged(index);
 }
 
@@ -92,6 +94,11 @@ void TabBar::keyPressEvent(QKeyEvent *event)
     } else {
         QWidget::keyPressEvent(event);
     }
+}
+
+AccessibleChoices::Choice TabBar::accessibleChoice(int index) const
+{
+    return {_labels.at(index), {}, QAccessible::PageTab, index == _current};
 }
 
 }  // namespace vorlek::ui

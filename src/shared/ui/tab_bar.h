@@ -1,12 +1,14 @@
 #pragma once
 
+#include "shared/ui/accessibility.h"
+
 #include <QStringList>
 #include <QWidget>
 
 namespace vorlek::ui {
 
 // Tabs that sit on the header colour: an underline and full-strength text mark the chosen one.
-class TabBar : public QWidget {
+class TabBar : public QWidget, public AccessibleChoices {
     Q_OBJECT
 
 public:
@@ -17,6 +19,13 @@ public:
     QRect tabRect(int index) const;
 
     QSize sizeHint() const override;
+
+    QAccessible::Role accessibleContainerRole() const override { return QAccessible::PageTabList; }
+    int accessibleChoiceCount() const override { return static_cast<int>(_labels.size()); }
+    Choice accessibleChoice(int index) const override;
+    QRect accessibleChoiceRect(int index) const override { return tabRect(index); }
+    int accessibleFocusedChoice() const override { return hasFocus() ? _current : -1; }
+    void activateAccessibleChoice(int index) override { choose(index); }
 
 signals:
     // Only for choices of the user.

@@ -1,5 +1,6 @@
 #include "shared/ui/text_area.h"
 
+#include "shared/ui/accessibility.h"
 #include "shared/ui/label.h"
 #include "shared/ui/theme_access.h"
 
@@ -40,6 +41,8 @@ TextArea::TextArea(const QString &label, int minimumLines, int maximumLines, QWi
 
     _label->setVisible(!label.isEmpty());
     _line->setWordWrap(true);
+    markAsAlertLine(_line);
+    _edit->setAccessibleName(label);
     _edit->setFrameShape(QFrame::NoFrame);
     _edit->setTabChangesFocus(true);
     _edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -78,8 +81,13 @@ void TextArea::setMaxLength(int maxLength, bool showCounter)
 
 void TextArea::setErrorText(const QString &error)
 {
+    const bool announce = !error.isEmpty() && error != _error;
     _error = error;
+    _edit->setAccessibleDescription(error);
     refreshLine();
+    if (announce) {
+        announceError(_edit, _line);
+    }
     applyTheme();
     update();
 }

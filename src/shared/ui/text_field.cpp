@@ -1,5 +1,6 @@
 #include "shared/ui/text_field.h"
 
+#include "shared/ui/accessibility.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
@@ -57,10 +58,12 @@ TextField::TextField(const QString &label, QWidget *parent)
     _prefix->hide();
     _suffix->hide();
     _line->setWordWrap(true);
+    markAsAlertLine(_line);
     _counter->hide();
     _edit->setFrame(false);
     _edit->installEventFilter(this);
     setFocusProxy(_edit);
+    refreshAccessibleName();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     connect(_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -86,11 +89,20 @@ void TextField::setLabel(const QString &label)
 {
     _label->setText(label);
     _label->setVisible(!label.isEmpty());
+    refreshAccessibleName();
 }
 
 void TextField::setPlaceholder(const QString &placeholder)
 {
     _edit->setPlaceholderText(placeholder);
+    refreshAccessibleName();
+}
+
+void TextField::refreshAccessibleName()
+{
+    // The field speaks under its label; a field without one, under its placeholder.
+    const QString label = _label->text();
+    _edit->setAccessibleName(!label.isEmpty() ? label : _edit->placeholderText());
 }
 
 void TextField::setPrefix(const QString &prefix)
@@ -113,8 +125,12 @@ void TextField::setHelperText(const QString &helper)
 
 void TextField::setErrorText(const QString &error)
 {
+    const bool announce = !error.isEmpty() && error != _error;
     _error = error;
     refreshLine();
+    if (announce) {
+        announceError(_edit, _line);
+    }
     applyTheme();
     update();
 }
@@ -130,6 +146,7 @@ void TextField::refreshLine()
 {
     const QString shown = _error.isEmpty() ? _helper : _error;
     _line->setText(shown);
+    _edit->setAccessibleDescription(shown);
     _line->setColorRole(_error.isEmpty() ? &app::ColorScheme::onSurfaceVariant : &app::ColorScheme::error);
     _counter->setVisible(_showCounter);
     if (_showCounter) {

@@ -44,6 +44,7 @@ protected:
 
 private:
     void refreshLine();
+    void refreshAccessibleName();
     void applyTheme();
     QRect fieldRect() const;
 
