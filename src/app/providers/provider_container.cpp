@@ -1,5 +1,7 @@
 #include "app/providers/provider_container.h"
 
+#include "engine/uncaught_errors.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -69,7 +71,11 @@ void Element::releaseBuildResources()
     auto disposers = std::move(_disposers);
     _disposers.clear();
     for (auto it = disposers.rbegin(); it != disposers.rend(); ++it) {
-        (*it)();
+        try {
+            (*it)();
+        } catch (...) {
+            engine::reportUncaughtError(QStringLiteral("a liberação de %1").arg(QString::fromLatin1(_provider.name())));
+        }
     }
     for (const Dependency &dependency : _dependencies) {
         dependency.target->_dependents.erase(this);
@@ -166,8 +172,14 @@ void ProviderSubscription::close()
 
 void ProviderSubscription::notify() const
 {
-    if (_onChange) {
+    if (!_onChange) {
+        return;
+    }
+    // One watcher's failure must not keep the others from hearing of the change.
+    try {
         _onChange();
+    } catch (...) {
+        engine::reportUncaughtError(QStringLiteral("um observador de provedor"));
     }
 }
 
