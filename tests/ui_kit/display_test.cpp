@@ -156,6 +156,8 @@ TEST(UpdateBanner, AnnouncesTheVersionAndOffersOnlyHttpsDownloads)
 
     for (const char *address : {"http://example.com/x", "file:///etc/passwd", "javascript:alert(1)"}) {
         banner.setUpdate(UpdateNotice{QStringLiteral("1.3"), QUrl(QString::fromLatin1(address))});
+        EXPECT_TRUE(banner.isHidden()) << address;
+        EXPECT_FALSE(banner.update()) << address;
         download->click();
     }
     EXPECT_EQ(requested.size(), 1);
