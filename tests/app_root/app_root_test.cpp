@@ -112,7 +112,7 @@ protected:
         platform.folder = std::make_shared<FixedAppSupportFolder>(folder.path());
         platform.store = store;
         platform.deviceAuth = std::make_shared<platform::FakeDeviceAuth>();
-        platform.notifications = std::make_shared<platform::FakeNotifications>();
+        platform.notifications = notifications;
         platform.systemTheme = std::make_unique<platform::FakeSystemTheme>();
         auto root = app::createAppRoot(host, std::move(platform));
         root->resize(1280, 720);
@@ -143,6 +143,7 @@ protected:
     test::TempFolder folder;
     std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>();
     std::shared_ptr<MemoryProtectedStore> store = std::make_shared<MemoryProtectedStore>();
+    std::shared_ptr<platform::FakeNotifications> notifications = std::make_shared<platform::FakeNotifications>();
     TestHost host;
 };
 
@@ -159,12 +160,14 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     createProfile(QStringLiteral("482915"));
     auto root = startRoot();
     ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
+    EXPECT_EQ(notifications->initializations(), 1) << "reminders are delivered while the lock screen is up";
 
     auto *pad = shown<ui::PinPad>(*root);
     ASSERT_NE(pad, nullptr);
     QTest::keyClicks(pad, QStringLiteral("482915"));
     ASSERT_TRUE(settle([&] { return shown<features::DashboardPage>(*root) != nullptr; }));
     EXPECT_EQ(shown<features::LockPage>(*root), nullptr);
+    EXPECT_EQ(notifications->initializations(), 1);
 }
 
 TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)
