@@ -88,7 +88,7 @@ TEST(IconFor, MapsEveryStoredKeyAndGivesTheLabelTagOtherwise)
         EXPECT_NE(iconFor(key), glyphs::labelOutline) << key.toStdString();
     }
     EXPECT_EQ(iconFor(u"bank"), glyphs::accountBalance);
-    EXPECT_EQ(iconFor(u"other"), glyphs::moreHoriz);
+    EXPECT_EQ(iconFor(u"other"), glyphs::moreHoriz.filled());
     EXPECT_EQ(iconFor(u""), glyphs::labelOutline);
     EXPECT_EQ(iconFor(u"Bank"), glyphs::labelOutline);
     EXPECT_EQ(iconFor(u"unknown"), glyphs::labelOutline);

@@ -4,24 +4,25 @@ namespace vorlek::app {
 
 namespace {
 
+// Each destination shows its icon outlined, and filled while selected.
 ShellDestination destination(const char *label, ui::Glyph icon, ui::Glyph selectedIcon, const char *path)
 {
     return ShellDestination{QString::fromUtf8(label), icon, selectedIcon,
                             path ? std::optional<QString>(QString::fromLatin1(path)) : std::nullopt};
 }
 
-ShellDestination home() { return destination("Início", ui::glyphs::home, ui::glyphs::home, "/home"); }
-ShellDestination transactions() { return destination("Lançamentos", ui::glyphs::receiptLong, ui::glyphs::receiptLong, "/transactions"); }
-ShellDestination newEntry() { return destination("Novo", ui::glyphs::add, ui::glyphs::add, nullptr); }
-ShellDestination bills() { return destination("Contas a pagar", ui::glyphs::eventNote, ui::glyphs::eventNote, "/bills"); }
-ShellDestination accounts() { return destination("Contas", ui::glyphs::accountBalance, ui::glyphs::accountBalance, "/accounts"); }
-ShellDestination cards() { return destination("Cartões", ui::glyphs::creditCard, ui::glyphs::creditCard, "/cards"); }
-ShellDestination planning() { return destination("Planejamento", ui::glyphs::flag, ui::glyphs::flag, "/planning"); }
-ShellDestination reports() { return destination("Relatórios", ui::glyphs::insights, ui::glyphs::insights, "/reports"); }
-ShellDestination categories() { return destination("Categorias", ui::glyphs::category, ui::glyphs::category, "/categories"); }
-ShellDestination backup() { return destination("Backup", ui::glyphs::backup, ui::glyphs::backup, "/backup"); }
-ShellDestination settings() { return destination("Configurações", ui::glyphs::settings, ui::glyphs::settings, "/settings"); }
-ShellDestination more() { return destination("Mais", ui::glyphs::menu, ui::glyphs::menuOpen, "/more"); }
+ShellDestination home() { return destination("Início", ui::glyphs::home, ui::glyphs::home.filled(), "/home"); }
+ShellDestination transactions() { return destination("Lançamentos", ui::glyphs::receiptLong, ui::glyphs::receiptLong.filled(), "/transactions"); }
+ShellDestination newEntry() { return destination("Novo", ui::glyphs::add, ui::glyphs::add.filled(), nullptr); }
+ShellDestination bills() { return destination("Contas a pagar", ui::glyphs::eventNote, ui::glyphs::eventNote.filled(), "/bills"); }
+ShellDestination accounts() { return destination("Contas", ui::glyphs::accountBalance, ui::glyphs::accountBalance.filled(), "/accounts"); }
+ShellDestination cards() { return destination("Cartões", ui::glyphs::creditCard, ui::glyphs::creditCard.filled(), "/cards"); }
+ShellDestination planning() { return destination("Planejamento", ui::glyphs::flag, ui::glyphs::flag.filled(), "/planning"); }
+ShellDestination reports() { return destination("Relatórios", ui::glyphs::insights, ui::glyphs::insights.filled(), "/reports"); }
+ShellDestination categories() { return destination("Categorias", ui::glyphs::category, ui::glyphs::category.filled(), "/categories"); }
+ShellDestination backup() { return destination("Backup", ui::glyphs::backup, ui::glyphs::backup.filled(), "/backup"); }
+ShellDestination settings() { return destination("Configurações", ui::glyphs::settings, ui::glyphs::settings.filled(), "/settings"); }
+ShellDestination more() { return destination("Mais", ui::glyphs::menu, ui::glyphs::menuOpen.filled(), "/more"); }
 
 bool matches(const ShellDestination &item, const QString &location)
 {
