@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include "engine/app_entry.h"
+#include "engine/uncaught_errors.h"
 
 #include <QDir>
 
@@ -31,7 +32,11 @@ bool Engine::start()
         _error = QStringLiteral("A biblioteca do aplicativo não tem a entrada %1.").arg(QLatin1String(appEntrySymbol));
         return false;
     }
-    _view = entry(this);
+    try {
+        _view = entry(this);
+    } catch (...) {
+        reportUncaughtError(QStringLiteral("início do aplicativo"));
+    }
     if (_view.isNull()) {
         _error = QStringLiteral("O aplicativo não criou sua janela.");
         return false;

@@ -1,12 +1,14 @@
 #include "runner/engine_window.h"
 #include "runner/termination_signal.h"
 
+#include "engine/uncaught_errors.h"
+
 #include <QApplication>
 #include <QDir>
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    vorlek::engine::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorlek"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vorlek"));
 

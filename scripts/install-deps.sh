@@ -5,12 +5,12 @@ set -euo pipefail
 packages=(
   build-essential clang cmake ninja-build ccache pkg-config git
   nodejs npm
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth
-  fonts-material-design-icons-iconfont fonts-roboto-unhinted fonts-dejavu-core
+  fonts-dejavu-core
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "app/app_root.h"
+#include "app/toolkit_translations.h"
 #include "engine/app_entry.h"
 #include "engine/engine_host.h"
 #include "features/feature_routes.h"
@@ -9,6 +10,7 @@
 extern "C" Q_DECL_EXPORT QWidget *vorlek_app_main(vorlek::engine::EngineHost *host)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    vorlek::app::installToolkitTranslations();
     if (host == nullptr) {
         return nullptr;
     }

@@ -130,6 +130,9 @@ void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)
         notifications = platform::createSystemNotifications(folder->path(), *_clock);
     }
     auto scheduler = std::make_shared<ReminderScheduler>(notifications);
+    // At start, not at the first reschedule: reminders scheduled in an earlier run fall due
+    // while the lock screen is up too, and must be shown rather than dropped later as missed.
+    startDetached(scheduler->initialize(), "início das notificações");
 
     SessionServices services;
     services.createVault = [vaultContext](const QString &id) { return std::shared_ptr<Vault>(createPlatformVault(id, vaultContext)); };

@@ -1,8 +1,6 @@
 #include "app/detached_task.h"
 
-#include <QDebug>
-
-#include <exception>
+#include "engine/uncaught_errors.h"
 
 namespace vorlek::app {
 
@@ -12,10 +10,8 @@ QCoro::Task<void> guarded(QCoro::Task<void> task, const char *context)
 {
     try {
         co_await std::move(task);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Erro não tratado em" << context << ":" << error.what();
     } catch (...) {
-        qWarning().noquote() << "Erro não tratado em" << context;
+        engine::reportUncaughtError(QString::fromUtf8(context));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 
 #include <array>
 #include <memory>
@@ -69,10 +70,16 @@ std::optional<UpdateInfo> parseVersionInfo(const QByteArray &manifest, const QUr
         return std::nullopt;
     }
     const QUrl resolved = siteRoot.resolved(QUrl(downloadText));
-    return UpdateInfo{version.toString(), isSafeDownload(resolved) ? std::optional<QUrl>(resolved) : std::nullopt};
+    if (!isSafeDownload(resolved)) {
+        return std::nullopt;
+    }
+    return UpdateInfo{version.toString(), resolved};
 }
 
-UpdateCheck::UpdateCheck(QUrl manifestUrl, std::chrono::milliseconds limit) : _manifestUrl(std::move(manifestUrl)), _limit(limit) {}
+UpdateCheck::UpdateCheck(QUrl manifestUrl, std::chrono::milliseconds limit)
+    : _manifestUrl(std::move(manifestUrl)), _limit(limit)
+{
+}
 
 QUrl UpdateCheck::defaultManifestUrl()
 {
@@ -81,9 +88,22 @@ QUrl UpdateCheck::defaultManifestUrl()
 
 QCoro::Task<std::optional<UpdateInfo>> UpdateCheck::check()
 {
-    if (!_checked) {
-        _checked = true;
-        _result = co_await fetch();
+    switch (_progress) {
+    case Progress::notStarted:
+        _progress = Progress::running;
+        try {
+            _result = co_await fetch();
+        } catch (...) {
+            _result.reset();
+        }
+        _progress = Progress::settled;
+        emit settled();
+        break;
+    case Progress::running:
+        co_await qCoro(this, &UpdateCheck::settled);
+        break;
+    case Progress::settled:
+        break;
     }
     // A copy: the result stays for later calls.
     std::optional<UpdateInfo> result = _result;

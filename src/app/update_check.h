@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QNetworkAccessManager>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -14,9 +15,9 @@ namespace vorlek::app {
 // A newer release named by the maker's manifest.
 struct UpdateInfo {
     QString version;
-    // Only an https address is kept: the manifest comes from the network, and whatever it names
-    // is opened in the browser by one click.
-    std::optional<QUrl> downloadUrl;
+    // Always https: the manifest comes from the network, and whatever it names is opened in
+    // the browser by one click, so a manifest naming anything else offers no update at all.
+    QUrl downloadUrl;
 };
 
 inline constexpr std::chrono::milliseconds updateCheckLimit = std::chrono::seconds(10);
@@ -29,7 +30,9 @@ bool isNewerVersion(const QString &version);
 std::optional<UpdateInfo> parseVersionInfo(const QByteArray &manifest, const QUrl &siteRoot);
 
 // Reads the manifest once per run; every failure, the time limit included, means no update.
-class UpdateCheck {
+// Callers that ask while the request runs wait for that same request.
+class UpdateCheck final : public QObject {
+    Q_OBJECT
 public:
     explicit UpdateCheck(QUrl manifestUrl = defaultManifestUrl(), std::chrono::milliseconds limit = updateCheckLimit);
 
@@ -37,13 +40,18 @@ public:
 
     static QUrl defaultManifestUrl();
 
+signals:
+    void settled();
+
 private:
+    enum class Progress { notStarted, running, settled };
+
     QCoro::Task<std::optional<UpdateInfo>> fetch();
 
     QUrl _manifestUrl;
     std::chrono::milliseconds _limit;
     QNetworkAccessManager _network;
-    bool _checked = false;
+    Progress _progress = Progress::notStarted;
     std::optional<UpdateInfo> _result;
 };
 

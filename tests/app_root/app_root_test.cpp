@@ -115,7 +115,7 @@ protected:
         platform.folder = std::make_shared<FixedAppSupportFolder>(folder.path());
         platform.store = store;
         platform.deviceAuth = std::make_shared<platform::FakeDeviceAuth>();
-        platform.notifications = std::make_shared<platform::FakeNotifications>();
+        platform.notifications = notifications;
         platform.systemTheme = std::make_unique<platform::FakeSystemTheme>();
         auto root = app::createAppRoot(host, features::featureRoutes(), std::move(platform));
         root->resize(1280, 720);
@@ -146,6 +146,7 @@ protected:
     test::TempFolder folder;
     std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>();
     std::shared_ptr<MemoryProtectedStore> store = std::make_shared<MemoryProtectedStore>();
+    std::shared_ptr<platform::FakeNotifications> notifications = std::make_shared<platform::FakeNotifications>();
     TestHost host;
 };
 
@@ -162,6 +163,7 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     createProfile(QStringLiteral("482915"));
     auto root = startRoot();
     ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
+    EXPECT_EQ(notifications->initializations(), 1) << "reminders are delivered while the lock screen is up";
 
     auto *pad = shown<ui::PinPad>(*root);
     ASSERT_NE(pad, nullptr);
@@ -172,6 +174,7 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     auto *shell = shown<app::AppShell>(*root);
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(settle([&] { return root->focusWidget() != nullptr && shell->isAncestorOf(root->focusWidget()); }));
+    EXPECT_EQ(notifications->initializations(), 1);
 }
 
 TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)

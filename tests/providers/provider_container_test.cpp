@@ -1,6 +1,7 @@
 #include "app/providers/async_value.h"
 #include "app/providers/provider_container.h"
 #include "app/providers/provider_watcher.h"
+#include "support/debug_output.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,13 @@ const ProviderFamily<QString, QString> greetingProvider{"greeting", [](Ref<QStri
 const ProviderFamily<int, std::pair<QString, QString>> pairSizeProvider{
     "pairSize", [](Ref<int> &, const std::pair<QString, QString> &key) { return static_cast<int>(key.first.size() + key.second.size()); }};
 
+int failingDisposerBuilds = 0;
+const Provider<int> failingDisposerProvider{"failingDisposer", [](Ref<int> &ref) {
+                                                ref.onDispose([] { ++source->disposals; });
+                                                ref.onDispose([] { throw std::runtime_error("liberação falhou"); });
+                                                return ++failingDisposerBuilds;
+                                            }};
+
 void endTurn()
 {
     QCoreApplication::processEvents();
@@ -93,6 +101,8 @@ protected:
         tipInputs.clear();
         memberBuilds.clear();
         memberDisposals.clear();
+        parityBuilds = 0;
+        failingDisposerBuilds = 0;
     }
     void TearDown() override { source = nullptr; }
     Source _source;
@@ -237,6 +247,41 @@ TEST_F(ProvidersTest, WatcherRebuildsOncePerTurn)
     EXPECT_EQ(rebuilds, 0);
     endTurn();
     EXPECT_EQ(rebuilds, 1);
+}
+
+TEST_F(ProvidersTest, FailingWatchersAndDisposersNeitherSilenceTheOthersNorEscape)
+{
+    vorlek::test::DebugOutput output;
+    ProviderContainer container;
+    int heard = 0;
+    auto failing = container.listen(baseProvider, [] { throw std::runtime_error("O banco está bloqueado."); });
+    auto other = container.listen(baseProvider, [&heard] { ++heard; });
+    EXPECT_NO_THROW(container.refresh(baseProvider));
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(output.contains(QStringLiteral("O banco está bloqueado.")));
+
+    // A screen whose rebuild fails keeps what it shows and rebuilds on the next change.
+    int rebuilds = 0;
+    QObject page;
+    page.setObjectName(QStringLiteral("extrato"));
+    ProviderWatcher watcher(container, [&rebuilds] {
+        if (++rebuilds == 1) {
+            throw std::runtime_error("reconstrução falhou");
+        }
+    }, &page);
+    watcher.watch(baseProvider);
+    container.refresh(baseProvider);
+    endTurn();
+    container.refresh(baseProvider);
+    endTurn();
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_TRUE(output.contains(QStringLiteral("extrato")));
+
+    auto releasing = container.listen(failingDisposerProvider, [] {});
+    const int disposalsBefore = _source.disposals;
+    EXPECT_NO_THROW(container.refresh(failingDisposerProvider));
+    EXPECT_EQ(container.read(failingDisposerProvider), 2) << "the rebuild went through";
+    EXPECT_EQ(_source.disposals, disposalsBefore + 1) << "the failing disposer did not skip the next one";
 }
 
 TEST_F(ProvidersTest, OverriddenValueReplacesTheBuildAndStays)

@@ -76,6 +76,19 @@ TEST(ReminderScheduler, KeepsAtMost99NoticesAndSkipsEverythingWhenUnusable)
     EXPECT_EQ(refused->initializations(), 1);
 }
 
+TEST(ReminderScheduler, CallsDuringTheInitialisationWaitForIt)
+{
+    using namespace std::chrono_literals;
+    auto notifications = std::make_shared<platform::FakeNotifications>();
+    notifications->setInitializeDelay(30ms);
+    app::ReminderScheduler scheduler(notifications);
+    auto starting = scheduler.initialize();
+    test::run(scheduler.reschedule(QStringLiteral("p"), notices(2)));
+    test::run(std::move(starting));
+    EXPECT_EQ(notifications->initializations(), 1);
+    EXPECT_EQ(notifications->scheduled().size(), 2);
+}
+
 TEST(ReminderScheduler, AFailureEndsTheCallWithoutRaising)
 {
     auto notifications = std::make_shared<platform::FakeNotifications>();

@@ -88,7 +88,7 @@ TEST(IconFor, MapsEveryStoredKeyAndGivesTheLabelTagOtherwise)
         EXPECT_NE(iconFor(key), glyphs::labelOutline) << key.toStdString();
     }
     EXPECT_EQ(iconFor(u"bank"), glyphs::accountBalance);
-    EXPECT_EQ(iconFor(u"other"), glyphs::moreHoriz);
+    EXPECT_EQ(iconFor(u"other"), glyphs::moreHoriz.filled());
     EXPECT_EQ(iconFor(u""), glyphs::labelOutline);
     EXPECT_EQ(iconFor(u"Bank"), glyphs::labelOutline);
     EXPECT_EQ(iconFor(u"unknown"), glyphs::labelOutline);
@@ -156,6 +156,8 @@ TEST(UpdateBanner, AnnouncesTheVersionAndOffersOnlyHttpsDownloads)
 
     for (const char *address : {"http://example.com/x", "file:///etc/passwd", "javascript:alert(1)"}) {
         banner.setUpdate(UpdateNotice{QStringLiteral("1.3"), QUrl(QString::fromLatin1(address))});
+        EXPECT_TRUE(banner.isHidden()) << address;
+        EXPECT_FALSE(banner.update()) << address;
         download->click();
     }
     EXPECT_EQ(requested.size(), 1);

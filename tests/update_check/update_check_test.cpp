@@ -15,10 +15,10 @@ const QUrl siteRoot(QStringLiteral("https://vorlek.com.br/"));
 std::optional<QString> downloadOf(const char *manifest)
 {
     const auto info = app::parseVersionInfo(QByteArray(manifest), siteRoot);
-    if (!info || !info->downloadUrl) {
+    if (!info) {
         return std::nullopt;
     }
-    return info->downloadUrl->toString();
+    return info->downloadUrl.toString();
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ TEST(UpdateCheck, ComparesTheFirstThreeNumbersOfTheVersion)
     EXPECT_FALSE(app::isNewerVersion(QStringLiteral("1.2.1"))) << "the build's own version, suffix and all";
 }
 
-TEST(UpdateCheck, ManifestNamesTheVersionAndAnHttpsDownload)
+TEST(UpdateCheck, ManifestNamesTheVersionAndAnHttpsDownloadOrIsNoUpdate)
 {
     const auto info = app::parseVersionInfo(R"({"version": "1.3", "notes": 1})", siteRoot);
     ASSERT_TRUE(info);
@@ -56,11 +56,13 @@ TEST(UpdateCheck, ManifestNamesTheVersionAndAnHttpsDownload)
         {R"({"version": "1.3", "download": "http://cdn.example.com/Vorlek-1.3.exe"})", std::nullopt},
         {R"({"version": "1.3", "download": "file:///C:/Windows/System32/calc.exe"})", std::nullopt},
         {R"j({"version": "1.3", "download": "javascript:alert(1)"})j", std::nullopt},
+        {R"({"version": "1.3", "download": "//cdn.example.com/x"})", QStringLiteral("https://cdn.example.com/x")},
     };
+    // A download that is not https offers no update at all: no banner with a dead button.
     for (const auto &item : cases) {
         EXPECT_EQ(downloadOf(item.manifest), item.download) << item.manifest;
-        EXPECT_TRUE(app::parseVersionInfo(QByteArray(item.manifest), siteRoot)) << "the version is still announced";
     }
+    EXPECT_FALSE(app::parseVersionInfo(R"({"version": "1.3"})", QUrl(QStringLiteral("http://vorlek.com.br/"))));
 }
 
 TEST(UpdateCheck, AnythingButAWellFormedNewerManifestIsNoUpdate)
@@ -96,6 +98,24 @@ TEST(UpdateCheck, ReadsTheManifestFromTheSiteOncePerRun)
     EXPECT_EQ(server.requests(), 1);
 }
 
+TEST(UpdateCheck, CallersWhileTheRequestRunsShareItsAnswer)
+{
+    test::ManifestServer server;
+    server.answer(200, R"({"version": "1.3", "download": "https://vorlek.com.br/baixar"})");
+    app::UpdateCheck check(server.manifestUrl(), 5s);
+
+    // Both start before the answer arrives.
+    auto first = check.check();
+    auto second = check.check();
+    const auto secondInfo = test::run(std::move(second));
+    const auto firstInfo = test::run(std::move(first));
+    ASSERT_TRUE(firstInfo);
+    ASSERT_TRUE(secondInfo);
+    EXPECT_EQ(secondInfo->version, QStringLiteral("1.3"));
+    EXPECT_EQ(secondInfo->downloadUrl, firstInfo->downloadUrl);
+    EXPECT_EQ(server.requests(), 1);
+}
+
 TEST(UpdateCheck, SiteAnswersThatGiveNoUpdate)
 {
     const struct {
@@ -116,15 +136,14 @@ TEST(UpdateCheck, SiteAnswersThatGiveNoUpdate)
     }
 }
 
-TEST(UpdateCheck, RelativeDownloadUnderAPlainHttpSiteIsNotOffered)
+TEST(UpdateCheck, RelativeDownloadUnderAPlainHttpSiteIsNoUpdate)
 {
     test::ManifestServer server;
     server.answer(200, R"({"version": "1.3"})");
     app::UpdateCheck check(server.manifestUrl(), 5s);
 
-    const auto info = test::run(check.check());
-    ASSERT_TRUE(info);
-    EXPECT_FALSE(info->downloadUrl);
+    EXPECT_FALSE(test::run(check.check()));
+    EXPECT_EQ(server.requests(), 1);
 }
 
 TEST(UpdateCheck, TimeLimitCoversTheWholeAnswerEvenWhileBytesKeepComing)

@@ -1,5 +1,7 @@
 #include "app/providers/provider_container.h"
 
+#include "engine/uncaught_errors.h"
+
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -49,7 +51,11 @@ void Element::releaseBuildResources()
     auto disposers = std::move(_disposers);
     _disposers.clear();
     for (auto it = disposers.rbegin(); it != disposers.rend(); ++it) {
-        (*it)();
+        try {
+            (*it)();
+        } catch (...) {
+            engine::reportUncaughtError(QStringLiteral("a liberação de %1").arg(QString::fromLatin1(_provider.name())));
+        }
     }
     for (const Dependency &dependency : _dependencies) {
         dependency.target->_dependents.erase(this);
@@ -151,8 +157,14 @@ void ProviderSubscription::notify() const
 {
     // A copy, as the callback may end this very subscription.
     const auto onChange = _onChange;
-    if (onChange) {
+    if (!onChange) {
+        return;
+    }
+    // One watcher's failure must not keep the others from hearing of the change.
+    try {
         onChange();
+    } catch (...) {
+        engine::reportUncaughtError(QStringLiteral("um observador de provedor"));
     }
 }
 

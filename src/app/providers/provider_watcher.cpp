@@ -1,5 +1,7 @@
 #include "app/providers/provider_watcher.h"
 
+#include "engine/uncaught_errors.h"
+
 #include <QTimer>
 
 #include <utility>
@@ -11,6 +13,19 @@ ProviderWatcher::ProviderWatcher(ProviderContainer &container, std::function<voi
 {
 }
 
+QString ProviderWatcher::describeOwner() const
+{
+    const QObject *owner = parent();
+    if (owner == nullptr) {
+        return QStringLiteral("uma tela");
+    }
+    QString text = QString::fromLatin1(owner->metaObject()->className());
+    if (!owner->objectName().isEmpty()) {
+        text += QStringLiteral(" \"%1\"").arg(owner->objectName());
+    }
+    return text;
+}
+
 void ProviderWatcher::scheduleRebuild()
 {
     // A watcher without a rebuild only keeps its providers alive.
@@ -20,7 +35,13 @@ void ProviderWatcher::scheduleRebuild()
     _scheduled = true;
     QTimer::singleShot(0, this, [this] {
         _scheduled = false;
-        _rebuild();
+        // A rebuild that fails (a page over a database that just closed) leaves the screen as
+        // it was; the next change rebuilds again.
+        try {
+            _rebuild();
+        } catch (...) {
+            engine::reportUncaughtError(QStringLiteral("a reconstrução de %1").arg(describeOwner()));
+        }
     });
 }
 

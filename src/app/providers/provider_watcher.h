@@ -31,6 +31,7 @@ public:
 
 private:
     void scheduleRebuild();
+    QString describeOwner() const;
 
     ProviderContainer &_container;
     std::function<void()> _rebuild;

@@ -1,5 +1,6 @@
 #include "app/reminders/reminder_scheduler.h"
 
+#include <QCoroSignal>
 #include <QDebug>
 
 #include <exception>
@@ -27,24 +28,39 @@ ReminderScheduler::ReminderScheduler(std::shared_ptr<platform::Notifications> no
 {
 }
 
+QCoro::Task<void> ReminderScheduler::initialize()
+{
+    co_await usable();
+}
+
 QCoro::Task<bool> ReminderScheduler::usable()
 {
-    if (!_usable) {
-        bool usable = false;
-        std::exception_ptr failure;
-        try {
-            usable = co_await _notifications->initialize();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            qDebug().noquote() << QStringLiteral("Notificações indisponíveis: ") + describe(failure);
-            usable = false;
-        }
-        _usable = usable;
+    if (!_usable && _initializing) {
+        co_await qCoro(this, &ReminderScheduler::initializationSettled);
+    } else if (!_usable) {
+        _initializing = true;
+        _usable = co_await askService();
+        _initializing = false;
+        emit initializationSettled();
     }
     const bool result = *_usable;
     co_return result;
+}
+
+QCoro::Task<bool> ReminderScheduler::askService()
+{
+    bool usable = false;
+    std::exception_ptr failure;
+    try {
+        usable = co_await _notifications->initialize();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qDebug().noquote() << QStringLiteral("Notificações indisponíveis: ") + describe(failure);
+        usable = false;
+    }
+    co_return usable;
 }
 
 QCoro::Task<void> ReminderScheduler::reschedule(QString profileId, std::vector<ReminderNotice> notices, std::optional<QString> title)

@@ -6,6 +6,7 @@ namespace vorlek::app {
 
 namespace {
 
+// Each destination shows its icon outlined, and filled while selected.
 struct Entry {
     const char *label;
     ui::Glyph icon;
@@ -13,18 +14,18 @@ struct Entry {
     std::optional<RouteId> route;
 };
 
-const Entry home{"Início", ui::glyphs::home, ui::glyphs::home, routes::home};
-const Entry transactions{"Lançamentos", ui::glyphs::receiptLong, ui::glyphs::receiptLong, routes::transactions};
-const Entry newEntry{"Novo", ui::glyphs::add, ui::glyphs::add, std::nullopt};
-const Entry bills{"Contas a pagar", ui::glyphs::eventNote, ui::glyphs::eventNote, routes::bills};
-const Entry accounts{"Contas", ui::glyphs::accountBalance, ui::glyphs::accountBalance, routes::accounts};
-const Entry cards{"Cartões", ui::glyphs::creditCard, ui::glyphs::creditCard, routes::cards};
-const Entry planning{"Planejamento", ui::glyphs::flag, ui::glyphs::flag, routes::planning};
-const Entry reports{"Relatórios", ui::glyphs::insights, ui::glyphs::insights, routes::reports};
-const Entry categories{"Categorias", ui::glyphs::category, ui::glyphs::category, routes::categories};
-const Entry backup{"Backup", ui::glyphs::backup, ui::glyphs::backup, routes::backup};
-const Entry settings{"Configurações", ui::glyphs::settings, ui::glyphs::settings, routes::settings};
-const Entry more{"Mais", ui::glyphs::menu, ui::glyphs::menuOpen, routes::more};
+const Entry home{"Início", ui::glyphs::home, ui::glyphs::home.filled(), routes::home};
+const Entry transactions{"Lançamentos", ui::glyphs::receiptLong, ui::glyphs::receiptLong.filled(), routes::transactions};
+const Entry newEntry{"Novo", ui::glyphs::add, ui::glyphs::add.filled(), std::nullopt};
+const Entry bills{"Contas a pagar", ui::glyphs::eventNote, ui::glyphs::eventNote.filled(), routes::bills};
+const Entry accounts{"Contas", ui::glyphs::accountBalance, ui::glyphs::accountBalance.filled(), routes::accounts};
+const Entry cards{"Cartões", ui::glyphs::creditCard, ui::glyphs::creditCard.filled(), routes::cards};
+const Entry planning{"Planejamento", ui::glyphs::flag, ui::glyphs::flag.filled(), routes::planning};
+const Entry reports{"Relatórios", ui::glyphs::insights, ui::glyphs::insights.filled(), routes::reports};
+const Entry categories{"Categorias", ui::glyphs::category, ui::glyphs::category.filled(), routes::categories};
+const Entry backup{"Backup", ui::glyphs::backup, ui::glyphs::backup.filled(), routes::backup};
+const Entry settings{"Configurações", ui::glyphs::settings, ui::glyphs::settings.filled(), routes::settings};
+const Entry more{"Mais", ui::glyphs::menu, ui::glyphs::menuOpen.filled(), routes::more};
 
 // The destinations of the entries, in order, without those whose route is not registered.
 std::vector<ShellDestination> resolve(const RouteTable &table, const std::vector<const Entry *> &entries)

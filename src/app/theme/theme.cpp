@@ -1,12 +1,14 @@
 #include "app/theme/theme.h"
 
+#include "shared/icons/bundled_fonts.h"
+
 namespace vorlek::app {
 
 namespace {
 
 QFont roboto(int pixelSize, int weight, double letterSpacing = 0.0)
 {
-    QFont font(QStringLiteral("Roboto"));
+    QFont font(ui::bundledFonts().text);
     font.setPixelSize(pixelSize);
     font.setWeight(static_cast<QFont::Weight>(weight));
     if (letterSpacing != 0.0) {

@@ -133,6 +133,4 @@ void ChoiceCard::paintEvent(QPaintEvent *)
     }
 }
 
-}
-
 }  // namespace vorlek::features

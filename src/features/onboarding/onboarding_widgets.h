@@ -61,5 +61,4 @@ private:
     ui::Label *_description;
 };
 
-
 }  // namespace vorlek::features

@@ -1,5 +1,7 @@
 #include "platform/fake/notifications_fake.h"
 
+#include <QCoroTimer>
+
 #include <stdexcept>
 
 namespace vorlek::platform {
@@ -7,6 +9,9 @@ namespace vorlek::platform {
 QCoro::Task<bool> FakeNotifications::initialize()
 {
     ++_initializations;
+    if (_initializeDelay.count() > 0) {
+        co_await QCoro::sleepFor(_initializeDelay);
+    }
     co_return _usable;
 }
 

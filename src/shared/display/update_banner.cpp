@@ -71,6 +71,10 @@ UpdateBanner::UpdateBanner(QWidget *parent)
 
 void UpdateBanner::setUpdate(std::optional<UpdateNotice> notice)
 {
+    // A "Baixar" that could open nothing is no offer: such a notice shows no banner.
+    if (notice && !isHttps(notice->downloadUrl)) {
+        notice.reset();
+    }
     _notice = std::move(notice);
     if (_notice) {
         _title->setText(QStringLiteral("Nova versão ") + _notice->version + QStringLiteral(" disponível"));

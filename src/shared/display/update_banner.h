@@ -15,9 +15,9 @@ struct UpdateNotice {
     QUrl downloadUrl = {};
 };
 
-// The panel that announces a newer version; it takes no room while there is none. "Baixar"
-// asks for the download page only when its address is https, so a tampered manifest cannot
-// send the user anywhere else.
+// The panel that announces a newer version; it takes no room while there is none. Only an
+// https download page is offered, so a tampered manifest cannot send the user anywhere else:
+// a notice with any other address shows nothing.
 class UpdateBanner : public QWidget {
     Q_OBJECT
 

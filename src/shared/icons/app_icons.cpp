@@ -12,15 +12,17 @@ struct KeyedGlyph {
     Glyph glyph;
 };
 
+// Outlined, but for the keys whose picture is the filled one ("taxes" is the filled bank,
+// beside the outlined "bank"; the others look alike in both styles).
 constexpr std::array keyedGlyphs{
     KeyedGlyph{u"bank", glyphs::accountBalance},
     KeyedGlyph{u"wallet", glyphs::accountBalanceWallet},
     KeyedGlyph{u"savings", glyphs::savings},
     KeyedGlyph{u"cash", glyphs::payments},
-    KeyedGlyph{u"phone", glyphs::smartphone},
-    KeyedGlyph{u"invest", glyphs::trendingUp},
-    KeyedGlyph{u"card", glyphs::creditCard},
-    KeyedGlyph{u"lock", glyphs::lockOutline},
+    KeyedGlyph{u"phone", glyphs::smartphone.filled()},
+    KeyedGlyph{u"invest", glyphs::trendingUp.filled()},
+    KeyedGlyph{u"card", glyphs::creditCard.filled()},
+    KeyedGlyph{u"lock", glyphs::lock},
     KeyedGlyph{u"food", glyphs::restaurant},
     KeyedGlyph{u"grocery", glyphs::shoppingCart},
     KeyedGlyph{u"home", glyphs::home},
@@ -37,13 +39,13 @@ constexpr std::array keyedGlyphs{
     KeyedGlyph{u"gift", glyphs::cardGiftcard},
     KeyedGlyph{u"clothes", glyphs::checkroom},
     KeyedGlyph{u"beauty", glyphs::spa},
-    KeyedGlyph{u"phone_bill", glyphs::wifi},
-    KeyedGlyph{u"taxes", glyphs::accountBalance},
+    KeyedGlyph{u"phone_bill", glyphs::wifi.filled()},
+    KeyedGlyph{u"taxes", glyphs::accountBalance.filled()},
     KeyedGlyph{u"salary", glyphs::work},
     KeyedGlyph{u"extra", glyphs::addCard},
-    KeyedGlyph{u"interest", glyphs::percent},
+    KeyedGlyph{u"interest", glyphs::percent.filled()},
     KeyedGlyph{u"sales", glyphs::sell},
-    KeyedGlyph{u"other", glyphs::moreHoriz},
+    KeyedGlyph{u"other", glyphs::moreHoriz.filled()},
 };
 
 }  // namespace

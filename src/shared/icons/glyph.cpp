@@ -1,23 +1,20 @@
 #include "shared/icons/glyph.h"
 
-#include <QFontDatabase>
+#include "shared/icons/bundled_fonts.h"
+
 #include <QPainter>
 
 namespace vorlek::ui {
 
-QString iconFontFamily()
+QString iconFontFamily(GlyphStyle style)
 {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(VORLEK_ICON_FONT));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
-    }();
-    return family;
+    const BundledFonts &fonts = bundledFonts();
+    return style == GlyphStyle::filled ? fonts.iconsFilled : fonts.iconsOutlined;
 }
 
-QFont iconFont(qreal pixelSize)
+QFont iconFont(qreal pixelSize, GlyphStyle style)
 {
-    QFont font(iconFontFamily());
+    QFont font(iconFontFamily(style));
     font.setPixelSize(qMax(1, qRound(pixelSize)));
     font.setStyleStrategy(QFont::PreferAntialias);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -30,7 +27,7 @@ void paintGlyph(QPainter &painter, const QRectF &box, Glyph glyph, const QColor 
         return;
     }
     painter.save();
-    painter.setFont(iconFont(pixelSize));
+    painter.setFont(iconFont(pixelSize, glyph.style));
     painter.setPen(color);
     painter.drawText(box, Qt::AlignCenter, glyph.text());
     painter.restore();

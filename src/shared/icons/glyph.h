@@ -11,16 +11,24 @@ class QPainter;
 
 namespace vorlek::ui {
 
-// One pictogram of the icon font, by its code point.
+// The two drawings of every pictogram: outlined, as icons are shown, and filled, for the
+// selected navigation destination and the few keys drawn filled. Both fonts share code points.
+enum class GlyphStyle : quint8 { outlined, filled };
+
+// One pictogram of the icon fonts, by its code point and style.
 struct Glyph {
     char16_t codePoint = 0;
+    GlyphStyle style = GlyphStyle::outlined;
 
     bool isNull() const { return codePoint == 0; }
     QString text() const { return QString(QChar(codePoint)); }
+    constexpr Glyph filled() const { return Glyph{codePoint, GlyphStyle::filled}; }
+    constexpr Glyph outlined() const { return Glyph{codePoint, GlyphStyle::outlined}; }
     bool operator==(const Glyph &) const = default;
 };
 
-// The pictograms the application uses, named after the icon font's own names.
+// The pictograms the application uses, named after the icon fonts' own names; outlined unless
+// asked for filled.
 namespace glyphs {
 inline constexpr Glyph accountBalance{0xe84f};
 inline constexpr Glyph accountBalanceWallet{0xe850};
@@ -30,7 +38,9 @@ inline constexpr Glyph smartphone{0xe32c};
 inline constexpr Glyph trendingUp{0xe8e5};
 inline constexpr Glyph creditCard{0xe870};
 inline constexpr Glyph lock{0xe897};
-inline constexpr Glyph lockOutline{0xe899};
+// The outlined font draws these as their outlined forms; the "_outline" names of the filled
+// font are not in it.
+inline constexpr Glyph lockOutline = lock;
 inline constexpr Glyph restaurant{0xe56c};
 inline constexpr Glyph shoppingCart{0xe8cc};
 inline constexpr Glyph home{0xe88a};
@@ -54,7 +64,8 @@ inline constexpr Glyph addCard{0xeb86};
 inline constexpr Glyph percent{0xeb58};
 inline constexpr Glyph sell{0xf05b};
 inline constexpr Glyph moreHoriz{0xe5d3};
-inline constexpr Glyph labelOutline{0xe893};
+inline constexpr Glyph label{0xe892};
+inline constexpr Glyph labelOutline = label;
 inline constexpr Glyph visibility{0xe8f4};
 inline constexpr Glyph visibilityOff{0xe8f5};
 inline constexpr Glyph add{0xe145};
@@ -85,9 +96,9 @@ inline constexpr Glyph repeat{0xe040};
 inline constexpr Glyph errorOutline{0xe001};
 }  // namespace glyphs
 
-// The icon font's family, loaded on first use.
-QString iconFontFamily();
-QFont iconFont(qreal pixelSize);
+// The family of the icon font of a style, loaded on first use.
+QString iconFontFamily(GlyphStyle style);
+QFont iconFont(qreal pixelSize, GlyphStyle style = GlyphStyle::outlined);
 
 // Draws the glyph centred in `box`, `pixelSize` high.
 void paintGlyph(QPainter &painter, const QRectF &box, Glyph glyph, const QColor &color, qreal pixelSize);

@@ -1,0 +1,42 @@
+#include "shared/icons/bundled_fonts.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+
+namespace vorlek::ui {
+
+namespace {
+
+// The family a bundled file registers, or `fallback` (a system font of that name, if any)
+// when the file cannot be read.
+QString registerFont(const QString &path, const QString &fallback)
+{
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        qWarning().noquote() << "Fonte embutida ilegível:" << path;
+        return fallback;
+    }
+    return families.first();
+}
+
+BundledFonts registerAll()
+{
+    BundledFonts fonts;
+    for (const char *weight : {"400Regular", "500Medium", "600SemiBold", "700Bold", "800ExtraBold"}) {
+        fonts.text = registerFont(QStringLiteral(":/fonts/Roboto_%1.ttf").arg(QLatin1String(weight)), QStringLiteral("Roboto"));
+    }
+    fonts.iconsOutlined = registerFont(QString::fromLatin1(outlinedIconFontPath), QStringLiteral("Material Icons Outlined"));
+    fonts.iconsFilled = registerFont(QString::fromLatin1(filledIconFontPath), QStringLiteral("Material Icons"));
+    return fonts;
+}
+
+}  // namespace
+
+const BundledFonts &bundledFonts()
+{
+    static const BundledFonts fonts = registerAll();
+    return fonts;
+}
+
+}  // namespace vorlek::ui
