@@ -101,7 +101,6 @@ protected:
         tipInputs.clear();
         memberBuilds.clear();
         memberDisposals.clear();
-        parityBuilds = 0;
         failingDisposerBuilds = 0;
     }
     void TearDown() override { source = nullptr; }

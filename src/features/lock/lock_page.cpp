@@ -250,7 +250,11 @@ QCoro::Task<void> LockPage::refreshWait()
     const QPointer<LockPage> self(this);
     LockSession &session = _session;
     const std::optional<QString> asked = session.profiles().selectedId;
+    // The session adapter goes with the page, so each answer is checked against the page first.
     const microseconds remaining = co_await session.remainingWait();
+    if (!self) {
+        co_return;
+    }
     const bool deviceEnabled = co_await session.deviceUnlockEnabled();
     // An answer about a profile no longer shown must not replace that profile's own.
     if (!self || session.profiles().selectedId != asked) {

@@ -22,9 +22,11 @@ LockProfiles SessionLockSession::profiles() const
 
 QCoro::Task<PinOutcome> SessionLockSession::unlock(QString pin)
 {
+    // The adapter goes with its page, which an unlock or a lock may delete before this resumes.
+    const std::shared_ptr<const Clock> clock = _clock;
     const app::UnlockResult result = co_await _session.unlock(std::move(pin));
     if (const auto *wrong = std::get_if<app::UnlockWrongPin>(&result)) {
-        co_return PinRefused{wrong->attempts.failures(), wrong->attempts.remaining(_clock->nowLocal())};
+        co_return PinRefused{wrong->attempts.failures(), wrong->attempts.remaining(clock->nowLocal())};
     }
     if (const auto *mustWait = std::get_if<app::UnlockMustWait>(&result)) {
         co_return PinMustWait{mustWait->wait};
@@ -45,8 +47,9 @@ QCoro::Task<bool> SessionLockSession::deviceUnlockEnabled()
 
 QCoro::Task<std::chrono::microseconds> SessionLockSession::remainingWait()
 {
+    const std::shared_ptr<const Clock> clock = _clock;
     const PinAttempts attempts = co_await _session.readAttempts();
-    co_return attempts.remaining(_clock->nowLocal());
+    co_return attempts.remaining(clock->nowLocal());
 }
 
 void SessionLockSession::selectProfile(const QString &profileId)
