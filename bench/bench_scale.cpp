@@ -360,6 +360,26 @@ void editToFigures(benchmark::State &state, bool figures)
     await(db->close());
 }
 
+// The figures alone, over lists already read: the domain's share of one edit.
+void deriveOnly(benchmark::State &state)
+{
+    auto db = Fixture::shared().open();
+    Lists lists;
+    for (Account &a : await(db->select<Account>())) lists.accounts.append(std::move(a));
+    for (CreditCard &c : await(db->select<CreditCard>())) lists.cards.append(std::move(c));
+    for (Budget &b : await(db->select<Budget>())) lists.budgets.append(std::move(b));
+    for (Goal &g : await(db->select<Goal>())) lists.goals.append(std::move(g));
+    for (GoalEntry &e : await(db->select<GoalEntry>())) lists.entries.append(std::move(e));
+    auto rows = await(db->select<TransactionRecord>(liveTransactions));
+    lists.transactions = QList<TransactionRecord>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    await(db->close());
+    resetPeakMemory();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(deriveFigures(lists));
+    }
+    reportPeak(state);
+}
+
 // One insert of a new entry, as the list shows it: the watch re-emits.
 void watchAfterInsert(benchmark::State &state)
 {
@@ -483,6 +503,8 @@ struct Figure {
 const Figure figures[] = {
     {"unlock_to_home", "raw_read", "<= 2x"},
     {"edit_to_figures", nullptr, "< 16 ms at 100k, < 100 ms at 1M"},
+    {"edit_to_list", nullptr, "(part of the edit: the list held by its receiver)"},
+    {"derive_figures", nullptr, "(part of the edit: the figures alone)"},
     {"watch_after_insert", nullptr, "(part of the edit)"},
     {"typed_read", "raw_read", "<= 1.5x"},
     {"list_query", "raw_read", "<= 1.2x"},
@@ -556,6 +578,8 @@ void registerAll()
     add("list_query", [](benchmark::State &s) { typedRead(s, liveTransactions); }, large ? 2 : 10);
     add("unlock_to_home", unlockToHome, few);
     add("watch_after_insert", watchAfterInsert, large ? 5 : 20);
+    add("edit_to_list", [](benchmark::State &s) { editToFigures(s, false); }, large ? 5 : 20);
+    add("derive_figures", deriveOnly, large ? 5 : 20);
     add("edit_to_figures", [](benchmark::State &s) { editToFigures(s, true); }, large ? 5 : 20);
     add("export_floor", exportFloor, few);
     add("export", exportBackup, few);

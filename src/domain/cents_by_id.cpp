@@ -2,15 +2,43 @@
 
 namespace vorlek {
 
+qsizetype CentsById::sharedEntry(const QString &id) const
+{
+    if (id.isEmpty()) {
+        return -1;
+    }
+    for (const Recent &recent : _recent) {
+        // The entry is checked too, so that a stale hint (after a move) is never taken.
+        if (recent.text == id.constData() && recent.size == id.size() && recent.index < _entries.size()
+            && _entries[recent.index].first.constData() == recent.text) {
+            return recent.index;
+        }
+    }
+    return -1;
+}
+
+void CentsById::remember(qsizetype index)
+{
+    const QString &stored = _entries[index].first;
+    _recent[_nextRecent] = {stored.constData(), stored.size(), index};
+    _nextRecent = (_nextRecent + 1) % recentCount;
+}
+
 qint64 &CentsById::slot(const QString &id)
 {
-    const auto found = _index.constFind(id);
-    if (found != _index.cend()) {
-        return _entries[*found].second;
+    if (const qsizetype shared = sharedEntry(id); shared >= 0) {
+        return _entries[shared].second;
     }
-    _index.insert(id, _entries.size());
-    _entries.append({id, 0});
-    return _entries.last().second;
+    qsizetype index = 0;
+    if (const auto found = _index.constFind(id); found != _index.cend()) {
+        index = *found;
+    } else {
+        index = _entries.size();
+        _index.insert(id, index);
+        _entries.append({id, 0});
+    }
+    remember(index);
+    return _entries[index].second;
 }
 
 void CentsById::add(const QString &id, qint64 cents)
@@ -25,6 +53,9 @@ void CentsById::set(const QString &id, qint64 cents)
 
 qint64 CentsById::value(const QString &id) const
 {
+    if (const qsizetype shared = sharedEntry(id); shared >= 0) {
+        return _entries[shared].second;
+    }
     const auto found = _index.constFind(id);
     return found == _index.cend() ? 0 : _entries[*found].second;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <utility>
 
 namespace vorlek {
@@ -33,9 +34,25 @@ public:
 
 private:
     qint64 &slot(const QString &id);
+    // The entry whose stored id shares its text with this id (read rows share the text of
+    // repeated ids), or -1: a pointer compare that spares hashing the id for most rows.
+    qsizetype sharedEntry(const QString &id) const;
+    void remember(qsizetype index);
+
+    // Entries whose ids were met last. A string whose text sits at a stored id's address, with
+    // its size, shares that id's buffer, which the entry keeps alive, so it is the same id.
+    // Only a hint: each is checked against its entry before use.
+    struct Recent {
+        const QChar *text = nullptr;
+        qsizetype size = 0;
+        qsizetype index = -1;
+    };
+    static constexpr std::size_t recentCount = 8;
 
     QList<Entry> _entries;
     QHash<QString, qsizetype> _index;
+    std::array<Recent, recentCount> _recent{};
+    std::size_t _nextRecent = 0;
 };
 
 }  // namespace vorlek

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace vorlek {
 namespace {
 
@@ -25,6 +27,36 @@ TEST(ComputeBalances, CountOnlyLivePaidEntries)
     EXPECT_EQ(balances.value("B"), 5000 - 30000);
     EXPECT_EQ(balances.size(), 2);
     EXPECT_EQ(totalBalance(accounts, balances), 100000 - 2550 - 30000);
+}
+
+// Read rows share the text of repeated ids; sums must not depend on whether two equal ids share
+// a buffer, nor mix ids of one length that differ.
+TEST(CentsById, SumsByTextWhateverBuffersTheIdsShare)
+{
+    const QString shared = QStringLiteral("acc-01");
+    CentsById sums;
+    std::map<QString, qint64> expected;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            // Twelve ids of one length (more than are remembered), each also as a fresh copy.
+            const QString id = QStringLiteral("acc-%1").arg(i, 2, 10, QLatin1Char('0'));
+            sums.add(id, i + 1);
+            sums.add(QString(id.constData(), id.size()), 100);
+            sums.add(shared, 1000);
+            expected[id] += i + 101;
+            expected[shared] += 1000;
+        }
+    }
+    for (const auto &[id, cents] : expected) {
+        EXPECT_EQ(sums.value(id), cents) << id.toStdString();
+    }
+    EXPECT_EQ(sums.size(), 12);
+
+    CentsById moved = std::move(sums);
+    sums = CentsById();
+    sums.add(shared, 5);
+    EXPECT_EQ(sums.value(shared), 5);
+    EXPECT_EQ(moved.value(shared), expected[shared]);
 }
 
 TEST(ComputeBalances, KeepAccountsFirstThenIdsInTheOrderTheyContribute)

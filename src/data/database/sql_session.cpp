@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <QByteArray>
+
 #include <cstring>
 
 namespace vorlek {
@@ -31,6 +33,51 @@ SqlValue columnValue(sqlite3_stmt *statement, int column)
     default:
         return nullptr;
     }
+}
+
+// Shares one QString among the rows of a read that hold the same short text in a column
+// (dates, ids of accounts, categories and cards, invoice months, enum names): a large list then
+// holds a few hundred strings instead of one per row, which spares allocations while reading and
+// cache misses whenever the list is copied. A column that keeps meeting new texts (ids,
+// descriptions, stamps) stops being looked up once its table is full.
+class TextInterner {
+public:
+    explicit TextInterner(int columns) : _columns(static_cast<std::size_t>(columns)) {}
+
+    QString text(int column, const char *utf8, int size)
+    {
+        Column &slot = _columns[static_cast<std::size_t>(column)];
+        if (slot.full || size > maxSize) {
+            return QString::fromUtf8(utf8, size);
+        }
+        const QByteArray key = QByteArray::fromRawData(utf8, size);
+        const auto found = slot.texts.constFind(key);
+        if (found != slot.texts.cend()) {
+            return *found;
+        }
+        QString text = QString::fromUtf8(utf8, size);
+        slot.texts.insert(QByteArray(utf8, size), text);
+        slot.full = slot.texts.size() >= maxDistinct;
+        return text;
+    }
+
+private:
+    static constexpr int maxSize = 48;
+    static constexpr qsizetype maxDistinct = 4096;
+    struct Column {
+        QHash<QByteArray, QString> texts;
+        bool full = false;
+    };
+    std::vector<Column> _columns;
+};
+
+SqlValue columnValue(sqlite3_stmt *statement, int column, TextInterner &interner)
+{
+    if (sqlite3_column_type(statement, column) != SQLITE_TEXT) {
+        return columnValue(statement, column);
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return interner.text(column, text, sqlite3_column_bytes(statement, column));
 }
 
 // Resets a statement when a call leaves, also by an exception.
@@ -225,9 +272,10 @@ void SqlSession::forEachRow(const QString &sql, std::span<const SqlValue> args,
     bind(prepared.statement, args);
     const int count = sqlite3_column_count(prepared.statement);
     std::vector<SqlValue> values(static_cast<std::size_t>(count));
+    TextInterner interner(count);
     while (step(prepared) == SQLITE_ROW) {
         for (int i = 0; i < count; ++i) {
-            values[static_cast<std::size_t>(i)] = columnValue(prepared.statement, i);
+            values[static_cast<std::size_t>(i)] = columnValue(prepared.statement, i, interner);
         }
         onRow(values);
     }
