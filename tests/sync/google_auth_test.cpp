@@ -2,6 +2,7 @@
 
 #include "support/coro.h"
 
+#include <QCoroAbstractSocket>
 #include <QTcpSocket>
 #include <QTimer>
 

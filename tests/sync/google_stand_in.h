@@ -70,9 +70,13 @@ private:
         QByteArray body;
     };
     struct Response {
-        int status = 200;
+        Response(int status, QByteArray body, QByteArray contentType = "application/json", QByteArray location = {})
+            : status(status), body(std::move(body)), contentType(std::move(contentType)), location(std::move(location))
+        {
+        }
+        int status;
         QByteArray body;
-        QByteArray contentType = "application/json";
+        QByteArray contentType;
         QByteArray location;
     };
     struct PendingCode {

@@ -1,5 +1,6 @@
 #include "sync_fixture.h"
 
+#include "core/crypto/byte_text.h"
 #include "data/backup/backup_container.h"
 
 namespace vorlek::test {
@@ -39,7 +40,8 @@ TEST_F(SyncControllerTest, TwoComputersConvergeThroughOneCopyWithDeletionsBothWa
     Computer a = computer(QStringLiteral("a.db"));
     Computer b = computer(QStringLiteral("b.db"));
     a.put(account(QStringLiteral("acc-a"), later(1)));
-    const TransactionRecord spend = transaction(QStringLiteral("tx-1"), QStringLiteral("acc-a"), QString(), later(1));
+    run(a.database->upsert(category(QStringLiteral("cat-a"), later(1))));
+    const TransactionRecord spend = transaction(QStringLiteral("tx-1"), QStringLiteral("acc-a"), QStringLiteral("cat-a"), later(1));
     a.put(spend);
     link(a, b);
     EXPECT_EQ(a.link()->syncId, b.link()->syncId);
@@ -54,7 +56,8 @@ TEST_F(SyncControllerTest, TwoComputersConvergeThroughOneCopyWithDeletionsBothWa
     a.sync();
     b.sync();
 
-    EXPECT_EQ(a.rows(), b.rows());
+    // The same rows, whatever order each database keeps them in.
+    EXPECT_EQ(contentHash(run(BackupService(*a.database).snapshot())), contentHash(run(BackupService(*b.database).snapshot())));
     const BackupRows rows = a.rows();
     ASSERT_EQ(rows.transactions.size(), 1);
     EXPECT_TRUE(rows.transactions.first().deletedAt.has_value());
@@ -249,12 +252,15 @@ TEST_F(SyncControllerTest, DisconnectRevokesOnlyAStoredRefreshToken)
     QTest::qWait(100);
     EXPECT_TRUE(standIn.revoked.isEmpty());
 
+    // Disconnecting keeps the cloud copy; deleting removes it, then disconnects.
+    EXPECT_EQ(standIn.files.size(), 1);
     run(a.controller->createCloud(tokensFor(QStringLiteral("ana@example.com")), QStringLiteral("senha-1")));
-    const QString refresh = *a.link()->refreshToken;
+    const SyncLink linked = *a.link();
     run(a.controller->deleteCloud());
     EXPECT_FALSE(a.link().has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return standIn.revoked == QStringList{refresh}; }));
-    EXPECT_TRUE(standIn.files.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return standIn.revoked == QStringList{*linked.refreshToken}; }));
+    EXPECT_FALSE(standIn.files.contains(linked.fileId));
+    EXPECT_EQ(standIn.files.size(), 1);
 }
 
 }  // namespace vorlek::test

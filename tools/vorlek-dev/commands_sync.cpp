@@ -196,7 +196,7 @@ QCoro::Task<int> connectCommand(SyncSession &session, Options options)
         co_await controller.createCloud(tokens, password);
     } else if (mode == QLatin1String("merge") || mode == QLatin1String("replace")) {
         const CloudFile file = chooseFile(files, options);
-        app::OpenedCloud opened;
+        OpenedCloud opened;
         try {
             opened = co_await controller.openCloud(tokens, file, password);
         } catch (const WrongSecretException &error) {
