@@ -8,6 +8,7 @@
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
 #include "app/router/router_view.h"
+#include "app/sync/sync_providers.h"
 #include "app/theme/theme_controller.h"
 #include "shared/display/hide_values_state.h"
 #include "data/vault/native_vault.h"
@@ -257,6 +258,7 @@ void VorlekApp::onShellCreated(AppShell &shell)
     try {
         watcher->watch(preferencesProvider);
         watcher->watch(reminderSyncProvider);
+        watcher->watch(syncAutoProvider);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Shell sem dados:" << error.what();
     }

@@ -32,5 +32,6 @@ void registerFinanceCommands(CommandTable &table);
 void registerScreenshotCommands(CommandTable &table);
 void registerFiguresCommands(CommandTable &table);
 void registerCryptoCommands(CommandTable &table);
+void registerSyncCommands(CommandTable &table);
 
 }  // namespace vorlek::dev

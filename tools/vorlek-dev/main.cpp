@@ -32,6 +32,7 @@ CommandTable allCommands()
     registerScreenshotCommands(table);
     registerFiguresCommands(table);
     registerCryptoCommands(table);
+    registerSyncCommands(table);
     return table;
 }
 
@@ -75,10 +76,16 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const CommandTable table = allCommands();
-    const auto command = arguments.isEmpty() ? table.end() : table.find(arguments.first());
+    // A command is one word ("open") or, for areas with several, two ("sync now").
+    qsizetype words = 1;
+    auto command = arguments.isEmpty() ? table.end() : table.find(arguments.first());
+    if (command == table.end() && arguments.size() >= 2) {
+        command = table.find(arguments.at(0) + QLatin1Char(' ') + arguments.at(1));
+        words = 2;
+    }
     Options options;
-    bool wellFormed = command != table.end() && arguments.size() % 2 == 1;
-    for (qsizetype i = 1; wellFormed && i + 1 < arguments.size(); i += 2) {
+    bool wellFormed = command != table.end() && (arguments.size() - words) % 2 == 0;
+    for (qsizetype i = words; wellFormed && i + 1 < arguments.size(); i += 2) {
         wellFormed = arguments[i].startsWith(QStringLiteral("--"));
         options[arguments[i].mid(2)] = arguments[i + 1];
     }
