@@ -10,11 +10,11 @@
 namespace vorlek::app {
 
 const Provider<std::shared_ptr<QNetworkAccessManager>> networkProvider{
-    "network", [](Ref &) { return std::make_shared<QNetworkAccessManager>(); }, true};
+    "network", [](auto &) { return std::make_shared<QNetworkAccessManager>(); }, true};
 
-const Provider<GoogleConfig> googleConfigProvider{"googleConfig", [](Ref &) { return GoogleConfig::fromBuild(); }, true};
+const Provider<GoogleConfig> googleConfigProvider{"googleConfig", [](auto &) { return GoogleConfig::fromBuild(); }, true};
 
-const Provider<std::shared_ptr<GoogleAuth>> googleAuthProvider{"googleAuth", [](Ref &ref) {
+const Provider<std::shared_ptr<GoogleAuth>> googleAuthProvider{"googleAuth", [](auto &ref) {
     GoogleAuthServices services;
     services.config = ref.read(googleConfigProvider);
     services.network = ref.read(networkProvider);
@@ -23,7 +23,7 @@ const Provider<std::shared_ptr<GoogleAuth>> googleAuthProvider{"googleAuth", [](
     return createGoogleAuth(std::move(services));
 }, true};
 
-const Provider<CloudStoreFactory> cloudStoreFactoryProvider{"cloudStoreFactory", [](Ref &ref) {
+const Provider<CloudStoreFactory> cloudStoreFactoryProvider{"cloudStoreFactory", [](auto &ref) {
     const QUrl base = ref.read(googleConfigProvider).driveBase;
     const auto network = ref.read(networkProvider);
     return CloudStoreFactory([base, network](AccessTokenGetter token) {
@@ -31,7 +31,7 @@ const Provider<CloudStoreFactory> cloudStoreFactoryProvider{"cloudStoreFactory",
     });
 }, true};
 
-const Provider<std::shared_ptr<SyncController>> syncControllerProvider{"syncController", [](Ref &ref) {
+const Provider<std::shared_ptr<SyncController>> syncControllerProvider{"syncController", [](auto &ref) {
     const auto session = ref.read(sessionProvider);
     const auto pause = ref.read(autoLockPauseProvider);
     const std::weak_ptr<SessionController> weakSession = session;
@@ -59,9 +59,9 @@ const Provider<std::shared_ptr<SyncController>> syncControllerProvider{"syncCont
 }, true};
 
 const Provider<SyncActivity> syncActivityProvider{
-    "syncActivity", [](Ref &ref) { return ref.watch(syncControllerProvider)->activity(); }};
+    "syncActivity", [](auto &ref) { return ref.watch(syncControllerProvider)->activity(); }};
 
-const Provider<AsyncValue<std::optional<SyncLink>>> syncLinkProvider{"syncLink", [](Ref &ref) {
+const Provider<AsyncValue<std::optional<SyncLink>>> syncLinkProvider{"syncLink", [](auto &ref) {
     using Value = AsyncValue<std::optional<SyncLink>>;
     auto database = ref.watch(databaseProvider);
     auto last = std::make_shared<std::optional<std::optional<SyncLink>>>();
@@ -75,7 +75,7 @@ const Provider<AsyncValue<std::optional<SyncLink>>> syncLinkProvider{"syncLink",
     return Value::loading();
 }};
 
-const Provider<int> syncAutoProvider{"syncAuto", [](Ref &ref) {
+const Provider<int> syncAutoProvider{"syncAuto", [](auto &ref) {
     std::shared_ptr<AppDatabase> database;
     try {
         database = ref.watch(databaseProvider);

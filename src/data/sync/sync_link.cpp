@@ -26,7 +26,7 @@ Query linkRowsQuery()
     return query;
 }
 
-SyncLinkRepository::SettingsMap toMap(const std::vector<AppSetting> &rows)
+SyncLinkRepository::SettingsMap toMap(std::span<const AppSetting> rows)
 {
     SyncLinkRepository::SettingsMap map;
     for (const AppSetting &row : rows) {
@@ -173,7 +173,7 @@ Watch<AppSetting> SyncLinkRepository::watch(std::function<void(const std::option
 {
     return _database.watch<AppSetting>(
         linkRowsQuery(),
-        [onLink = std::move(onLink)](const std::vector<AppSetting> &rows) { onLink(fromMap(toMap(rows))); },
+        [onLink = std::move(onLink)](const QList<AppSetting> &rows) { onLink(fromMap(toMap(rows))); },
         std::move(onError));
 }
 
