@@ -1,7 +1,7 @@
 #include "app/app_root.h"
 
 #include "app/auto_lock_guard.h"
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "app/pages/app_context.h"
 #include "app/pages/frame_routes.h"
 #include "app/providers/data_providers.h"
@@ -9,7 +9,7 @@
 #include "app/providers/run_providers.h"
 #include "app/router/router_view.h"
 #include "app/sync/sync_providers.h"
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/display/hide_values_state.h"
 #include "data/vault/native_vault.h"
 #include "shared/pin_pad/pin_pad.h"

@@ -2,7 +2,7 @@
 #include "app/router/route_table.h"
 #include "features/feature_routes.h"
 #include "app/shell/shell_destinations.h"
-#include "app/theme/theme.h"
+#include "shared/theme/theme.h"
 #include "shared/icons/app_icons.h"
 #include "shared/icons/bundled_fonts.h"
 

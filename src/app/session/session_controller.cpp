@@ -1,6 +1,6 @@
 #include "app/session/session_controller.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "core/errors.h"
 #include "core/ids.h"
 #include "data/backup/backup_service.h"
