@@ -14,8 +14,6 @@
 #include "data/vault/native_vault.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/accessibility.h"
-#include "features/onboarding/onboarding_services.h"
-#include "features/onboarding/session_onboarding.h"
 #include "data/vault/profile_registry.h"
 #include "platform/device_auth_channel.h"
 #include "platform/notifications.h"
@@ -39,11 +37,11 @@ Brightness brightnessOf(platform::ColorScheme scheme)
 // and the services of the run. It keeps no state of its own beyond what its providers give.
 class VorlekApp final : public QWidget {
 public:
-    VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform);
+    VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatform platform);
     ~VorlekApp() override;
 
 private:
-    void setUpServices(engine::EngineHost &host, RootPlatform platform);
+    void setUpServices(engine::EngineHost &host, RootPlatform platform, const AppFeatures &features);
     void followSession();
     void applyTheme();
     void followHideValues();
@@ -65,16 +63,16 @@ private:
     SessionStatus _lastStatus = SessionStatus::loading;
 };
 
-VorlekApp::VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform)
+VorlekApp::VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatform platform)
     : _container(new ProviderContainer(this)), _theme(new ThemeController(Brightness::light, this))
 {
     setObjectName(QStringLiteral("VorlekApp"));
     setWindowTitle(QStringLiteral("Vorlek"));
-    setUpServices(host, std::move(platform));
+    setUpServices(host, std::move(platform), features);
 
     auto session = _container->read(sessionProvider);
     RouteTable table(frameRoutes());
-    table.add(std::move(routes));
+    table.add(std::move(features.routes));
     _router = new Router(std::move(table), [session] { return session->state().status; }, this);
     _context = std::make_unique<AppContext>(AppContext{*_container, *_router});
     holdContext(*this, *_context);  // dialogs and sheets open on the root, outside every page
@@ -106,7 +104,7 @@ VorlekApp::~VorlekApp()
     delete _guard;
 }
 
-void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)
+void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform, const AppFeatures &features)
 {
     if (platform.clock) {
         _clock = platform.clock;
@@ -149,8 +147,9 @@ void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)
     _container->overrideWith(updateCheckProvider, std::make_shared<UpdateCheck>());
     _container->overrideWith(urlOpenerProvider, std::shared_ptr<platform::UrlOpener>(std::make_shared<platform::ChannelUrlOpener>(host.channels())));
     _container->overrideWith(autoLockPauseProvider, _pause);
-    features::OnboardingServices onboarding{std::make_shared<features::SessionOnboarding>(session)};
-    _container->overrideWith(features::onboardingServicesProvider, std::move(onboarding));
+    if (features.provideServices) {
+        features.provideServices(*_container);
+    }
 
     _systemTheme = platform.systemTheme ? std::move(platform.systemTheme) : platform::createSystemTheme();
     _theme->setSystemBrightness(brightnessOf(_systemTheme->colorScheme()));
@@ -267,10 +266,10 @@ void VorlekApp::onShellCreated(AppShell &shell)
 
 }  // namespace
 
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform)
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, AppFeatures features, RootPlatform platform)
 {
     ui::installAccessibility();
-    return std::make_unique<VorlekApp>(host, std::move(routes), std::move(platform));
+    return std::make_unique<VorlekApp>(host, std::move(features), std::move(platform));
 }
 
 }  // namespace vorlek::app

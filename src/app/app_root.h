@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/providers/provider_container.h"
 #include "app/router/route_table.h"
 #include "core/clock.h"
 #include "engine/engine_host.h"
@@ -11,6 +12,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,8 +29,15 @@ struct RootPlatform {
     std::unique_ptr<platform::SystemTheme> systemTheme;
 };
 
-// The application's root widget, hosted in the runner's window, showing the pages of `routes`
-// (every feature's) beside the frame's own.
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform = {});
+// What the features bring to the root, which cannot name them: their pages, and the services
+// they build over the run's own (called once, when the run's services stand in the container).
+struct AppFeatures {
+    std::vector<RouteDef> routes;
+    std::function<void(ProviderContainer &)> provideServices;
+};
+
+// The application's root widget, hosted in the runner's window, showing the features' pages
+// beside the frame's own.
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, AppFeatures features, RootPlatform platform = {});
 
 }  // namespace vorlek::app

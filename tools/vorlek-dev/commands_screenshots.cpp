@@ -3,7 +3,7 @@
 #include "commands.h"
 
 #include "app/app_root.h"
-#include "features/feature_routes.h"
+#include "features/app_features.h"
 #include "core/errors.h"
 #include "app/session/session_controller.h"
 #include "app/shell/app_shell.h"
@@ -130,7 +130,7 @@ std::unique_ptr<QWidget> startRoot(engine::EngineHost &host, const Files &files,
     auto theme = std::make_unique<platform::FakeSystemTheme>();
     theme->set(dark ? platform::ColorScheme::dark : platform::ColorScheme::light);
     platform.systemTheme = std::move(theme);
-    auto root = app::createAppRoot(host, features::featureRoutes(), std::move(platform));
+    auto root = app::createAppRoot(host, features::appFeatures(), std::move(platform));
     root->resize(size);
     root->show();
     return root;
