@@ -25,5 +25,7 @@ fi
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 status=0
 xvfb-run -a -s "-screen 0 2560x1600x24" wine "$build/runner_windows_test.exe" || status=$?
+# The prefix's server would linger holding our output open.
+wineserver -k 2>/dev/null || true
 echo "windows tests under wine: $(($(date +%s) - built)) s"
 exit $status
