@@ -3,6 +3,7 @@
 #include "check.h"
 #include "fake_engine.h"
 
+#include "platform/windows/dpapi_blob.h"
 #include "runner/windows/command_line.h"
 #include "runner/windows/engine_window.h"
 #include "runner/windows/win32_window.h"
@@ -402,6 +403,22 @@ void resourcesHoldTheIconsManifestAndVersion()
     CHECK(!versionString(block, L"LegalCopyright").empty());
 }
 
+void protectedBytesComeBackOnlyWhenIntact()
+{
+    const std::vector<unsigned char> secret{'c', 'h', 'a', 'v', 'e', 0, 0xff};
+    const auto sealed = platform::protectForCurrentUser(secret.data(), secret.size());
+    CHECK(sealed.has_value() && *sealed != secret);
+    if (!sealed) {
+        return;
+    }
+    CHECK(platform::unprotectForCurrentUser(sealed->data(), sealed->size()) == secret);
+    std::vector<unsigned char> damaged = *sealed;
+    damaged.back() ^= 0x5a;
+    CHECK(!platform::unprotectForCurrentUser(damaged.data(), damaged.size()).has_value());
+    const unsigned char garbage[] = {1, 2, 3};
+    CHECK(!platform::unprotectForCurrentUser(garbage, sizeof garbage).has_value());
+}
+
 }  // namespace
 
 int main()
@@ -421,6 +438,7 @@ int main()
         {"engine window fails without a view", engineWindowFailsWithoutAView},
         {"command line arrives as UTF-8 without the program", commandLineArrivesAsUtf8WithoutTheProgram},
         {"resources hold the icons, manifest and version", resourcesHoldTheIconsManifestAndVersion},
+        {"protected bytes come back only when intact", protectedBytesComeBackOnlyWhenIntact},
     };
     for (const auto &t : tests) {
         const int failedBefore = test::tally().failed;
