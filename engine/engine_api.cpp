@@ -51,21 +51,23 @@ Project projectOf(const VorlekEngineProject &description)
     return project;
 }
 
-// Calls back once after the next paint of the view has finished.
+// Calls back once after the next paint inside the view has finished. The view itself may
+// never be painted (its children cover it), so every widget's paint is watched, and only
+// until the first one.
 class NextFrameWatcher final : public QObject {
 public:
     NextFrameWatcher(QWidget &view, void (*callback)(void *), void *userData)
-        : QObject(&view), _callback(callback), _userData(userData)
+        : QObject(&view), _view(&view), _callback(callback), _userData(userData)
     {
-        view.installEventFilter(this);
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !_fired) {
+        if (event->type() == QEvent::Paint && !_fired && isInsideView(watched)) {
             _fired = true;
-            watched->removeEventFilter(this);
+            qApp->removeEventFilter(this);
             // After the paint event has been handled, not before.
             QTimer::singleShot(0, this, [this] {
                 _callback(_userData);
@@ -76,6 +78,13 @@ protected:
     }
 
 private:
+    bool isInsideView(QObject *object) const
+    {
+        const auto *widget = qobject_cast<QWidget *>(object);
+        return widget != nullptr && (widget == _view || _view->isAncestorOf(widget));
+    }
+
+    QWidget *_view;
     void (*_callback)(void *);
     void *_userData;
     bool _fired = false;
