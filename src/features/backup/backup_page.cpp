@@ -40,7 +40,6 @@ constexpr ui::Glyph verifiedGlyph{0xef76};
 constexpr ui::Glyph uploadGlyph{0xe2c6};    // file_upload
 constexpr ui::Glyph downloadGlyph{0xe2c4};  // file_download
 constexpr ui::Glyph tableGlyph{0xe265};     // table_chart
-constexpr ui::Glyph bellGlyph{0xe7f4};      // notifications
 constexpr ui::Glyph cloudDoneGlyph{0xe2bf};
 constexpr ui::Glyph errorGlyph{0xe000};
 constexpr ui::Glyph folderGlyph{0xe2c7};
@@ -140,9 +139,7 @@ QWidget *importChoiceSheet(const BackupData &data, const ImportSummary &preview,
     replace->setClickable(true);
     for (ui::ListTile *choice : {merge, replace}) {
         auto *card = new ui::Card;
-        auto *cardLayout = new QVBoxLayout(card);
-        cardLayout->setContentsMargins(0, 0, 0, 0);
-        cardLayout->addWidget(choice);
+        card->body()->addWidget(choice);
         layout->addWidget(card);
     }
     auto *cancel = new ui::Button(QStringLiteral("Cancelar"), ui::Button::Variant::text);
@@ -342,6 +339,19 @@ ui::DropDown *numberDropDown(const QString &name, const std::vector<std::pair<QS
     return dropDown;
 }
 
+// A drop-down under its tile's title rather than beside it, so a narrow window keeps its width.
+QWidget *indented(QWidget *control)
+{
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(56, 0, 16, 8);
+    control->setMinimumWidth(160);
+    row->addWidget(control, 1);
+    control->setMaximumWidth(320);
+    row->addStretch(0);
+    return holder;
+}
+
 template<typename Flow>
 void startFlow(BackupPage *page, Flow flow)
 {
@@ -398,8 +408,7 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
     auto *statusCard = new ui::Card;
     statusCard->setObjectName(QStringLiteral("backupStatusCard"));
     statusCard->setColor(status.overdue ? theme.colors.errorContainer : theme.colors.primaryContainer);
-    auto *statusLayout = new QVBoxLayout(statusCard);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
+    auto *statusLayout = statusCard->body();
     auto *statusTile = new ui::ListTile(status.title, status.subtitle);
     statusTile->setObjectName(QStringLiteral("backupStatus"));
     statusTile->setLeadingGlyph(status.overdue ? warningGlyph : verifiedGlyph,
@@ -427,8 +436,10 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
     layout->addWidget(csvTile);
 
     layout->addWidget(new ui::SectionHeader(QStringLiteral("Lembrete")));
-    auto *reminder = new ui::ListTile(QStringLiteral("Avisar quando o último backup tiver mais de"));
-    reminder->setLeadingGlyph(bellGlyph);
+    // A wrapping label: the title is longer than a narrow window's row.
+    auto *reminder = new ui::Label(QStringLiteral("Avisar quando o último backup tiver mais de"), &app::TextTheme::bodyLarge);
+    reminder->setWordWrap(true);
+    reminder->setContentsMargins(16, 8, 16, 4);
     auto *reminderChoice = numberDropDown(QStringLiteral("reminderDays"),
         {{QStringLiteral("3 dias"), 3}, {QStringLiteral("7 dias"), 7}, {QStringLiteral("15 dias"), 15},
             {QStringLiteral("30 dias"), 30}, {QStringLiteral("Nunca avisar"), 0}},
@@ -439,8 +450,8 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
             return storeChoiceFlow(std::move(guard), page, SettingsKeys::backupReminderDays.toString(), days);
         });
     });
-    reminder->setTrailing(reminderChoice);
     layout->addWidget(reminder);
+    layout->addWidget(indented(reminderChoice));
 
     auto *info = new ui::Label(QStringLiteral("Cada perfil tem o próprio backup. Para usar o app em outro aparelho, exporte aqui e, no outro aparelho, use \"Restaurar de um arquivo de backup\" (ao criar um perfil) ou \"Importar backup\". Para manter os aparelhos sempre iguais, use a Sincronização."),
         &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant);
@@ -455,8 +466,7 @@ QWidget *BackupPage::buildAutoBackupCard(const AppPreferences &preferences)
 {
     auto *card = new ui::Card;
     card->setObjectName(QStringLiteral("autoBackupCard"));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 8);
+    auto *layout = card->body();
     if (!preferences.autoBackupDir()) {
         auto *turnOn = actionTile(QStringLiteral("autoBackupOn"), cloudDoneGlyph, QStringLiteral("Ligar backup automático"),
             QStringLiteral("Salva sozinho um backup criptografado numa pasta que você escolher. Dica: uma pasta do OneDrive ou do Google Drive também guarda uma cópia na nuvem."));
@@ -481,15 +491,15 @@ QWidget *BackupPage::buildAutoBackupCard(const AppPreferences &preferences)
     auto *days = numberDropDown(QStringLiteral("autoBackupDays"),
         {{QStringLiteral("Todo dia"), 1}, {QStringLiteral("A cada 3 dias"), 3}, {QStringLiteral("Toda semana"), 7}},
         offeredOr(preferences.autoBackupDays(), {1, 3, 7}, 1));
-    frequency->setTrailing(days);
     layout->addWidget(frequency);
+    layout->addWidget(indented(days));
     auto *keep = new ui::ListTile(QStringLiteral("Manter os últimos"));
     keep->setLeadingGlyph(folderGlyph);
     auto *files = numberDropDown(QStringLiteral("autoBackupKeep"),
         {{QStringLiteral("5 arquivos"), 5}, {QStringLiteral("10 arquivos"), 10}, {QStringLiteral("30 arquivos"), 30}},
         offeredOr(preferences.autoBackupKeep(), {5, 10, 30}, 10));
-    keep->setTrailing(files);
     layout->addWidget(keep);
+    layout->addWidget(indented(files));
     const auto storeOnChoice = [this](ui::DropDown *dropDown, QString key, int fallback) {
         connect(dropDown, &ui::DropDown::activated, this, [this, key, fallback](int, const QVariant &value) {
             const int number = value.isValid() ? value.toInt() : fallback;
