@@ -1,5 +1,7 @@
 #include "app/app_root.h"
 
+#include "app/backup/auto_backup_provider.h"
+
 #include "app/auto_lock_guard.h"
 #include "app/detached_task.h"
 #include "app/pages/app_context.h"
@@ -259,6 +261,7 @@ void VorlekApp::onShellCreated(AppShell &shell)
         watcher->watch(preferencesProvider);
         watcher->watch(reminderSyncProvider);
         watcher->watch(syncAutoProvider);
+        watcher->watch(autoBackupSyncProvider);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Shell sem dados:" << error.what();
     }

@@ -4,6 +4,8 @@
 
 #include "app/app_root.h"
 #include "features/feature_routes.h"
+#include "shared/ui/list_tile.h"
+#include "shared/ui/modal_overlay.h"
 #include "core/errors.h"
 #include "app/session/session_controller.h"
 #include "app/shell/app_shell.h"
@@ -235,6 +237,31 @@ const QStringList shellRoutes{
     QStringLiteral("/backup"), QStringLiteral("/sync"), QStringLiteral("/settings"), QStringLiteral("/more"),
 };
 
+// The backup screen's dialogs that open without a file: the new password and the spreadsheet's
+// warning, each dismissed again after its shot.
+QCoro::Task<int> renderBackupDialogs(QWidget *root, QDir out, QSize size, bool dark)
+{
+    QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, QStringLiteral("/backup")));
+    co_await settleFrames();
+    int failures = 0;
+    const struct {
+        const char *tile;
+        const char *shot;
+    } dialogs[] = {{"exportTile", "/backup/password"}, {"csvTile", "/backup/csv-confirm"}};
+    for (const auto &dialog : dialogs) {
+        auto *tile = root->findChild<ui::ListTile *>(QString::fromLatin1(dialog.tile));
+        if (tile == nullptr) {
+            ++failures;
+            continue;
+        }
+        emit tile->clicked();
+        failures += co_await save(*root, out, QString::fromLatin1(dialog.shot), size, dark);
+        ui::dismissOverlays(root->window());
+        co_await settleFrames();
+    }
+    co_return failures;
+}
+
 QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
 {
     QTemporaryDir empty;
@@ -270,6 +297,7 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
         QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, route));
         failures += co_await save(*root, out, route, size, dark);
     }
+    failures += co_await renderBackupDialogs(rootWidget, out, size, dark);
     co_return failures;
 }
 
