@@ -10,6 +10,7 @@
 
 using namespace vorlek;
 using namespace vorlek::features;
+using vorlek::test::run;
 
 namespace {
 
@@ -56,7 +57,8 @@ TEST_F(AccountDetailFlows, PendingTransferIntoTheAccountIsListedAndLeavesTheBala
     ASSERT_TRUE(waitFor([&] { return detail->model()->rowOf(entry) >= 0; }));
     EXPECT_EQ(detail->state(), ui::PageState::content);
     EXPECT_TRUE(detail->pendingNote()->isVisible());
-    EXPECT_EQ(detail->balance()->text(), formatCents(10000));
+    // The figure runs to its value; a pending entry must not move it.
+    EXPECT_TRUE(waitFor([&] { return detail->balance()->text() == formatCents(10000); })) << detail->balance()->text().toStdString();
 }
 
 TEST_F(AccountDetailFlows, ArchivingHidesTheNewEntryButtonAndReactivatingBringsItBack)

@@ -12,6 +12,7 @@
 
 using namespace vorlek;
 using namespace vorlek::features;
+using vorlek::test::run;
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 using namespace vorlek;
 using namespace vorlek::features;
+using vorlek::test::run;
 
 namespace {
 
@@ -156,8 +157,9 @@ TEST_F(CategoriesFlows, TheOnlyCategoryOfItsKindInUseCanOnlyBeCancelled)
 
 TEST_F(CategoriesFlows, RepeatedNamesAreJoinedFromTheTitleBar)
 {
-    add(QStringLiteral("Mercado"));
-    add(QStringLiteral("  mercado "));
+    add(QStringLiteral("Quitanda Zé"));
+    clock->advanceMicroseconds(1000);
+    add(QStringLiteral("  quitanda  ze "));
     auto *categories = show(new CategoriesPage(context));
     auto *button = find<ui::Button>(QStringLiteral("removeDuplicatesButton"));
     ASSERT_TRUE(waitFor([&] { return button->isVisible(); }));
@@ -170,10 +172,10 @@ TEST_F(CategoriesFlows, RepeatedNamesAreJoinedFromTheTitleBar)
     ASSERT_TRUE(waitFor([&] { return !button->isVisible(); }));
     const QList<Category> all = stored();
     const auto left = std::count_if(all.begin(), all.end(), [](const Category &c) {
-        return CategoriesRepository::normalizeName(c.name) == QStringLiteral("mercado");
+        return CategoriesRepository::normalizeName(c.name) == QStringLiteral("quitanda ze");
     });
     EXPECT_EQ(left, 1);
-    EXPECT_TRUE(named(QStringLiteral("Mercado")).has_value()) << "the oldest stays";
+    EXPECT_TRUE(named(QStringLiteral("Quitanda Zé")).has_value()) << "the oldest stays";
     EXPECT_EQ(categories->currentKind(), CategoryKind::expense);
 }
 
