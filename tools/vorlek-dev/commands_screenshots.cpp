@@ -5,6 +5,9 @@
 #include "app/app_root.h"
 #include "features/feature_routes.h"
 #include "shared/ui/list_tile.h"
+#include "app/pages/app_context.h"
+#include "app/providers/ledger_providers.h"
+#include "features/accounts/accounts_routes.h"
 #include "shared/ui/modal_overlay.h"
 #include "core/errors.h"
 #include "app/session/session_controller.h"
@@ -262,6 +265,40 @@ QCoro::Task<int> renderBackupDialogs(QWidget *root, QDir out, QSize size, bool d
     co_return failures;
 }
 
+// The forms of the accounts and categories screens, and one account's detail page.
+QCoro::Task<int> renderAccountsAndCategories(QWidget *root, QDir out, QSize size, bool dark)
+{
+    int failures = 0;
+    auto *shell = visible<app::AppShell>(*root);
+    app::AppContext *context = app::contextOf(shell);
+    const struct {
+        const char *route;
+        const char *button;
+        const char *shot;
+    } forms[] = {{"/accounts", "Nova conta", "/accounts/form"}, {"/categories", "Nova categoria", "/categories/form"}};
+    for (const auto &form : forms) {
+        QMetaObject::invokeMethod(shell, "navigateRequested", Q_ARG(QString, QString::fromLatin1(form.route)));
+        co_await settleFrames();
+        for (auto *button : root->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->text() == QString::fromLatin1(form.button)) {
+                button->click();
+                break;
+            }
+        }
+        failures += co_await save(*root, out, QString::fromLatin1(form.shot), size, dark);
+        ui::dismissOverlays(root->window());
+        co_await settleFrames();
+    }
+    if (context == nullptr || context->container.read(app::accountsProvider).valueOr().isEmpty()) {
+        co_return failures + 1;
+    }
+    const QList<Account> accounts = context->container.read(app::accountsProvider).valueOr();
+    context->router.push(features::accountDetail(accounts.first().id));
+    failures += co_await save(*root, out, QStringLiteral("/accounts/detail"), size, dark);
+    context->router.pop();
+    co_return failures;
+}
+
 QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
 {
     QTemporaryDir empty;
@@ -298,6 +335,7 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
         failures += co_await save(*root, out, route, size, dark);
     }
     failures += co_await renderBackupDialogs(rootWidget, out, size, dark);
+    failures += co_await renderAccountsAndCategories(rootWidget, out, size, dark);
     co_return failures;
 }
 
