@@ -61,6 +61,12 @@ TEST(InvoiceStatusColor, FollowsTheStatusAndTheBrightness)
     EXPECT_EQ(invoiceStatusColor(light, InvoiceStatus::paid), light.finance.income);
 }
 
+// Amounts are written with a no-break space after the symbol.
+QString money(const char *text)
+{
+    return QString::fromUtf8(text).replace(QStringLiteral("R$ "), QStringLiteral("R$\u00A0"));
+}
+
 TEST(LimitUsage, ReadsRatioWarningAndTexts)
 {
     struct Case {
@@ -72,12 +78,12 @@ TEST(LimitUsage, ReadsRatioWarningAndTexts)
         QString available;
     };
     const Case cases[] = {
-        {100000, 0, 0.0, false, QStringLiteral("Usado R$ 0,00"), QStringLiteral("Disponível R$ 1.000,00")},
-        {100000, 90000, 0.9, false, QStringLiteral("Usado R$ 900,00"), QStringLiteral("Disponível R$ 100,00")},
-        {100000, 91000, 0.91, true, QStringLiteral("Usado R$ 910,00"), QStringLiteral("Disponível R$ 90,00")},
-        {100000, 150000, 1.0, true, QStringLiteral("Usado R$ 1.500,00"), QStringLiteral("Acima do limite R$ 500,00")},
-        {0, 0, 0.0, false, QStringLiteral("Usado R$ 0,00"), QStringLiteral("Disponível R$ 0,00")},
-        {0, 1234, 0.0, false, QStringLiteral("Usado R$ 12,34"), QStringLiteral("Acima do limite R$ 12,34")},
+        {100000, 0, 0.0, false, money("Usado R$ 0,00"), money("Disponível R$ 1.000,00")},
+        {100000, 90000, 0.9, false, money("Usado R$ 900,00"), money("Disponível R$ 100,00")},
+        {100000, 91000, 0.91, true, money("Usado R$ 910,00"), money("Disponível R$ 90,00")},
+        {100000, 150000, 1.0, true, money("Usado R$ 1.500,00"), money("Acima do limite R$ 500,00")},
+        {0, 0, 0.0, false, money("Usado R$ 0,00"), money("Disponível R$ 0,00")},
+        {0, 1234, 0.0, false, money("Usado R$ 12,34"), money("Acima do limite R$ 12,34")},
     };
     for (const Case &c : cases) {
         const LimitUsage usage = limitUsage(c.limit, c.used, false);
@@ -87,8 +93,8 @@ TEST(LimitUsage, ReadsRatioWarningAndTexts)
         EXPECT_EQ(usage.availableText, c.available);
     }
     const LimitUsage hidden = limitUsage(100000, 91000, true);
-    EXPECT_EQ(hidden.usedText, QStringLiteral("Usado R$ ••••"));
-    EXPECT_EQ(hidden.availableText, QStringLiteral("Disponível R$ ••••"));
+    EXPECT_EQ(hidden.usedText, money("Usado R$ ••••"));
+    EXPECT_EQ(hidden.availableText, money("Disponível R$ ••••"));
     EXPECT_TRUE(hidden.overNinety);
 }
 

@@ -13,6 +13,7 @@
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
 #include "shared/display/section_header.h"
+#include "shared/ui/app_bar.h"
 #include "shared/ui/button.h"
 #include "shared/ui/card.h"
 #include "shared/ui/guarded_flow.h"
@@ -30,8 +31,6 @@
 namespace vorlek::features {
 
 namespace {
-
-constexpr ui::Glyph searchOff{0xea76};
 
 QCoro::Task<void> payShown(ui::FlowGuard guard, QPointer<QWidget> anchor, app::AppContext &context, InvoiceSummary invoice)
 {
@@ -74,26 +73,6 @@ QFrame *divider()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     return line;
-}
-
-// The rows of an invoice's entries: one heading per day, newest first (the invoice's order).
-ui::ListRows invoiceEntryRows(const QList<TransactionRecord> &entries, QDate today)
-{
-    ui::ListRows rows;
-    QString day;
-    for (const TransactionRecord &entry : entries) {
-        if (entry.date != day) {
-            day = entry.date;
-            rows.append(ui::ListRow::headingRow(QStringLiteral("day:") + day, formatDayHeader(day, today)));
-        }
-        ui::ListRow row;
-        row.id = entry.id;
-        row.title = entry.description;
-        row.amountCents = entry.type == TransactionType::income ? entry.amountCents : -entry.amountCents;
-        row.amountKind = entry.type == TransactionType::income ? ui::AmountKind::income : ui::AmountKind::expense;
-        rows.append(row);
-    }
-    return rows;
 }
 
 // A painted list of rows sized to show them all, inside the page's own scrolling.

@@ -12,6 +12,7 @@
 #include "shared/display/entity_avatar.h"
 #include "shared/display/money_text.h"
 #include "shared/display/section_header.h"
+#include "shared/ui/app_bar.h"
 #include "shared/ui/button.h"
 #include "shared/ui/card.h"
 #include "shared/ui/floating_action_button.h"

@@ -64,10 +64,12 @@ InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> o
     auto *amount = new ui::MoneyText(-_invoice.remainingCents(),
                                      {.font = amountFont, .color = ui::themeOf(this).finance.expense, .sign = false});
     amount->setObjectName(QStringLiteral("invoiceAmount"));
-    row->addWidget(amount);
-    row->addSpacing(-8);
+    auto *end = new QHBoxLayout;
+    end->setSpacing(8);
+    end->addWidget(amount);
     _pay->setObjectName(QStringLiteral("payInvoiceButton"));
-    row->addWidget(_pay);
+    end->addWidget(_pay);
+    row->addLayout(end);
     connect(_pay, &QAbstractButton::clicked, this, &InvoiceBillTile::pay);
 }
 

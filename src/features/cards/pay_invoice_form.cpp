@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "data/repositories/cards_repository.h"
 #include "features/cards/cards_view_model.h"
+#include "shared/ui/button.h"
 #include "shared/ui/cents_field.h"
 #include "shared/ui/chips.h"
 #include "shared/ui/date_picker.h"
