@@ -14,6 +14,8 @@
 #include "app/shell/app_shell.h"
 #include "data/vault/native_vault.h"
 #include "data/vault/profile_registry.h"
+#include "features/cards/card_detail_page.h"
+#include "features/cards/card_plastic.h"
 #include "features/lock/lock_page.h"
 #include "features/onboarding/onboarding_page.h"
 #include "platform/fake/device_auth_fake.h"
@@ -24,6 +26,7 @@
 #include "features/onboarding/onboarding_widgets.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/button.h"
+#include "shared/ui/form_panel.h"
 #include "shared/ui/text_field.h"
 
 #include <QLineEdit>
@@ -234,6 +237,54 @@ QCoro::Task<int> renderWizardSteps(QWidget *root, QDir out, QSize size, bool dar
     co_return failures;
 }
 
+// Dismisses the open form or sheet the way the user does.
+QCoro::Task<void> dismissForm(QWidget &root)
+{
+    if (auto *form = visible<ui::FormPanel>(root)) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form, &escape);
+    }
+    co_await settleFrames();
+}
+
+// The card form, a card's detail and its invoice payment.
+QCoro::Task<int> renderCardScreens(QWidget *root, QDir out, QSize size, bool dark)
+{
+    int failures = 0;
+    QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, QStringLiteral("/cards")));
+    co_await settleFrames();
+    const auto buttons = root->findChildren<QAbstractButton *>();
+    const auto fab = std::find_if(buttons.cbegin(), buttons.cend(), [](QAbstractButton *button) {
+        return button->isVisible() && button->text() == QStringLiteral("Novo cartão");
+    });
+    if (fab != buttons.cend()) {
+        (*fab)->click();
+        co_await settleFrames();
+        failures += co_await save(*root, out, QStringLiteral("/cards/new"), size, dark);
+        co_await dismissForm(*root);
+    }
+    auto *face = visible<features::CardPlastic>(*root);
+    if (face == nullptr) {
+        co_return failures;
+    }
+    emit face->clicked();
+    if (!co_await waitFor([root] { return visible<features::CardDetailPage>(*root) != nullptr; })) {
+        co_return failures + 1;
+    }
+    co_await settleFrames();
+    failures += co_await save(*root, out, QStringLiteral("/cards/detail"), size, dark);
+    for (const QString &label : {QStringLiteral("Pagar fatura"), QStringLiteral("Adiantar pagamento")}) {
+        if (enabledButton(*root, label) != nullptr) {
+            enabledButton(*root, label)->click();
+            co_await settleFrames();
+            failures += co_await save(*root, out, QStringLiteral("/cards/pay"), size, dark);
+            co_await dismissForm(*root);
+            break;
+        }
+    }
+    co_return failures;
+}
+
 const QStringList shellRoutes{
     QStringLiteral("/home"), QStringLiteral("/transactions"), QStringLiteral("/accounts"), QStringLiteral("/cards"),
     QStringLiteral("/bills"), QStringLiteral("/planning"), QStringLiteral("/reports"), QStringLiteral("/categories"),
@@ -336,6 +387,7 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
     }
     failures += co_await renderBackupDialogs(rootWidget, out, size, dark);
     failures += co_await renderAccountsAndCategories(rootWidget, out, size, dark);
+    failures += co_await renderCardScreens(rootWidget, out, size, dark);
     co_return failures;
 }
 
