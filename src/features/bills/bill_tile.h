@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/theme/theme.h"
+#include "data/database/records.h"
+#include "domain/due_status.h"
+#include "shared/ui/list_tile.h"
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace vorlek::features {
+
+// When a bill falls or fell due, counted in calendar days: "Venceu ontem", "Vence hoje",
+// "Vence em 3 dias", "Vence 24/12/2025".
+QString dueLabel(QStringView dueIso, QStringView todayIso);
+
+// The colour of a due status in the theme's brightness.
+QColor dueColor(const app::Theme &theme, DueStatus status);
+
+// The display name of an entry or series: its description, else its category's name, else the
+// label of its type.
+QString billTitle(const QString &description, const Category *category, TransactionType type);
+
+// What the row of one pending entry shows, computed without widgets.
+struct BillTileView {
+    QString title;
+    QString dueText;
+    DueStatus status = DueStatus::later;
+    // Empty when the row is compact or the account is unknown.
+    QString accountName;
+    // Signed: income positive with a plus sign, everything else negated.
+    qint64 amountCents = 0;
+    bool income = false;
+    QString buttonLabel;
+    bool transfer = false;
+    bool repeats = false;
+    std::optional<Category> category;
+};
+
+BillTileView billTileView(const TransactionRecord &entry, const QHash<QString, Category> &categories,
+                          const QHash<QString, Account> &accounts, QStringView todayIso, bool compact);
+
+// The row of one pending entry: avatar, title, due text (and account), amount and the button
+// that settles it. The row emits what the user asked for; the screen decides what opens.
+class BillTile : public ui::ListTile {
+    Q_OBJECT
+
+public:
+    BillTile(TransactionRecord entry, const BillTileView &view, QWidget *parent = nullptr);
+
+    const TransactionRecord &entry() const { return _entry; }
+    QWidget *settleButton() const { return _settle; }
+
+signals:
+    void settleRequested(const vorlek::TransactionRecord &entry);
+    void openRequested(const vorlek::TransactionRecord &entry);
+
+private:
+    TransactionRecord _entry;
+    QWidget *_settle = nullptr;
+};
+
+}  // namespace vorlek::features
