@@ -54,7 +54,7 @@ GoalCard::GoalCard(GoalProgress progress, bool compact, QWidget *parent)
     setObjectName(QStringLiteral("goalCard"));
     setClickable(true);
     const QColor color = QColor::fromRgba(_progress.goal.color);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = body();
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
 
@@ -203,7 +203,7 @@ void GoalDetail::render()
     layout->addWidget(new ui::SectionHeader(QStringLiteral("Histórico")));
 
     auto *history = new ui::Card;
-    auto *rows = new QVBoxLayout(history);
+    auto *rows = history->body();
     rows->setContentsMargins(12, 8, 12, 8);
     const app::Theme &theme = ui::themeOf(this);
     bool any = false;

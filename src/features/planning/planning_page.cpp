@@ -253,7 +253,7 @@ QWidget *PlanningPage::budgetTab()
         totalLimit += progress.budget.amountCents;
     }
     auto *month = new ui::Card;
-    auto *monthLayout = new QVBoxLayout(month);
+    auto *monthLayout = month->body();
     monthLayout->setContentsMargins(16, 16, 16, 16);
     monthLayout->setSpacing(8);
     monthLayout->addWidget(new ui::Label(monthTitle(todayOf(_watcher->container())), &app::TextTheme::titleMedium));
@@ -268,7 +268,7 @@ QWidget *PlanningPage::budgetTab()
     layout->addWidget(month);
 
     auto *tiles = new ui::Card;
-    auto *tilesLayout = new QVBoxLayout(tiles);
+    auto *tilesLayout = tiles->body();
     tilesLayout->setContentsMargins(0, 6, 0, 6);
     tilesLayout->setSpacing(0);
     for (const BudgetProgress &progress : budgets) {
@@ -308,7 +308,8 @@ QWidget *PlanningPage::goalsTab()
         }
     }
     auto *total = new ui::Card;
-    auto *totalLayout = new QHBoxLayout(total);
+    auto *totalLayout = new QHBoxLayout;
+    total->body()->addLayout(totalLayout);
     totalLayout->setContentsMargins(16, 14, 16, 14);
     totalLayout->setSpacing(12);
     auto *icon = new QLabel;

@@ -63,7 +63,7 @@ private:
 ui::Card *titledCard(const QString &title, const QString &subtitle, QVBoxLayout *&body)
 {
     auto *card = new ui::Card;
-    body = new QVBoxLayout(card);
+    body = card->body();
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(12);
     body->addWidget(new ui::Label(title, &app::TextTheme::titleMedium));
@@ -76,7 +76,7 @@ ui::Card *titledCard(const QString &title, const QString &subtitle, QVBoxLayout 
 QWidget *figureCard(const QString &label, qint64 cents, const QColor &color, bool sign)
 {
     auto *card = new ui::Card;
-    auto *layout = new QVBoxLayout(card);
+    auto *layout = card->body();
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(new ui::Label(label, &app::TextTheme::labelMedium, &app::ColorScheme::onSurfaceVariant));
     auto *amount = new ui::MoneyText(cents, {.font = std::nullopt, .color = color, .sign = sign});
