@@ -18,6 +18,10 @@
 #include "features/cards/card_plastic.h"
 #include "features/lock/lock_page.h"
 #include "features/onboarding/onboarding_page.h"
+#include "features/planning/goal_card.h"
+#include "features/planning/planning_forms.h"
+#include "features/planning/planning_page.h"
+#include "shared/ui/modal_overlay.h"
 #include "platform/fake/device_auth_fake.h"
 #include "platform/fake/fixed_app_support_folder.h"
 #include "platform/fake/memory_protected_store.h"
@@ -350,6 +354,47 @@ QCoro::Task<int> renderAccountsAndCategories(QWidget *root, QDir out, QSize size
     co_return failures;
 }
 
+// Each planning form opened over the planning screen, then dismissed.
+QCoro::Task<int> renderPlanningForms(QWidget &root, QDir out, QSize size, bool dark)
+{
+    int failures = 0;
+    auto *page = visible<features::PlanningPage>(root);
+    if (page == nullptr) {
+        co_return 1;
+    }
+    const QPointer<features::PlanningPage> guarded(page);
+    const std::vector<std::pair<QString, std::function<void()>>> forms{
+        {QStringLiteral("/planning/budget-form"), [guarded] { features::openBudgetForm(guarded, std::nullopt); }},
+        {QStringLiteral("/planning/goal-form"), [guarded] { features::openGoalForm(guarded, std::nullopt); }},
+        {QStringLiteral("/planning/entry-form"),
+         [guarded] {
+             Goal goal;
+             goal.name = QStringLiteral("Viagem");
+             features::openEntryForm(guarded, goal, true);
+         }},
+    };
+    for (const auto &[name, open] : forms) {
+        if (guarded == nullptr) {
+            co_return failures + 1;
+        }
+        open();
+        failures += co_await save(root, out, name, size, dark);
+        ui::dismissOverlays(root.window());
+        co_await settleFrames();
+    }
+    if (guarded != nullptr) {
+        guarded->selectTab(1);
+        failures += co_await save(root, out, QStringLiteral("/planning/goals"), size, dark);
+        if (auto *card = root.findChild<features::GoalCard *>(); card != nullptr && card->isVisible()) {
+            features::openGoalDetail(card, card->progress().goal.id);
+            failures += co_await save(root, out, QStringLiteral("/planning/goal-detail"), size, dark);
+            ui::dismissOverlays(root.window());
+            co_await settleFrames();
+        }
+    }
+    co_return failures;
+}
+
 QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
 {
     QTemporaryDir empty;
@@ -384,6 +429,9 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
     for (const QString &route : shellRoutes) {
         QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, route));
         failures += co_await save(*root, out, route, size, dark);
+        if (route == QStringLiteral("/planning")) {
+            failures += co_await renderPlanningForms(*root, out, size, dark);
+        }
     }
     failures += co_await renderBackupDialogs(rootWidget, out, size, dark);
     failures += co_await renderAccountsAndCategories(rootWidget, out, size, dark);
