@@ -14,5 +14,6 @@ extern "C" Q_DECL_EXPORT QWidget *vorlek_app_main(vorlek::engine::EngineHost *ho
     if (host == nullptr) {
         return nullptr;
     }
-    return vorlek::app::createAppRoot(*host, vorlek::features::featureRoutes()).release();
+    return vorlek::app::createAppRoot(*host, vorlek::features::featureRoutes(), {}, vorlek::features::shellActions())
+        .release();
 }

@@ -41,7 +41,7 @@ Brightness brightnessOf(platform::ColorScheme scheme)
 // and the services of the run. It keeps no state of its own beyond what its providers give.
 class VorlekApp final : public QWidget {
 public:
-    VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform);
+    VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform, ShellActions actions);
     ~VorlekApp() override;
 
 private:
@@ -53,6 +53,7 @@ private:
     void onShellCreated(AppShell &shell);
     int autoLockMinutes() const;
 
+    ShellActions _actions;
     std::shared_ptr<const Clock> _clock = std::make_shared<SystemClock>();
     std::shared_ptr<platform::AutoLockPause> _pause;
     std::unique_ptr<platform::SystemTheme> _systemTheme;
@@ -67,8 +68,8 @@ private:
     SessionStatus _lastStatus = SessionStatus::loading;
 };
 
-VorlekApp::VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform)
-    : _container(new ProviderContainer(this)), _theme(new ThemeController(Brightness::light, this))
+VorlekApp::VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform, ShellActions actions)
+    : _actions(std::move(actions)), _container(new ProviderContainer(this)), _theme(new ThemeController(Brightness::light, this))
 {
     setObjectName(QStringLiteral("VorlekApp"));
     setWindowTitle(QStringLiteral("Vorlek"));
@@ -243,6 +244,11 @@ int VorlekApp::autoLockMinutes() const
 
 void VorlekApp::onShellCreated(AppShell &shell)
 {
+    connect(&shell, &AppShell::newEntryRequested, this, [this, &shell] {
+        if (_actions.newEntry) {
+            _actions.newEntry(&shell, *_context);
+        }
+    });
     // The watcher is the shell's child: the background work it keeps alive ends with the shell.
     auto refreshModules = [this, &shell] {
         ShellModules modules;
@@ -270,10 +276,11 @@ void VorlekApp::onShellCreated(AppShell &shell)
 
 }  // namespace
 
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform)
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform,
+                                       ShellActions actions)
 {
     ui::installAccessibility();
-    return std::make_unique<VorlekApp>(host, std::move(routes), std::move(platform));
+    return std::make_unique<VorlekApp>(host, std::move(routes), std::move(platform), std::move(actions));
 }
 
 }  // namespace vorlek::app

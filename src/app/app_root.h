@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,8 +28,17 @@ struct RootPlatform {
     std::unique_ptr<platform::SystemTheme> systemTheme;
 };
 
+struct AppContext;
+
+// What the shell's own buttons open, given by the features since the frame cannot name them.
+struct ShellActions {
+    // The "Novo" button of the bar and the rail's new-entry button.
+    std::function<void(QWidget *anchor, AppContext &context)> newEntry;
+};
+
 // The application's root widget, hosted in the runner's window, showing the pages of `routes`
 // (every feature's) beside the frame's own.
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform = {});
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform = {},
+                                       ShellActions actions = {});
 
 }  // namespace vorlek::app

@@ -142,7 +142,7 @@ std::unique_ptr<QWidget> startRoot(engine::EngineHost &host, const Files &files,
     auto theme = std::make_unique<platform::FakeSystemTheme>();
     theme->set(dark ? platform::ColorScheme::dark : platform::ColorScheme::light);
     platform.systemTheme = std::move(theme);
-    auto root = app::createAppRoot(host, features::featureRoutes(), std::move(platform));
+    auto root = app::createAppRoot(host, features::featureRoutes(), std::move(platform), features::shellActions());
     root->resize(size);
     root->show();
     return root;
