@@ -22,6 +22,8 @@
 
 #include <QLineEdit>
 
+#include "shared/ui/modal_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -117,7 +119,7 @@ protected:
         platform.deviceAuth = std::make_shared<platform::FakeDeviceAuth>();
         platform.notifications = notifications;
         platform.systemTheme = std::make_unique<platform::FakeSystemTheme>();
-        auto root = app::createAppRoot(host, features::featureRoutes(), std::move(platform));
+        auto root = app::createAppRoot(host, features::featureRoutes(), std::move(platform), features::shellActions());
         root->resize(1280, 720);
         root->show();
         return root;
@@ -175,6 +177,10 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(settle([&] { return root->focusWidget() != nullptr && shell->isAncestorOf(root->focusWidget()); }));
     EXPECT_EQ(notifications->initializations(), 1);
+
+    // The shell's new-entry button opens the entry form.
+    emit shell->newEntryRequested();
+    EXPECT_TRUE(settle([&] { return !ui::openOverlays(root->window()).isEmpty(); }));
 }
 
 TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)
