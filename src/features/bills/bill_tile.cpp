@@ -56,9 +56,7 @@ QString billTitle(const QString &description, const Category *category, Transact
     return category ? category->name : label(type);
 }
 
-namespace {
-
-QString settleLabel(TransactionType type)
+QString settleVerb(TransactionType type)
 {
     switch (type) {
     case TransactionType::income:
@@ -71,6 +69,8 @@ QString settleLabel(TransactionType type)
     }
     return QStringLiteral("Pagar");
 }
+
+namespace {
 
 BillAvatar *avatarFor(const BillTileView &view, QWidget *parent)
 {
@@ -105,7 +105,7 @@ BillTileView billTileView(const TransactionRecord &entry, const QHash<QString, C
     }
     view.income = entry.type == TransactionType::income;
     view.amountCents = view.income ? entry.amountCents : -entry.amountCents;
-    view.buttonLabel = settleLabel(entry.type);
+    view.buttonLabel = settleVerb(entry.type);
     view.transfer = entry.type == TransactionType::transfer;
     view.repeats = entry.recurrenceId.has_value();
     return view;

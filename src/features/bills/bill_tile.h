@@ -26,6 +26,9 @@ QColor dueColor(const app::Theme &theme, DueStatus status);
 QString billTitle(const QString &description, const Category *category, TransactionType type);
 
 // What the row of one pending entry shows, computed without widgets.
+// The verb that settles an entry of this type: "Receber", "Transferir" or "Pagar".
+QString settleVerb(TransactionType type);
+
 struct BillTileView {
     QString title;
     QString dueText;

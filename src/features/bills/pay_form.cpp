@@ -1,5 +1,7 @@
 #include "features/bills/pay_form.h"
 
+#include "features/bills/bill_tile.h"
+
 #include "app/providers/ledger_providers.h"
 #include "app/providers/run_providers.h"
 #include "core/dates.h"
@@ -22,20 +24,6 @@ namespace vorlek::features {
 namespace {
 
 bool isIncome(const TransactionRecord &entry) { return entry.type == TransactionType::income; }
-
-QString confirmVerb(TransactionType type)
-{
-    switch (type) {
-    case TransactionType::income:
-        return QStringLiteral("Receber");
-    case TransactionType::transfer:
-        return QStringLiteral("Transferir");
-    case TransactionType::expense:
-    case TransactionType::cardPayment:
-        break;
-    }
-    return QStringLiteral("Pagar");
-}
 
 // The accounts offered: every account in order, an archived one only when it is the chosen one.
 std::vector<ui::DropDownItem> accountItems(const QList<Account> &accounts, const QString &chosen)
@@ -113,7 +101,7 @@ QWidget *buildPayForm(app::AppContext &context, const TransactionRecord &entry, 
                                                      .date = todayIso(*clock), .offeredIds = {}});
     const bool income = isIncome(entry);
     auto *panel = new ui::FormPanel(income ? QStringLiteral("Marcar como recebido") : QStringLiteral("Marcar como pago"),
-                                    QStringLiteral("Confirmar — ") + confirmVerb(entry.type));
+                                    QStringLiteral("Confirmar — ") + settleVerb(entry.type));
     panel->setObjectName(QStringLiteral("payForm"));
     const QString name = entry.description.isEmpty() ? label(entry.type) : entry.description;
     auto *line = panel->addField(new ui::Label(name + QStringLiteral(" · vence ") + formatIsoDate(entry.date)));
