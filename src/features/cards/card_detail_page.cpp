@@ -107,7 +107,8 @@ CardDetailPage::CardDetailPage(app::AppContext &context, QString id, QWidget *pa
     _archiveItem = _page->addOverflowItem(ui::glyphs::creditCard, QStringLiteral("Arquivar"));
     connect(_archiveItem, &QAction::triggered, this, &CardDetailPage::archive);
     _page->setRender([this] { render(); });
-    render();
+    // The first render waits for the event loop, so that building the page never reads data.
+    _page->scheduleRender();
 }
 
 void CardDetailPage::render()

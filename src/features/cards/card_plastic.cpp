@@ -63,6 +63,8 @@ CardPlastic::CardPlastic(const CreditCard &card, QWidget *content, QWidget *pare
     : QWidget(parent), _color(QColor::fromRgba(card.color))
 {
     setObjectName(QStringLiteral("cardPlastic"));
+    // A colour stored without its alpha still paints a card that white text can be read on.
+    _color.setAlpha(255);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(0);

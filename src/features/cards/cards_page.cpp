@@ -57,7 +57,8 @@ CardsPage::CardsPage(app::AppContext &context, QWidget *parent)
     connect(fab, &QAbstractButton::clicked, this, &CardsPage::newCard);
     _page->setFloatingButton(fab);
     _page->setRender([this] { render(); });
-    render();
+    // The first render waits for the event loop, so that building the page never reads data.
+    _page->scheduleRender();
 }
 
 void CardsPage::render()
