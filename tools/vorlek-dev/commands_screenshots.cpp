@@ -4,6 +4,7 @@
 
 #include "app/app_root.h"
 #include "features/feature_routes.h"
+#include "features/bills/bills_page.h"
 #include "core/errors.h"
 #include "app/session/session_controller.h"
 #include "app/shell/app_shell.h"
@@ -251,6 +252,24 @@ QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
     co_return failures;
 }
 
+// The bills screen's calendar (today selected) and the recurrences pushed above it.
+QCoro::Task<int> renderBillViews(QWidget &root, QDir out, QSize size, bool dark)
+{
+    QMetaObject::invokeMethod(visible<app::AppShell>(root), "navigateRequested", Q_ARG(QString, QStringLiteral("/bills")));
+    co_await settleFrames();
+    int failures = 0;
+    if (auto *bills = visible<features::BillsPage>(root)) {
+        bills->setView(features::BillsView::calendar);
+        bills->selectDay(QDate::currentDate().toString(Qt::ISODate));
+        failures += co_await save(root, out, QStringLiteral("/bills/calendar"), size, dark);
+        bills->setView(features::BillsView::list);
+    }
+    QMetaObject::invokeMethod(visible<app::AppShell>(root), "navigateRequested",
+                              Q_ARG(QString, QStringLiteral("/bills/recurrences")));
+    failures += co_await save(root, out, QStringLiteral("/bills/recurrences"), size, dark);
+    co_return failures;
+}
+
 QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
 {
     ToolHost host;
@@ -270,6 +289,7 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
         QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, route));
         failures += co_await save(*root, out, route, size, dark);
     }
+    failures += co_await renderBillViews(*root, out, size, dark);
     co_return failures;
 }
 
