@@ -9,6 +9,8 @@
 #include "app/providers/ledger_providers.h"
 #include "features/accounts/accounts_routes.h"
 #include "shared/ui/modal_overlay.h"
+
+#include "features/bills/bills_page.h"
 #include "core/errors.h"
 #include "app/session/session_controller.h"
 #include "app/shell/app_shell.h"
@@ -411,6 +413,24 @@ QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
     co_return failures;
 }
 
+// The bills screen's calendar (today selected) and the recurrences pushed above it.
+QCoro::Task<int> renderBillViews(QWidget &root, QDir out, QSize size, bool dark)
+{
+    QMetaObject::invokeMethod(visible<app::AppShell>(root), "navigateRequested", Q_ARG(QString, QStringLiteral("/bills")));
+    co_await settleFrames();
+    int failures = 0;
+    if (auto *bills = visible<features::BillsPage>(root)) {
+        bills->setView(features::BillsView::calendar);
+        bills->selectDay(QDate::currentDate().toString(Qt::ISODate));
+        failures += co_await save(root, out, QStringLiteral("/bills/calendar"), size, dark);
+        bills->setView(features::BillsView::list);
+    }
+    QMetaObject::invokeMethod(visible<app::AppShell>(root), "navigateRequested",
+                              Q_ARG(QString, QStringLiteral("/bills/recurrences")));
+    failures += co_await save(root, out, QStringLiteral("/bills/recurrences"), size, dark);
+    co_return failures;
+}
+
 QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
 {
     ToolHost host;
@@ -436,6 +456,8 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
     failures += co_await renderBackupDialogs(rootWidget, out, size, dark);
     failures += co_await renderAccountsAndCategories(rootWidget, out, size, dark);
     failures += co_await renderCardScreens(rootWidget, out, size, dark);
+
+    failures += co_await renderBillViews(*root, out, size, dark);
     co_return failures;
 }
 

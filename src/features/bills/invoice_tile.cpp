@@ -20,7 +20,10 @@ InvoiceTile::InvoiceTile(InvoiceSummary invoice, QStringView todayIso, QWidget *
     titleLabel()->setElided(true);
     const auto &theme = ui::themeOf(this);
     subtitleLabel()->setCustomColor(dueColor(theme, dueStatus(_invoice.dueIso(), todayIso)));
-    setLeading(new BillAvatar(ui::glyphs::creditCard, AvatarTone::given, QColor::fromRgba(_invoice.card.color), false));
+    // A card without a stored colour (alpha 0) would paint an invisible avatar.
+    const QColor cardColor = QColor::fromRgba(_invoice.card.color);
+    setLeading(new BillAvatar(ui::glyphs::creditCard, cardColor.alpha() > 0 ? AvatarTone::given : AvatarTone::outline,
+                              cardColor, false));
 
     auto *trailing = new QWidget;
     auto *layout = new QHBoxLayout(trailing);
