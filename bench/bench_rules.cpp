@@ -7,6 +7,7 @@
 #include "domain/goal_progress.h"
 #include "domain/month_forecast.h"
 #include "domain/report_figures.h"
+#include "features/reports/reports_view_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -184,7 +185,22 @@ void balanceHistoryOfAYear(benchmark::State &state)
 }
 BENCHMARK(balanceHistoryOfAYear)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Everything the reports screen recomputes when its period changes, per period; one frame is
+// the budget (16 ms).
+void reportsOfOnePeriod(benchmark::State &state)
+{
+    const Profile profile = generateProfile(100000, 3, 42);
+    const auto period = features::reportPeriods[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(features::periodLabel(period).toStdString());
+    for (auto _ : state) {
+        const features::ReportRange range = features::reportRange(period, today);
+        benchmark::DoNotOptimize(features::reportFigures(profile.transactions, profile.accounts, range));
+    }
+}
+BENCHMARK(reportsOfOnePeriod)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
 }  // namespace vorlek
 
 BENCHMARK_MAIN();

@@ -3,7 +3,9 @@
 #include "engine/app_entry.h"
 #include "engine/uncaught_errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -18,9 +20,32 @@ Engine::~Engine()
     delete _view.data();
 }
 
+QString defaultAppLibraryFileName()
+{
+#ifdef Q_OS_WIN
+    return QString::fromLatin1(appLibraryBaseName) + QStringLiteral(".dll");
+#else
+    return QStringLiteral("lib") + QString::fromLatin1(appLibraryBaseName) + QStringLiteral(".so");
+#endif
+}
+
+QString Engine::libraryPath() const
+{
+    const QDir executableFolder(QCoreApplication::applicationDirPath());
+    const QDir dataFolder(executableFolder.absoluteFilePath(_project.dataFolder));
+    const QString fileName = _project.libraryFileName.isEmpty() ? defaultAppLibraryFileName() : _project.libraryFileName;
+    return QDir::cleanPath(dataFolder.absoluteFilePath(fileName));
+}
+
 bool Engine::start()
 {
-    const QString path = QDir(_project.dataFolder).filePath(QString::fromLatin1(appLibraryBaseName));
+    // One exact file: a library of that name elsewhere on the search path or in the current
+    // folder must never be run in its place.
+    const QString path = libraryPath();
+    if (!QFileInfo(path).isFile()) {
+        _error = QStringLiteral("Não foi possível carregar a biblioteca do aplicativo (%1): o arquivo não existe.").arg(path);
+        return false;
+    }
     _library.setFileName(path);
     if (!_library.load()) {
         _error = QStringLiteral("Não foi possível carregar a biblioteca do aplicativo (%1): %2")

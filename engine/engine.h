@@ -13,11 +13,17 @@
 namespace vorlek::engine {
 
 // The engine's project: the data folder holding the application library, and the
-// arguments handed to the application's entry.
+// arguments handed to the application's entry. A relative data folder is taken from the
+// executable's folder, never from the current one.
 struct Project {
     QString dataFolder;
     QStringList entryArguments;
+    // Empty for this system's usual name of the application library.
+    QString libraryFileName = {};
 };
+
+// "libapp.so" on Linux, "app.dll" on Windows.
+VORLEK_ENGINE_EXPORT QString defaultAppLibraryFileName();
 
 // Loads the application library from the project's data folder and runs its entry,
 // which gives the view that the host window shows.
@@ -37,6 +43,9 @@ public:
     QWidget *view() const { return _view.data(); }
 
     PluginRegistrar registrarFor(const QString &pluginName);
+
+    // The absolute path the application library is loaded from.
+    QString libraryPath() const;
 
     MessageChannels &channels() override { return _channels; }
     QString dataFolder() const override { return _project.dataFolder; }

@@ -1,5 +1,7 @@
 #include "app/app_root.h"
 
+#include "app/backup/auto_backup_provider.h"
+
 #include "app/auto_lock_guard.h"
 #include "shared/ui/detached_task.h"
 #include "app/pages/app_context.h"
@@ -49,6 +51,7 @@ private:
     void onShellCreated(AppShell &shell);
     int autoLockMinutes() const;
 
+    ShellActions _actions;
     std::shared_ptr<const Clock> _clock = std::make_shared<SystemClock>();
     std::shared_ptr<platform::AutoLockPause> _pause;
     std::unique_ptr<platform::SystemTheme> _systemTheme;
@@ -64,7 +67,8 @@ private:
 };
 
 VorlekApp::VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatform platform)
-    : _container(new ProviderContainer(this)), _theme(new ThemeController(Brightness::light, this))
+    : _actions(std::move(features.shellActions)), _container(new ProviderContainer(this)),
+      _theme(new ThemeController(Brightness::light, this))
 {
     setObjectName(QStringLiteral("VorlekApp"));
     setWindowTitle(QStringLiteral("Vorlek"));
@@ -240,6 +244,11 @@ int VorlekApp::autoLockMinutes() const
 
 void VorlekApp::onShellCreated(AppShell &shell)
 {
+    connect(&shell, &AppShell::newEntryRequested, this, [this, &shell] {
+        if (_actions.newEntry) {
+            _actions.newEntry(&shell, *_context);
+        }
+    });
     // The watcher is the shell's child: the background work it keeps alive ends with the shell.
     auto refreshModules = [this, &shell] {
         ShellModules modules;
@@ -258,6 +267,7 @@ void VorlekApp::onShellCreated(AppShell &shell)
         watcher->watch(preferencesProvider);
         watcher->watch(reminderSyncProvider);
         watcher->watch(syncAutoProvider);
+        watcher->watch(autoBackupSyncProvider);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Shell sem dados:" << error.what();
     }

@@ -29,11 +29,21 @@ struct RootPlatform {
     std::unique_ptr<platform::SystemTheme> systemTheme;
 };
 
-// What the features bring to the root, which cannot name them: their pages, and the services
-// they build over the run's own (called once, when the run's services stand in the container).
+struct AppContext;
+
+// What the shell's own buttons open, given by the features since the frame cannot name them.
+struct ShellActions {
+    // The "Novo" button of the bar and the rail's new-entry button.
+    std::function<void(QWidget *anchor, AppContext &context)> newEntry;
+};
+
+// What the features bring to the root, which cannot name them: their pages, the services they
+// build over the run's own (called once, when the run's services stand in the container), and
+// what the shell's own buttons open.
 struct AppFeatures {
     std::vector<RouteDef> routes;
     std::function<void(ProviderContainer &)> provideServices;
+    ShellActions shellActions;
 };
 
 // The application's root widget, hosted in the runner's window, showing the features' pages

@@ -19,7 +19,7 @@ void provideFeatureServices(app::ProviderContainer &container)
 
 app::AppFeatures appFeatures()
 {
-    return {featureRoutes(), provideFeatureServices};
+    return {featureRoutes(), provideFeatureServices, shellActions()};
 }
 
 }  // namespace vorlek::features

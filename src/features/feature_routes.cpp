@@ -13,7 +13,9 @@
 #include "features/reports/reports_routes.h"
 #include "features/settings/settings_routes.h"
 #include "features/sync/sync_routes.h"
+#include "features/transactions/transaction_form.h"
 #include "features/transactions/transactions_routes.h"
+#include "shared/ui/detached_task.h"
 
 namespace vorlek::features {
 
@@ -28,6 +30,15 @@ std::vector<app::RouteDef> featureRoutes()
         }
     }
     return all;
+}
+
+app::ShellActions shellActions()
+{
+    app::ShellActions actions;
+    actions.newEntry = [](QWidget *anchor, app::AppContext &context) {
+        app::startDetached(showTransactionForm(anchor, context), "novo lançamento");
+    };
+    return actions;
 }
 
 }  // namespace vorlek::features

@@ -22,6 +22,8 @@
 
 #include <QLineEdit>
 
+#include "shared/ui/modal_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -175,6 +177,10 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(settle([&] { return root->focusWidget() != nullptr && shell->isAncestorOf(root->focusWidget()); }));
     EXPECT_EQ(notifications->initializations(), 1);
+
+    // The shell's new-entry button opens the entry form.
+    emit shell->newEntryRequested();
+    EXPECT_TRUE(settle([&] { return !ui::openOverlays(root->window()).isEmpty(); }));
 }
 
 TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)

@@ -114,5 +114,40 @@ TEST_F(DevTool, FailuresAreReportedInPortuguese)
     }
 }
 
+// One automatic backup: its file under the profile's prefix and time, the pruning of the
+// surplus, and the card's message for a folder that is gone.
+TEST_F(DevTool, AutoBackupWritesPrunesAndReportsAMissingFolder)
+{
+    const QString target = folder.file(QStringLiteral("pasta"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    for (const char *old : {"vorlek-auto-default-20200101-000000.fbak", "vorlek-auto-default-20200102-000000.fbak"}) {
+        writeFile(QDir(target).filePath(QString::fromLatin1(old)), "antigo");
+    }
+    const QStringList common{QStringLiteral("auto-backup"), QStringLiteral("--db"), database, QStringLiteral("--hexkey"),
+        hexKey, QStringLiteral("--profile-id"), QStringLiteral("default"), QStringLiteral("--keep"), QStringLiteral("1"),
+        QStringLiteral("--password"), password, QStringLiteral("--now"), QStringLiteral("2025-03-01T12:05:09Z")};
+    const Outcome saved = runTool(common + QStringList{QStringLiteral("--dir"), target});
+    EXPECT_EQ(saved.exitCode, 0) << saved.error.toStdString();
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("vorlek-auto-default-20250301-090509.fbak")});
+
+    const QString gone = folder.file(QStringLiteral("pendrive"));
+    const Outcome missing = runTool(common + QStringList{QStringLiteral("--dir"), gone});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.error, QStringLiteral("A pasta \"") + gone + QStringLiteral("\" não foi encontrada (pendrive desconectado ou pasta apagada?)."));
+}
+
+TEST_F(DevTool, CsvOfAnEmptyProfileIsTheHeaderLine)
+{
+    const QString out = folder.file(QStringLiteral("planilha.csv"));
+    const Outcome outcome = runTool({QStringLiteral("csv"), QStringLiteral("--db"), database, QStringLiteral("--hexkey"), hexKey,
+        QStringLiteral("--out"), out});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Data;Tipo;"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+}
+
 }  // namespace
 }  // namespace vorlek

@@ -34,12 +34,21 @@ public:
         co_return;
     }
     void cancelNewProfile() override { ++cancels; }
+    QCoro::Task<void> restoreProfile(BackupData backup, QString pin) override
+    {
+        restored.emplace_back(backup.profileName(), pin);
+        if (failWith) {
+            throw std::runtime_error(failWith->toStdString());
+        }
+        co_return;
+    }
 
     bool further = false;
     std::optional<QString> failWith;
     int calls = 0;
     int cancels = 0;
     std::optional<OnboardingData> created;
+    std::vector<std::pair<QString, QString>> restored;
 };
 
 void settle()

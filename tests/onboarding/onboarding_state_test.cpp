@@ -1,3 +1,4 @@
+#include "features/onboarding/onboarding_page.h"
 #include "features/onboarding/onboarding_state.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,60 @@ TEST(OnboardingFinish, BlankAccountNameIsRefusedAndAFailureCanBeRetried)
     EXPECT_EQ(state.accountError(), QStringLiteral("Não foi possível criar seus dados: disco cheio"));
     EXPECT_EQ(state.accountName(), QStringLiteral("Carteira"));
     EXPECT_TRUE(state.beginFinish());
+}
+
+BackupData backupWithDeletedRows()
+{
+    BackupRows rows;
+    Account live;
+    live.id = QStringLiteral("a1");
+    Account gone = live;
+    gone.id = QStringLiteral("a2");
+    gone.deletedAt = DateTime();
+    rows.accounts = {live, gone};
+    TransactionRecord kept;
+    kept.id = QStringLiteral("t1");
+    TransactionRecord removed = kept;
+    removed.id = QStringLiteral("t2");
+    removed.deletedAt = DateTime();
+    rows.transactions = {kept, kept, removed};
+    rows.transactions[1].id = QStringLiteral("t3");
+    return BackupData(5, DateTime(), QStringLiteral("Casa"), rows);
+}
+
+TEST(OnboardingRestore, GoesStraightToThePinStepAndFinishesThereWithThePin)
+{
+    OnboardingState state;
+    state.startRestore(backupWithDeletedRows());
+    EXPECT_EQ(state.step(), 2);
+    EXPECT_EQ(restoreCardLine(*state.restoreData()),
+        QStringLiteral("1 contas e 2 lançamentos. Crie um PIN para este perfil neste aparelho."));
+    EXPECT_FALSE(state.beginRestore());  // no PIN yet
+    EXPECT_EQ(state.submitPin(QStringLiteral("135790")), Outcome::firstAccepted);
+    EXPECT_EQ(state.submitPin(QStringLiteral("135790")), Outcome::confirmed);
+    EXPECT_EQ(state.step(), 2);  // the PIN step stays while the restore runs
+    EXPECT_TRUE(state.beginRestore());
+    EXPECT_TRUE(state.isBusy());
+}
+
+TEST(OnboardingRestore, AFailureKeepsTheDataForAnotherPinAndBackLeavesRestoreMode)
+{
+    OnboardingState state;
+    state.startRestore(backupWithDeletedRows());
+    state.submitPin(QStringLiteral("135790"));
+    state.submitPin(QStringLiteral("135790"));
+    ASSERT_TRUE(state.beginRestore());
+    state.restoreFailed(QStringLiteral("disco cheio"));
+    EXPECT_FALSE(state.isBusy());
+    EXPECT_FALSE(state.isConfirmingPin());
+    EXPECT_FALSE(state.confirmedPin());
+    EXPECT_EQ(state.pinError(), QStringLiteral("Não foi possível restaurar: disco cheio"));
+    EXPECT_TRUE(state.isRestoring());
+
+    state.back();
+    EXPECT_EQ(state.step(), 0);
+    EXPECT_FALSE(state.isRestoring());
+    EXPECT_FALSE(state.pinError());
 }
 
 }  // namespace

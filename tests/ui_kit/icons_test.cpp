@@ -1,6 +1,4 @@
-#include "app/pages/frame_routes.h"
-#include "app/router/route_table.h"
-#include "features/feature_routes.h"
+#include "support/app_routes.h"
 #include "app/shell/shell_destinations.h"
 #include "shared/theme/theme.h"
 #include "shared/icons/app_icons.h"
@@ -16,16 +14,6 @@
 namespace vorlek::ui {
 namespace {
 
-// The table the application runs with.
-const vorlek::app::RouteTable &appTable()
-{
-    static const vorlek::app::RouteTable table = [] {
-        vorlek::app::RouteTable routes(vorlek::app::frameRoutes());
-        routes.add(vorlek::features::featureRoutes());
-        return routes;
-    }();
-    return table;
-}
 
 QRawFont bundledRawFont(const char *path)
 {
@@ -46,7 +34,7 @@ std::vector<Glyph> navigationGlyphs()
 {
     const app::ShellModules everything{true, true, true};
     std::vector<Glyph> result;
-    for (const auto &choice : {app::narrowDestinations(appTable(), everything, {}), app::railDestinations(appTable(), everything, {})}) {
+    for (const auto &choice : {app::narrowDestinations(test::appRoutes(), everything, {}), app::railDestinations(test::appRoutes(), everything, {})}) {
         for (const auto &destination : choice.destinations) {
             result.push_back(destination.icon);
             result.push_back(destination.selectedIcon);
@@ -95,11 +83,11 @@ TEST(IconFonts, KeysAreOutlinedButTaxesIsTheFilledBank)
 
 TEST(IconFonts, NavigationShowsOutlinedIconsAndTheFilledOneWhenSelected)
 {
-    for (const auto &destination : app::railDestinations(appTable(), app::ShellModules{true, true, true}, {}).destinations) {
+    for (const auto &destination : app::railDestinations(test::appRoutes(), app::ShellModules{true, true, true}, {}).destinations) {
         EXPECT_EQ(destination.icon.style, GlyphStyle::outlined) << destination.label.toStdString();
         EXPECT_EQ(destination.selectedIcon.style, GlyphStyle::filled) << destination.label.toStdString();
     }
-    const auto more = app::narrowDestinations(appTable(), {}, {}).destinations.back();
+    const auto more = app::narrowDestinations(test::appRoutes(), {}, {}).destinations.back();
     EXPECT_EQ(more.icon, glyphs::menu);
     EXPECT_EQ(more.selectedIcon, glyphs::menuOpen.filled());
 }

@@ -1,6 +1,4 @@
-#include "app/pages/frame_routes.h"
-#include "app/router/route_table.h"
-#include "features/feature_routes.h"
+#include "support/app_routes.h"
 #include "app/shell/app_shell.h"
 #include "shared/brand/vorlek_mark.h"
 #include "shared/ui/drop_down.h"
@@ -22,16 +20,6 @@
 namespace vorlek::app {
 namespace {
 
-// The table the application runs with.
-const vorlek::app::RouteTable &appTable()
-{
-    static const vorlek::app::RouteTable table = [] {
-        vorlek::app::RouteTable routes(vorlek::app::frameRoutes());
-        routes.add(vorlek::features::featureRoutes());
-        return routes;
-    }();
-    return table;
-}
 
 constexpr ShellModules everyModule{.planning = true, .bills = true, .cards = true};
 
@@ -44,7 +32,7 @@ struct ShownShell {
         shell.show();
         QCoreApplication::processEvents();
     }
-    AppShell shell{appTable()};
+    AppShell shell{test::appRoutes()};
 };
 
 bool fullyInside(const QRect &row, const QRect &area)
@@ -120,7 +108,7 @@ TEST(ShellFocus, ARouteChangePutsTheFocusOnThePagesFirstField)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *shell = new AppShell(appTable());
+    auto *shell = new AppShell(test::appRoutes());
     layout->addWidget(shell);
     window.resize(400, 800);
     window.show();

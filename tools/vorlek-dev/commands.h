@@ -33,5 +33,6 @@ void registerScreenshotCommands(CommandTable &table);
 void registerFiguresCommands(CommandTable &table);
 void registerCryptoCommands(CommandTable &table);
 void registerSyncCommands(CommandTable &table);
+void registerExportCommands(CommandTable &table);
 
 }  // namespace vorlek::dev

@@ -141,6 +141,7 @@ QCoro::Task<void> createPlanning(AppDatabase &db, Dice &dice, const Household &h
         fields.name = QString::fromUtf8(name);
         fields.targetCents = dice.between(500000, 3000000);
         fields.deadline = dayFrom(today, dice.between(90, 720));
+        fields.color = 0xFF43A047;
         fields.icon = QStringLiteral("savings");
         auto created = planning.createGoal(fields);
         const QString goalId = co_await std::move(created);

@@ -4,13 +4,26 @@
 
 #include "app/app_root.h"
 #include "features/app_features.h"
+#include "features/feature_routes.h"
+#include "shared/ui/list_tile.h"
+#include "app/pages/app_context.h"
+#include "app/providers/ledger_providers.h"
+#include "features/accounts/accounts_routes.h"
+#include "shared/ui/modal_overlay.h"
+#include "features/bills/bills_page.h"
 #include "core/errors.h"
 #include "app/session/session_controller.h"
 #include "app/shell/app_shell.h"
 #include "data/vault/native_vault.h"
 #include "data/vault/profile_registry.h"
+#include "features/cards/card_detail_page.h"
+#include "features/cards/card_plastic.h"
 #include "features/lock/lock_page.h"
 #include "features/onboarding/onboarding_page.h"
+#include "features/planning/goal_card.h"
+#include "features/planning/planning_forms.h"
+#include "features/planning/planning_page.h"
+#include "shared/ui/modal_overlay.h"
 #include "platform/fake/device_auth_fake.h"
 #include "platform/fake/fixed_app_support_folder.h"
 #include "platform/fake/memory_protected_store.h"
@@ -19,6 +32,7 @@
 #include "features/onboarding/onboarding_widgets.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/button.h"
+#include "shared/ui/form_panel.h"
 #include "shared/ui/text_field.h"
 
 #include <QLineEdit>
@@ -229,11 +243,159 @@ QCoro::Task<int> renderWizardSteps(QWidget *root, QDir out, QSize size, bool dar
     co_return failures;
 }
 
+// Dismisses the open form or sheet the way the user does.
+QCoro::Task<void> dismissForm(QWidget &root)
+{
+    if (auto *form = visible<ui::FormPanel>(root)) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form, &escape);
+    }
+    co_await settleFrames();
+}
+
+// The card form, a card's detail and its invoice payment.
+QCoro::Task<int> renderCardScreens(QWidget *root, QDir out, QSize size, bool dark)
+{
+    int failures = 0;
+    QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, QStringLiteral("/cards")));
+    co_await settleFrames();
+    const auto buttons = root->findChildren<QAbstractButton *>();
+    const auto fab = std::find_if(buttons.cbegin(), buttons.cend(), [](QAbstractButton *button) {
+        return button->isVisible() && button->text() == QStringLiteral("Novo cartão");
+    });
+    if (fab != buttons.cend()) {
+        (*fab)->click();
+        co_await settleFrames();
+        failures += co_await save(*root, out, QStringLiteral("/cards/new"), size, dark);
+        co_await dismissForm(*root);
+    }
+    auto *face = visible<features::CardPlastic>(*root);
+    if (face == nullptr) {
+        co_return failures;
+    }
+    emit face->clicked();
+    if (!co_await waitFor([root] { return visible<features::CardDetailPage>(*root) != nullptr; })) {
+        co_return failures + 1;
+    }
+    co_await settleFrames();
+    failures += co_await save(*root, out, QStringLiteral("/cards/detail"), size, dark);
+    for (const QString &label : {QStringLiteral("Pagar fatura"), QStringLiteral("Adiantar pagamento")}) {
+        if (enabledButton(*root, label) != nullptr) {
+            enabledButton(*root, label)->click();
+            co_await settleFrames();
+            failures += co_await save(*root, out, QStringLiteral("/cards/pay"), size, dark);
+            co_await dismissForm(*root);
+            break;
+        }
+    }
+    co_return failures;
+}
+
 const QStringList shellRoutes{
     QStringLiteral("/home"), QStringLiteral("/transactions"), QStringLiteral("/accounts"), QStringLiteral("/cards"),
     QStringLiteral("/bills"), QStringLiteral("/planning"), QStringLiteral("/reports"), QStringLiteral("/categories"),
     QStringLiteral("/backup"), QStringLiteral("/sync"), QStringLiteral("/settings"), QStringLiteral("/more"),
 };
+
+// The backup screen's dialogs that open without a file: the new password and the spreadsheet's
+// warning, each dismissed again after its shot.
+QCoro::Task<int> renderBackupDialogs(QWidget *root, QDir out, QSize size, bool dark)
+{
+    QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, QStringLiteral("/backup")));
+    co_await settleFrames();
+    int failures = 0;
+    const struct {
+        const char *tile;
+        const char *shot;
+    } dialogs[] = {{"exportTile", "/backup/password"}, {"csvTile", "/backup/csv-confirm"}};
+    for (const auto &dialog : dialogs) {
+        auto *tile = root->findChild<ui::ListTile *>(QString::fromLatin1(dialog.tile));
+        if (tile == nullptr) {
+            ++failures;
+            continue;
+        }
+        emit tile->clicked();
+        failures += co_await save(*root, out, QString::fromLatin1(dialog.shot), size, dark);
+        ui::dismissOverlays(root->window());
+        co_await settleFrames();
+    }
+    co_return failures;
+}
+
+// The forms of the accounts and categories screens, and one account's detail page.
+QCoro::Task<int> renderAccountsAndCategories(QWidget *root, QDir out, QSize size, bool dark)
+{
+    int failures = 0;
+    auto *shell = visible<app::AppShell>(*root);
+    app::AppContext *context = app::contextOf(shell);
+    const struct {
+        const char *route;
+        const char *button;
+        const char *shot;
+    } forms[] = {{"/accounts", "Nova conta", "/accounts/form"}, {"/categories", "Nova categoria", "/categories/form"}};
+    for (const auto &form : forms) {
+        QMetaObject::invokeMethod(shell, "navigateRequested", Q_ARG(QString, QString::fromLatin1(form.route)));
+        co_await settleFrames();
+        for (auto *button : root->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->text() == QString::fromLatin1(form.button)) {
+                button->click();
+                break;
+            }
+        }
+        failures += co_await save(*root, out, QString::fromLatin1(form.shot), size, dark);
+        ui::dismissOverlays(root->window());
+        co_await settleFrames();
+    }
+    if (context == nullptr || context->container.read(app::accountsProvider).valueOr().isEmpty()) {
+        co_return failures + 1;
+    }
+    const QList<Account> accounts = context->container.read(app::accountsProvider).valueOr();
+    context->router.push(features::accountDetail(accounts.first().id));
+    failures += co_await save(*root, out, QStringLiteral("/accounts/detail"), size, dark);
+    context->router.pop();
+    co_return failures;
+}
+
+// Each planning form opened over the planning screen, then dismissed.
+QCoro::Task<int> renderPlanningForms(QWidget &root, QDir out, QSize size, bool dark)
+{
+    int failures = 0;
+    auto *page = visible<features::PlanningPage>(root);
+    if (page == nullptr) {
+        co_return 1;
+    }
+    const QPointer<features::PlanningPage> guarded(page);
+    const std::vector<std::pair<QString, std::function<void()>>> forms{
+        {QStringLiteral("/planning/budget-form"), [guarded] { features::openBudgetForm(guarded, std::nullopt); }},
+        {QStringLiteral("/planning/goal-form"), [guarded] { features::openGoalForm(guarded, std::nullopt); }},
+        {QStringLiteral("/planning/entry-form"),
+         [guarded] {
+             Goal goal;
+             goal.name = QStringLiteral("Viagem");
+             features::openEntryForm(guarded, goal, true);
+         }},
+    };
+    for (const auto &[name, open] : forms) {
+        if (guarded == nullptr) {
+            co_return failures + 1;
+        }
+        open();
+        failures += co_await save(root, out, name, size, dark);
+        ui::dismissOverlays(root.window());
+        co_await settleFrames();
+    }
+    if (guarded != nullptr) {
+        guarded->selectTab(1);
+        failures += co_await save(root, out, QStringLiteral("/planning/goals"), size, dark);
+        if (auto *card = root.findChild<features::GoalCard *>(); card != nullptr && card->isVisible()) {
+            features::openGoalDetail(card, card->progress().goal.id);
+            failures += co_await save(root, out, QStringLiteral("/planning/goal-detail"), size, dark);
+            ui::dismissOverlays(root.window());
+            co_await settleFrames();
+        }
+    }
+    co_return failures;
+}
 
 QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
 {
@@ -248,6 +410,24 @@ QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
     }
     int failures = co_await save(*root, out, QStringLiteral("/welcome"), size, dark);
     failures += co_await renderWizardSteps(rootWidget, out, size, dark);
+    co_return failures;
+}
+
+// The bills screen's calendar (today selected) and the recurrences pushed above it.
+QCoro::Task<int> renderBillViews(QWidget &root, QDir out, QSize size, bool dark)
+{
+    QMetaObject::invokeMethod(visible<app::AppShell>(root), "navigateRequested", Q_ARG(QString, QStringLiteral("/bills")));
+    co_await settleFrames();
+    int failures = 0;
+    if (auto *bills = visible<features::BillsPage>(root)) {
+        bills->setView(features::BillsView::calendar);
+        bills->selectDay(QDate::currentDate().toString(Qt::ISODate));
+        failures += co_await save(root, out, QStringLiteral("/bills/calendar"), size, dark);
+        bills->setView(features::BillsView::list);
+    }
+    QMetaObject::invokeMethod(visible<app::AppShell>(root), "navigateRequested",
+                              Q_ARG(QString, QStringLiteral("/bills/recurrences")));
+    failures += co_await save(root, out, QStringLiteral("/bills/recurrences"), size, dark);
     co_return failures;
 }
 
@@ -269,7 +449,15 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
     for (const QString &route : shellRoutes) {
         QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, route));
         failures += co_await save(*root, out, route, size, dark);
+        if (route == QStringLiteral("/planning")) {
+            failures += co_await renderPlanningForms(*root, out, size, dark);
+        }
     }
+    failures += co_await renderBackupDialogs(rootWidget, out, size, dark);
+    failures += co_await renderAccountsAndCategories(rootWidget, out, size, dark);
+    failures += co_await renderCardScreens(rootWidget, out, size, dark);
+
+    failures += co_await renderBillViews(*root, out, size, dark);
     co_return failures;
 }
 

@@ -33,6 +33,7 @@ CommandTable allCommands()
     registerFiguresCommands(table);
     registerCryptoCommands(table);
     registerSyncCommands(table);
+    registerExportCommands(table);
     return table;
 }
 

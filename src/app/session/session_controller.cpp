@@ -494,6 +494,15 @@ QCoro::Task<std::optional<QString>> SessionController::readProfileMeta()
     co_return co_await vault->readMeta(QString::fromLatin1(autoBackupPasswordEntry));
 }
 
+QCoro::Task<std::optional<QString>> SessionController::readProfileMeta(QString profileId)
+{
+    auto vault = vaultFor(profileId);
+    if (!vault) {
+        co_return std::nullopt;
+    }
+    co_return co_await vault->readMeta(QString::fromLatin1(autoBackupPasswordEntry));
+}
+
 QCoro::Task<void> SessionController::writeProfileMeta(std::optional<QString> value)
 {
     const auto turn = co_await _queue.enter();

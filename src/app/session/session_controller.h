@@ -71,6 +71,9 @@ public:
     QCoro::Task<bool> setDeviceUnlock(bool on);
     QCoro::Task<PinAttempts> readAttempts();
     QCoro::Task<std::optional<QString>> readProfileMeta();
+    // The same entry of a given profile, which need not be the selected one: an automatic
+    // backup reads the password of the profile it backs up.
+    QCoro::Task<std::optional<QString>> readProfileMeta(QString profileId);
     QCoro::Task<void> writeProfileMeta(std::optional<QString> value);
 
 signals:

@@ -22,7 +22,9 @@ QString withoutPortugueseAccents(QString text)
     return text;
 }
 
-QString slugOf(const QString &name)
+}  // namespace
+
+QString fileNameSlug(const QString &name)
 {
     static const QRegularExpression separators(QStringLiteral("[^a-z0-9]+"));
     QString slug = withoutPortugueseAccents(name.toLower()).replace(separators, QStringLiteral("-"));
@@ -35,11 +37,9 @@ QString slugOf(const QString &name)
     return slug;
 }
 
-}  // namespace
-
 QString backupFileName(const QString &profileName, QDate date)
 {
-    const QString slug = slugOf(profileName);
+    const QString slug = fileNameSlug(profileName);
     return QStringLiteral("financas-") + (slug.isEmpty() ? QString() : slug + u'-') + date.toString(u"yyyy-MM-dd")
         + QStringLiteral(".fbak");
 }

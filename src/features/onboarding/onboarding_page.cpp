@@ -17,6 +17,8 @@
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
+#include "core/errors.h"
+#include "features/backup/backup_dialogs.h"
 #include "shared/ui/progress.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/text_field.h"
@@ -248,6 +250,12 @@ QWidget *OnboardingPage::welcome()
         });
         buttons->addWidget(cancel);
     }
+    auto *restore = new ui::Button(QStringLiteral("Restaurar de um arquivo de backup"), ui::Button::Variant::text, content);
+    restore->setObjectName(QStringLiteral("restoreButton"));
+    restore->setGlyph(onboarding_glyphs::restore);
+    restore->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(restore, &QAbstractButton::clicked, this, [this] { app::startDetached(startRestore(), "onboarding restore"); });
+    buttons->addWidget(restore);
     QTimer::singleShot(0, start, [start] { start->setFocus(Qt::OtherFocusReason); });
     return frame(content, buttons);
 }
@@ -319,6 +327,30 @@ QWidget *OnboardingPage::pinStep()
     keepRoom.setRetainSizeWhenHidden(true);
     card->setSizePolicy(keepRoom);
     card->setVisible(!confirming);
+    if (const auto &restoring = _state.restoreData()) {
+        auto *restoreCard = new ui::Card(content);
+        restoreCard->setObjectName(QStringLiteral("restoreCard"));
+        restoreCard->setColor(colors.secondaryContainer);
+        auto *restoreRow = new QHBoxLayout;
+        restoreRow->setSpacing(12);
+        restoreRow->addWidget(new GlyphIcon(onboarding_glyphs::restore, 22, &app::ColorScheme::onSecondaryContainer, restoreCard), 0, Qt::AlignTop);
+        auto *restoreTexts = new QVBoxLayout;
+        restoreTexts->addWidget(new ui::Label(QStringLiteral("Restaurando \"") + restoring->profileName() + u'"',
+            &app::TextTheme::titleSmall, &app::ColorScheme::onSecondaryContainer, restoreCard));
+        auto *restoreLine = new ui::Label(restoreCardLine(*restoring), &app::TextTheme::bodyMedium,
+            &app::ColorScheme::onSecondaryContainer, restoreCard);
+        restoreLine->setWordWrap(true);
+        restoreTexts->addWidget(restoreLine);
+        restoreRow->addLayout(restoreTexts, 1);
+        restoreCard->body()->addLayout(restoreRow);
+        column->addWidget(restoreCard);
+        if (_state.isBusy()) {
+            auto *busy = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::linear, content);
+            busy->setObjectName(QStringLiteral("restoreBusy"));
+            busy->setFixedHeight(4);
+            column->addWidget(busy);
+        }
+    }
     column->addWidget(card);
     QWidget *pad = createPinEntry([this](QString pin) {
         acceptPin(pin);
@@ -333,7 +365,14 @@ QWidget *OnboardingPage::pinStep()
 void OnboardingPage::acceptPin(const QString &pin)
 {
     const int stepBefore = _state.step();
-    _state.submitPin(pin);
+    if (_state.isBusy()) {
+        return;
+    }
+    const auto outcome = _state.submitPin(pin);
+    if (outcome == OnboardingState::PinOutcome::confirmed && _state.isRestoring()) {
+        app::startDetached(finishRestore(), "onboarding restore");
+        return;
+    }
     const bool fade = _state.step() != stepBefore;
     // The pad is still finishing its own call; it is replaced once that has returned.
     QTimer::singleShot(0, this, [this, fade] { showStep(fade); });
@@ -547,6 +586,54 @@ QCoro::Task<void> OnboardingPage::finish()
     }
     _state.finishFailed(failure);
     refreshFinish();
+}
+
+QCoro::Task<void> OnboardingPage::startRestore()
+{
+    const QPointer<OnboardingPage> self(this);
+    std::optional<BackupData> data = co_await openBackupInteractive(this);
+    if (self == nullptr || !data || _state.step() != 0) {
+        co_return;
+    }
+    _state.startRestore(std::move(*data));
+    showStep(true);
+}
+
+QCoro::Task<void> OnboardingPage::finishRestore()
+{
+    if (!_state.beginRestore()) {
+        co_return;
+    }
+    const QPointer<OnboardingPage> self(this);
+    // The pad is still finishing its own call; the busy step replaces it afterwards.
+    QTimer::singleShot(0, this, [this] { showStep(false); });
+    // Held here, so the restore runs to its end even when the route change removes the page.
+    const std::shared_ptr<OnboardingSession> session = _services.session;
+    const BackupData data = *_state.restoreData();
+    const QString pin = _state.confirmedPin().value_or(QString());
+    QString failure;
+    try {
+        if (session == nullptr) {
+            throw StateError(QStringLiteral("sessão indisponível"));
+        }
+        co_await session->restoreProfile(data, pin);
+        co_return;
+    } catch (const VorlekError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self == nullptr) {
+        co_return;
+    }
+    _state.restoreFailed(failure);
+    showStep(false);
+}
+
+QString restoreCardLine(const BackupData &data)
+{
+    return QString::number(data.activeAccounts()) + QStringLiteral(" contas e ") + QString::number(data.activeTransactions())
+        + QStringLiteral(" lançamentos. Crie um PIN para este perfil neste aparelho.");
 }
 
 }  // namespace vorlek::features

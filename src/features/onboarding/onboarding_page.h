@@ -21,6 +21,9 @@ class TextField;
 
 namespace vorlek::features {
 
+// The line of the restore card: the backup's live accounts and transactions.
+QString restoreCardLine(const BackupData &data);
+
 // What the wizard needs of the running application.
 struct OnboardingServices {
     std::shared_ptr<OnboardingSession> session;
@@ -56,6 +59,8 @@ private:
     void refreshModules();
     void refreshFinish();
     QCoro::Task<void> finish();
+    QCoro::Task<void> startRestore();
+    QCoro::Task<void> finishRestore();
 
     OnboardingServices _services;
     OnboardingState _state;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/session/session_state.h"
+#include "data/backup/backup_data.h"
 #include "domain/enums.h"
 
 #include <QCoroTask>
@@ -25,6 +26,8 @@ public:
     // the wizard is gone in between.
     virtual QCoro::Task<void> createProfile(OnboardingData data) = 0;
     virtual void cancelNewProfile() = 0;
+    // Creates a profile from a decrypted backup under the PIN and opens it; the same rules.
+    virtual QCoro::Task<void> restoreProfile(BackupData backup, QString pin) = 0;
 };
 
 }  // namespace vorlek::features

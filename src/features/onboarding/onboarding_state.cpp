@@ -71,8 +71,37 @@ void OnboardingState::back()
         forget(_firstPin);
         forget(_confirmedPin);
         _pinError.reset();
+        if (_restoreData) {
+            _restoreData.reset();
+            _step = 0;
+            return;
+        }
     }
     _step = std::max(_step - 1, 0);
+}
+
+void OnboardingState::startRestore(BackupData data)
+{
+    _restoreData = std::move(data);
+    _step = 2;
+}
+
+bool OnboardingState::beginRestore()
+{
+    if (!_restoreData || !_confirmedPin) {
+        return false;
+    }
+    _busy = true;
+    _pinError.reset();
+    return true;
+}
+
+void OnboardingState::restoreFailed(const QString &reason)
+{
+    _busy = false;
+    forget(_firstPin);
+    forget(_confirmedPin);
+    _pinError = QStringLiteral("Não foi possível restaurar: ") + reason;
 }
 
 OnboardingState::PinOutcome OnboardingState::submitPin(const QString &digits)
@@ -93,7 +122,9 @@ OnboardingState::PinOutcome OnboardingState::submitPin(const QString &digits)
     }
     _confirmedPin = digits;
     _pinError.reset();
-    _step = 3;
+    if (!_restoreData) {
+        _step = 3;
+    }
     return PinOutcome::confirmed;
 }
 

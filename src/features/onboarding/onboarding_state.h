@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/backup/backup_data.h"
 #include "features/onboarding/onboarding_session.h"
 #include "shared/icons/glyph.h"
 
@@ -84,6 +85,16 @@ public:
     std::optional<OnboardingData> beginFinish();
     void finishFailed(const QString &reason);
 
+    // Restore mode: the wizard holds a decrypted backup and goes from the welcome step straight
+    // to the PIN step; a confirmed PIN then finishes with the restore instead of step 3.
+    bool isRestoring() const { return _restoreData.has_value(); }
+    const std::optional<BackupData> &restoreData() const { return _restoreData; }
+    void startRestore(BackupData data);
+    // Turns busy for the restore with the confirmed PIN; none outside restore mode.
+    bool beginRestore();
+    // Back to the create phase with the data still held, so the user can try another PIN.
+    void restoreFailed(const QString &reason);
+
 private:
     static void forget(std::optional<QString> &pin);
 
@@ -100,6 +111,7 @@ private:
     bool _negative = false;
     bool _busy = false;
     std::optional<QString> _accountError;
+    std::optional<BackupData> _restoreData;
 };
 
 }  // namespace vorlek::features

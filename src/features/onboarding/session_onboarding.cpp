@@ -18,6 +18,12 @@ QCoro::Task<void> SessionOnboarding::createProfile(OnboardingData data)
     co_await session->completeOnboarding(std::move(data));
 }
 
+QCoro::Task<void> SessionOnboarding::restoreProfile(BackupData backup, QString pin)
+{
+    auto session = _session;
+    co_await session->completeRestore(std::move(backup), std::move(pin));
+}
+
 void SessionOnboarding::cancelNewProfile()
 {
     _session->cancelNewProfile();

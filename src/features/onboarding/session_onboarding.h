@@ -15,6 +15,7 @@ public:
     bool canCancelSetup() const override;
     QCoro::Task<void> createProfile(OnboardingData data) override;
     void cancelNewProfile() override;
+    QCoro::Task<void> restoreProfile(BackupData backup, QString pin) override;
 
 private:
     std::shared_ptr<app::SessionController> _session;

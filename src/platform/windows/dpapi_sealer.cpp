@@ -1,29 +1,21 @@
 #include "platform/windows/dpapi_sealer.h"
 
-#include <windows.h>
-#include <dpapi.h>
-
-#include <memory>
+#include "platform/windows/dpapi_blob.h"
 
 namespace vorlek {
 
 namespace {
 
-struct LocalFreeDeleter {
-    void operator()(BYTE *bytes) const { LocalFree(bytes); }
-};
-
-DATA_BLOB blobOf(const QByteArray &bytes)
+const unsigned char *bytesOf(const QByteArray &bytes)
 {
-    return DATA_BLOB{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE *>(const_cast<char *>(bytes.constData()))};
+    return reinterpret_cast<const unsigned char *>(bytes.constData());
 }
 
-QByteArray takeBlob(DATA_BLOB &blob)
+QByteArray takeBytes(std::vector<unsigned char> &bytes)
 {
-    const std::unique_ptr<BYTE, LocalFreeDeleter> owned(blob.pbData);
-    QByteArray bytes(reinterpret_cast<const char *>(blob.pbData), static_cast<qsizetype>(blob.cbData));
-    SecureZeroMemory(blob.pbData, blob.cbData);
-    return bytes;
+    QByteArray copy(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    platform::wipe(bytes);
+    return copy;
 }
 
 }  // namespace
@@ -35,22 +27,20 @@ QCoro::Task<void> DpapiSealer::prepare(bool)
 
 QByteArray DpapiSealer::seal(const QByteArray &plain) const
 {
-    DATA_BLOB input = blobOf(plain);
-    DATA_BLOB output{};
-    if (!CryptProtectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output)) {
+    auto sealed = platform::protectForCurrentUser(bytesOf(plain), static_cast<std::size_t>(plain.size()));
+    if (!sealed) {
         throw ProtectedStoreUnavailable();
     }
-    return takeBlob(output);
+    return takeBytes(*sealed);
 }
 
 QByteArray DpapiSealer::unseal(const QByteArray &sealed) const
 {
-    DATA_BLOB input = blobOf(sealed);
-    DATA_BLOB output{};
-    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output)) {
+    auto plain = platform::unprotectForCurrentUser(bytesOf(sealed), static_cast<std::size_t>(sealed.size()));
+    if (!plain) {
         throw ProtectedStoreUnavailable(QStringLiteral("O armazenamento protegido do aplicativo está danificado."));
     }
-    return takeBlob(output);
+    return takeBytes(*plain);
 }
 
 }  // namespace vorlek

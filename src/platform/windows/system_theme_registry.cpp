@@ -1,6 +1,7 @@
 #include "platform/windows/system_theme_registry.h"
 
-#include <QSettings>
+#include "platform/windows/personalize_registry.h"
+
 #include <QWinEventNotifier>
 
 #include <windows.h>
@@ -56,12 +57,8 @@ QCoro::Task<void> RegistrySystemTheme::refresh()
 
 void RegistrySystemTheme::readScheme()
 {
-    const QSettings personalize(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
-                                QSettings::NativeFormat);
-    const QVariant lightApps = personalize.value(QStringLiteral("AppsUseLightTheme"));
-    bool isNumber = false;
-    const int value = lightApps.toInt(&isNumber);
-    setColorScheme(lightApps.isValid() && isNumber && value == 0 ? ColorScheme::dark : ColorScheme::light);
+    const auto appsUseLightTheme = readAppsUseLightTheme();
+    setColorScheme(appsUseLightTheme && *appsUseLightTheme == 0 ? ColorScheme::dark : ColorScheme::light);
 }
 
 // Without the key (or without a registration) the scheme stays as last read.

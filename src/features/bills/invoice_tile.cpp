@@ -1,0 +1,43 @@
+#include "features/bills/invoice_tile.h"
+
+#include "features/bills/bill_avatar.h"
+#include "features/bills/bill_tile.h"
+#include "shared/display/money_text.h"
+#include "shared/ui/button.h"
+#include "shared/ui/label.h"
+#include "shared/ui/theme_access.h"
+
+#include <QHBoxLayout>
+
+namespace vorlek::features {
+
+InvoiceTile::InvoiceTile(InvoiceSummary invoice, QStringView todayIso, QWidget *parent)
+    : ui::ListTile(QStringLiteral("Fatura ") + invoice.card.name, dueLabel(invoice.dueIso(), todayIso), parent),
+      _invoice(std::move(invoice))
+{
+    setObjectName(QStringLiteral("InvoiceTile"));
+    setClickable(true);
+    titleLabel()->setElided(true);
+    const auto &theme = ui::themeOf(this);
+    subtitleLabel()->setCustomColor(dueColor(theme, dueStatus(_invoice.dueIso(), todayIso)));
+    // A card without a stored colour (alpha 0) would paint an invisible avatar.
+    const QColor cardColor = QColor::fromRgba(_invoice.card.color);
+    setLeading(new BillAvatar(ui::glyphs::creditCard, cardColor.alpha() > 0 ? AvatarTone::given : AvatarTone::outline,
+                              cardColor, false));
+
+    auto *trailing = new QWidget;
+    auto *layout = new QHBoxLayout(trailing);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(new ui::MoneyText(-_invoice.remainingCents(),
+                                        {.font = app::styled(theme.text.titleSmall, QFont::DemiBold),
+                                         .color = theme.finance.expense}));
+    auto *pay = new ui::Button(QStringLiteral("Pagar"), ui::Button::Variant::tonal);
+    pay->setMinimumSize(48, 40);
+    layout->addWidget(pay);
+    setTrailing(trailing);
+    connect(pay, &QAbstractButton::clicked, this, [this] { emit payRequested(_invoice); });
+    connect(this, &ListTile::clicked, this, [this] { emit openRequested(_invoice); });
+}
+
+}  // namespace vorlek::features

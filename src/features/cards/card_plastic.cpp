@@ -1,0 +1,207 @@
+#include "features/cards/card_plastic.h"
+
+#include "shared/theme/color_scheme.h"
+#include "domain/enums.h"
+#include "features/cards/cards_view_model.h"
+#include "shared/display/money_text.h"
+#include "shared/icons/glyph.h"
+#include "shared/ui/label.h"
+#include "shared/ui/theme_access.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vorlek::features {
+
+namespace {
+
+const QColor white(255, 255, 255);
+const QColor mutedWhite(255, 255, 255, 179);
+
+ui::Label *whiteLabel(const QString &text, ui::FontRole font, const QColor &color, QWidget *parent = nullptr)
+{
+    auto *label = new ui::Label(text, font, &app::ColorScheme::onSurface, parent);
+    label->setCustomColor(color);
+    return label;
+}
+
+// The painted track and fill of the limit bar.
+class LimitTrack : public QWidget {
+public:
+    explicit LimitTrack(const LimitBar *owner) : _owner(owner) { setFixedHeight(8); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 51));
+        painter.drawRoundedRect(rect(), 6, 6);
+        const double ratio = _owner->ratio();
+        if (ratio <= 0) {
+            return;
+        }
+        painter.setBrush(_owner->warns() ? ui::themeOf(this).colors.error : white);
+        QRectF fill = rect();
+        fill.setWidth(fill.width() * ratio);
+        painter.drawRoundedRect(fill, 6, 6);
+    }
+
+private:
+    const LimitBar *_owner;
+};
+
+}  // namespace
+
+CardPlastic::CardPlastic(const CreditCard &card, QWidget *content, QWidget *parent)
+    : QWidget(parent), _color(QColor::fromRgba(card.color))
+{
+    setObjectName(QStringLiteral("cardPlastic"));
+    // A colour stored without its alpha still paints a card that white text can be read on.
+    _color.setAlpha(255);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto *icon = whiteLabel(ui::glyphs::creditCard.text(), &app::TextTheme::titleMedium, white);
+    QFont iconFont(QStringLiteral("Material Icons Outlined"));
+    iconFont.setPixelSize(20);
+    icon->setFont(iconFont);
+    header->addWidget(icon);
+    auto *name = whiteLabel(card.name, &app::TextTheme::titleMedium, white);
+    name->setFontRole(&app::TextTheme::titleMedium, QFont::Bold);
+    name->setElided(true);
+    name->setObjectName(QStringLiteral("cardName"));
+    header->addWidget(name, 1);
+    header->addWidget(whiteLabel(label(card.brand), &app::TextTheme::bodyMedium, mutedWhite));
+    layout->addLayout(header);
+    if (card.last4 && !card.last4->isEmpty()) {
+        layout->addSpacing(6);
+        layout->addWidget(whiteLabel(QStringLiteral("•••• ") + *card.last4, &app::TextTheme::bodyMedium, mutedWhite));
+    }
+    layout->addSpacing(12);
+    if (content != nullptr) {
+        layout->addWidget(content);
+    }
+}
+
+void CardPlastic::setClickable(bool clickable)
+{
+    _clickable = clickable;
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void CardPlastic::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, _color);
+    gradient.setColorAt(1, app::lerpColor(_color, QColor(0, 0, 0), 0.35));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 20, 20);
+    painter.fillPath(shape, gradient);
+    if (_clickable && hasFocus()) {
+        painter.setPen(QPen(white, 2));
+        painter.drawPath(shape);
+    }
+}
+
+void CardPlastic::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CardPlastic::keyPressEvent(QKeyEvent *event)
+{
+    if (_clickable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+LimitBar::LimitBar(qint64 limitCents, qint64 usedCents, QWidget *parent)
+    : QWidget(parent),
+      _limit(limitCents),
+      _used(usedCents),
+      _bar(new LimitTrack(this)),
+      _usedLabel(whiteLabel({}, &app::TextTheme::bodySmall, mutedWhite)),
+      _availableLabel(whiteLabel({}, &app::TextTheme::bodySmall, white)),
+      _follower(new ui::HideValuesFollower(this))
+{
+    setObjectName(QStringLiteral("limitBar"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(_bar);
+    auto *texts = new QHBoxLayout;
+    _usedLabel->setObjectName(QStringLiteral("limitUsed"));
+    _availableLabel->setObjectName(QStringLiteral("limitAvailable"));
+    _availableLabel->setFontRole(&app::TextTheme::bodySmall, QFont::DemiBold);
+    texts->addWidget(_usedLabel);
+    texts->addStretch(1);
+    texts->addWidget(_availableLabel);
+    layout->addLayout(texts);
+    connect(_follower, &ui::HideValuesFollower::changed, this, &LimitBar::refresh);
+    refresh();
+}
+
+double LimitBar::ratio() const
+{
+    return limitUsage(_limit, _used, false).ratio;
+}
+
+QString LimitBar::usedText() const
+{
+    return _usedLabel->text();
+}
+
+QString LimitBar::availableText() const
+{
+    return _availableLabel->text();
+}
+
+bool LimitBar::warns() const
+{
+    return limitUsage(_limit, _used, false).overNinety;
+}
+
+void LimitBar::refresh()
+{
+    const LimitUsage usage = limitUsage(_limit, _used, _follower->hidden());
+    _usedLabel->setText(usage.usedText);
+    _availableLabel->setText(usage.availableText);
+    _bar->update();
+}
+
+QWidget *cardFaceLine(const QString &label, qint64 cents, bool emphasised)
+{
+    auto *line = new QWidget;
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 4);
+    auto *text = whiteLabel(label, &app::TextTheme::bodyMedium, mutedWhite);
+    text->setElided(true);
+    row->addWidget(text, 1);
+    QFont font = ui::themeOf(line).text.titleSmall;
+    if (emphasised) {
+        font = ui::themeOf(line).text.titleMedium;
+    }
+    font.setBold(true);
+    row->addWidget(new ui::MoneyText(cents, {.font = font, .color = white, .sign = false}));
+    return line;
+}
+
+}  // namespace vorlek::features

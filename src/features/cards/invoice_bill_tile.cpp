@@ -1,0 +1,105 @@
+#include "features/cards/invoice_bill_tile.h"
+
+#include "app/pages/app_context.h"
+#include "core/dates.h"
+#include "features/cards/cards_view_model.h"
+#include "features/cards/pay_invoice_form.h"
+#include "shared/display/entity_avatar.h"
+#include "shared/display/money_text.h"
+#include "shared/ui/button.h"
+#include "shared/ui/guarded_flow.h"
+#include "shared/ui/label.h"
+#include "shared/ui/theme_access.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vorlek::features {
+
+namespace {
+
+QCoro::Task<void> payInvoice(ui::FlowGuard guard, QPointer<QWidget> anchor, app::AppContext &context, InvoiceSummary invoice)
+{
+    co_await showPayInvoiceForm(anchor.data(), context, std::move(invoice));
+    guard.check();
+}
+
+}  // namespace
+
+InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), _invoice(std::move(invoice)), _onTap(std::move(onTap)), _pay(new ui::Button(QStringLiteral("Pagar"), ui::Button::Variant::tonal))
+{
+    setObjectName(QStringLiteral("invoiceBillTile"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(16);
+    row->addWidget(new ui::EntityAvatar(ui::glyphs::creditCard, QColor::fromRgba(_invoice.card.color), 40));
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new ui::Label(QStringLiteral("Fatura ") + _invoice.card.name, &app::TextTheme::bodyLarge);
+    title->setElided(true);
+    texts->addWidget(title);
+    auto *subtitle = new QHBoxLayout;
+    subtitle->setSpacing(0);
+    auto *status = new ui::Label(label(_invoice.status), &app::TextTheme::bodyMedium);
+    status->setObjectName(QStringLiteral("invoiceStatus"));
+    status->setFontRole(&app::TextTheme::bodyMedium, QFont::DemiBold);
+    status->setCustomColor(invoiceStatusColor(ui::themeOf(this), _invoice.status));
+    auto *due = new ui::Label(QStringLiteral(" · vence ") + formatDate(_invoice.dueDate), &app::TextTheme::bodyMedium,
+                              &app::ColorScheme::onSurfaceVariant);
+    due->setElided(true);
+    subtitle->addWidget(status);
+    subtitle->addWidget(due, 1);
+    texts->addLayout(subtitle);
+    row->addLayout(texts, 1);
+
+    QFont amountFont = ui::themeOf(this).text.bodyLarge;
+    amountFont.setWeight(QFont::DemiBold);
+    auto *amount = new ui::MoneyText(-_invoice.remainingCents(),
+                                     {.font = amountFont, .color = ui::themeOf(this).finance.expense, .sign = false});
+    amount->setObjectName(QStringLiteral("invoiceAmount"));
+    auto *end = new QHBoxLayout;
+    end->setSpacing(8);
+    end->addWidget(amount);
+    _pay->setObjectName(QStringLiteral("payInvoiceButton"));
+    end->addWidget(_pay);
+    row->addLayout(end);
+    connect(_pay, &QAbstractButton::clicked, this, &InvoiceBillTile::pay);
+}
+
+void InvoiceBillTile::pay()
+{
+    app::AppContext *context = app::contextOf(this);
+    if (context == nullptr) {
+        return;
+    }
+    const QPointer<QWidget> anchor(this);
+    ui::runGuarded(this, [anchor, context, invoice = _invoice](ui::FlowGuard guard) {
+        return payInvoice(guard, anchor, *context, invoice);
+    });
+}
+
+void InvoiceBillTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
+        _onTap();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void InvoiceBillTile::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && _onTap) {
+        _onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace vorlek::features

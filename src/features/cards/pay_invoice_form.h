@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/pages/app_context.h"
+#include "domain/card_invoices.h"
+
+#include <QCoroTask>
+
+class QWidget;
+
+namespace vorlek::features {
+
+// Asks how much of the invoice to pay, from which account and on which day, and stores the
+// payment. Completes when the form closes, paid or dismissed. The form keeps the summary as it
+// was when it opened.
+QCoro::Task<void> showPayInvoiceForm(QWidget *anchor, app::AppContext &context, InvoiceSummary summary);
+
+}  // namespace vorlek::features

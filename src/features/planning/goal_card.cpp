@@ -1,0 +1,289 @@
+#include "features/planning/goal_card.h"
+
+#include "app/pages/app_context.h"
+#include "app/providers/ledger_providers.h"
+#include "app/providers/planning_providers.h"
+#include "app/providers/provider_watcher.h"
+#include "app/providers/settings_providers.h"
+#include "core/dates.h"
+#include "features/planning/planning_forms.h"
+#include "features/planning/planning_glyphs.h"
+#include "features/planning/planning_view_model.h"
+#include "shared/display/entity_avatar.h"
+#include "shared/display/level_bar.h"
+#include "shared/display/money_text.h"
+#include "shared/display/section_header.h"
+#include "shared/ui/button.h"
+#include "shared/ui/dialogs.h"
+#include "shared/ui/flow_layout.h"
+#include "shared/ui/guarded_flow.h"
+#include "shared/ui/icon_button.h"
+#include "shared/ui/label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vorlek::features {
+
+namespace {
+
+QWidget *savedOfTarget(const GoalProgress &progress)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *saved = new ui::MoneyText(progress.savedCents);
+    saved->setFont(app::styled(saved->font(), 700));
+    layout->addWidget(saved);
+    layout->addWidget(new ui::Label(QStringLiteral(" de "), &app::TextTheme::bodyMedium,
+                                    &app::ColorScheme::onSurfaceVariant));
+    layout->addWidget(new ui::MoneyText(progress.goal.targetCents));
+    layout->addStretch();
+    return row;
+}
+
+}  // namespace
+
+GoalCard::GoalCard(GoalProgress progress, bool compact, QWidget *parent)
+    : ui::Card(parent), _progress(std::move(progress)), _status(new ui::Label({}, &app::TextTheme::bodySmall)),
+      _follower(new ui::HideValuesFollower(this))
+{
+    setObjectName(QStringLiteral("goalCard"));
+    setClickable(true);
+    const QColor color = QColor::fromRgba(_progress.goal.color);
+    auto *layout = body();
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(ui::EntityAvatar::fromKey(_progress.goal.color, _progress.goal.icon, 40));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = new ui::Label(_progress.goal.name, &app::TextTheme::titleMedium);
+    name->setElided(true);
+    texts->addWidget(name);
+    texts->addWidget(savedOfTarget(_progress));
+    top->addLayout(texts, 1);
+    auto *percent = new ui::Label(goalPercentText(_progress), &app::TextTheme::titleMedium);
+    percent->setObjectName(QStringLiteral("goalPercent"));
+    percent->setFontRole(&app::TextTheme::titleMedium, 700);
+    percent->setCustomColor(color);
+    top->addWidget(percent);
+    layout->addLayout(top);
+
+    layout->addWidget(new ui::LevelBar(_progress.ratio(), color));
+    _status->setObjectName(QStringLiteral("goalStatus"));
+    _status->setWordWrap(true);
+    layout->addWidget(_status);
+    refreshStatus();
+    connect(_follower, &ui::HideValuesFollower::changed, this, &GoalCard::refreshStatus);
+
+    if (!compact && !_progress.goal.archived) {
+        auto *buttons = new QHBoxLayout;
+        auto *deposit = new ui::Button(QStringLiteral("Guardar"), ui::Button::Variant::tonal);
+        deposit->setGlyph(ui::glyphs::add);
+        auto *withdraw = new ui::Button(QStringLiteral("Retirar"), ui::Button::Variant::text);
+        withdraw->setGlyph(planning_glyphs::remove);
+        withdraw->setEnabled(_progress.savedCents >= 1);
+        buttons->addWidget(deposit);
+        buttons->addWidget(withdraw);
+        buttons->addStretch();
+        layout->addLayout(buttons);
+        connect(deposit, &ui::Button::clicked, this, [this] { openEntryForm(this, _progress.goal, true); });
+        connect(withdraw, &ui::Button::clicked, this, [this] { openEntryForm(this, _progress.goal, false); });
+    }
+    connect(this, &ui::Card::clicked, this, [this] { openGoalDetail(this, _progress.goal.id); });
+}
+
+void GoalCard::refreshStatus()
+{
+    _status->setText(goalStatusLine(_progress, _follower->hidden()));
+    if (_progress.late()) {
+        _status->setColorRole(&app::ColorScheme::error);
+    } else {
+        _status->setColorRole(&app::ColorScheme::onSurfaceVariant);
+    }
+}
+
+namespace {
+
+QCoro::Task<void> showDetail(ui::FlowGuard guard, QPointer<QWidget> from, QString goalId)
+{
+    app::AppContext *context = app::contextOf(from);
+    if (context == nullptr) {
+        co_return;
+    }
+    app::ProviderContainer &container = context->container;
+    ui::FormBuilder<bool> builder = [&container, goalId](ui::FormCloser<bool> close) {
+        return new GoalDetail(container, goalId, std::move(close));
+    };
+    co_await ui::showAdaptiveForm<bool>(from, std::move(builder));
+    guard.check();
+}
+
+QCoro::Task<void> run(ui::FlowGuard guard, QCoro::Task<void> work, std::function<void(bool)> close)
+{
+    co_await std::move(work);
+    guard.check();
+    close(true);
+}
+
+QCoro::Task<void> confirmDelete(ui::FlowGuard guard, QPointer<QWidget> from,
+                                std::shared_ptr<PlanningRepository> repo, QString goalId,
+                                std::function<void(bool)> close)
+{
+    const bool yes = co_await ui::confirm(from, {.title = QStringLiteral("Excluir meta?"),
+                                                 .message = QStringLiteral("A meta e o histórico dela serão excluídos. "
+                                                                           "Suas contas não mudam."),
+                                                 .confirmLabel = QStringLiteral("Excluir"),
+                                                 .destructive = true});
+    guard.check();
+    if (!yes) {
+        co_return;
+    }
+    co_await repo->deleteGoal(goalId);
+    guard.check();
+    close(true);
+}
+
+QCoro::Task<void> deleteEntry(ui::FlowGuard guard, std::shared_ptr<PlanningRepository> repo, QString entryId)
+{
+    co_await repo->deleteEntry(entryId);
+    guard.check();
+}
+
+}  // namespace
+
+void openGoalDetail(QWidget *from, QString goalId)
+{
+    const QPointer<QWidget> guarded(from);
+    ui::runGuarded(from, [guarded, goalId](ui::FlowGuard guard) { return showDetail(guard, guarded, goalId); });
+}
+
+GoalDetail::GoalDetail(app::ProviderContainer &container, QString goalId, std::function<void(bool)> close,
+                       QWidget *parent)
+    : QWidget(parent), _watcher(new app::ProviderWatcher(container, [this] { render(); }, this)),
+      _goalId(std::move(goalId)), _close(std::move(close)), _layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("goalDetail"));
+    _layout->setContentsMargins(0, 0, 0, 0);
+    render();
+}
+
+void GoalDetail::render()
+{
+    _watcher->clear();
+    delete _content;
+    _content = new QWidget;
+    _layout->addWidget(_content);
+    auto *layout = new QVBoxLayout(_content);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+
+    const QList<GoalProgress> goals = _watcher->watch(app::goalProgressProvider).valueOr();
+    const auto found = std::find_if(goals.cbegin(), goals.cend(),
+                                    [this](const GoalProgress &p) { return p.goal.id == _goalId; });
+    if (found == goals.cend()) {
+        _content->setFixedHeight(120);
+        return;
+    }
+    const GoalProgress progress = *found;
+    const auto entries = _watcher->watch(app::goalEntriesProvider).valueOr();
+    const auto accounts = _watcher->watch(app::accountsByIdProvider);
+    const auto repo = _watcher->watch(app::planningRepoProvider);
+
+    layout->addWidget(new GoalCard(progress, false));
+    if (progress.goal.accountId && accounts.contains(*progress.goal.accountId)) {
+        layout->addWidget(new ui::Label(QStringLiteral("Dinheiro guardado em: ") + accounts.value(*progress.goal.accountId).name));
+    }
+    layout->addWidget(new ui::SectionHeader(QStringLiteral("Histórico")));
+
+    auto *history = new ui::Card;
+    auto *rows = history->body();
+    rows->setContentsMargins(12, 8, 12, 8);
+    const app::Theme &theme = ui::themeOf(this);
+    bool any = false;
+    for (const GoalEntry &entry : entries) {
+        if (entry.goalId != _goalId) {
+            continue;
+        }
+        any = true;
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("entryRow"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        const bool deposit = entry.amountCents >= 1;
+        auto *icon = new QLabel;
+        icon->setPixmap(ui::glyphPixmap(deposit ? planning_glyphs::addCircle : planning_glyphs::removeCircle,
+                                        deposit ? theme.finance.income : theme.finance.expense, 24,
+                                        devicePixelRatioF()));
+        line->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(new ui::MoneyText(entry.amountCents, {.color = deposit ? theme.finance.income : theme.finance.expense, .sign = true}));
+        QString when = formatIsoDate(entry.date);
+        if (!entry.note.isEmpty()) {
+            when += QStringLiteral(" · ") + entry.note;
+        }
+        auto *date = new ui::Label(when, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant);
+        date->setElided(true);
+        texts->addWidget(date);
+        line->addLayout(texts, 1);
+        auto *remove = new ui::IconButton(planning_glyphs::deleteOutline, QStringLiteral("Excluir"));
+        connect(remove, &ui::IconButton::clicked, this, [this, repo, id = entry.id] {
+            ui::runGuarded(this, [repo, id](ui::FlowGuard guard) { return deleteEntry(guard, repo, id); });
+        });
+        line->addWidget(remove);
+        rows->addWidget(row);
+    }
+    if (any) {
+        layout->addWidget(history);
+    } else {
+        delete history;
+        auto *none = new ui::Label(QStringLiteral("Nenhum valor guardado ainda."), &app::TextTheme::bodyMedium,
+                                   &app::ColorScheme::onSurfaceVariant);
+        none->setObjectName(QStringLiteral("noEntries"));
+        layout->addWidget(none);
+    }
+
+    auto *actions = new QWidget;
+    auto *flow = new ui::FlowLayout(actions);
+    auto *edit = new ui::Button(QStringLiteral("Editar"), ui::Button::Variant::outlined);
+    edit->setGlyph(ui::glyphs::edit);
+    const bool archived = progress.goal.archived;
+    auto *archive = new ui::Button(archived ? QStringLiteral("Reativar") : QStringLiteral("Arquivar"),
+                                   ui::Button::Variant::outlined);
+    archive->setGlyph(archived ? planning_glyphs::unarchive : planning_glyphs::archive);
+    auto *remove = new ui::Button(QStringLiteral("Excluir"), ui::Button::Variant::outlined);
+    remove->setGlyph(planning_glyphs::deleteOutline);
+    remove->setDestructive(true);
+    flow->addWidget(edit);
+    flow->addWidget(archive);
+    flow->addWidget(remove);
+    layout->addWidget(actions, 0, Qt::AlignHCenter);
+
+    const Goal goal = progress.goal;
+    connect(edit, &ui::Button::clicked, this, [this, goal] {
+        // The form opens over the window, after the detail is gone.
+        QWidget *window = this->window();
+        _close(true);
+        openGoalForm(window, goal);
+    });
+    connect(archive, &ui::Button::clicked, this, [this, repo, goal] {
+        ui::runGuarded(this, [repo, goal, close = _close](ui::FlowGuard guard) {
+            return run(guard, repo->setGoalArchived(goal.id, !goal.archived), close);
+        });
+    });
+    connect(remove, &ui::Button::clicked, this, [this, repo, id = goal.id] {
+        const QPointer<QWidget> from(this);
+        ui::runGuarded(this, [from, repo, id, close = _close](ui::FlowGuard guard) {
+            return confirmDelete(guard, from, repo, id, close);
+        });
+    });
+}
+
+}  // namespace vorlek::features

@@ -1,0 +1,64 @@
+#pragma once
+// What the planning screen shows, as plain values: the budget rows and month card, the goal
+// card's figures and status line, and which tabs the modules leave. No widget here.
+
+#include "shared/theme/theme.h"
+#include "domain/budget_progress.h"
+#include "domain/goal_progress.h"
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace vorlek {
+class AppPreferences;
+}
+
+namespace vorlek::features {
+
+// The colour of a budget level: primary, amber, error.
+QColor budgetColor(const app::Theme &theme, BudgetLevel level);
+
+// Spent over limit in whole percent, halves away from zero, not capped: "200%".
+QString budgetPercentText(qint64 spentCents, qint64 limitCents);
+
+// The end of a budget row's line: what is left, or by how much the limit was passed.
+struct BudgetRemainder {
+    QString word;
+    qint64 cents = 0;
+    bool passed = false;
+};
+BudgetRemainder budgetRemainder(qint64 spentCents, qint64 limitCents);
+
+// The month card's level over the totals of every listed budget.
+BudgetLevel monthLevel(qint64 totalSpentCents, qint64 totalLimitCents);
+double monthRatio(qint64 totalSpentCents, qint64 totalLimitCents);
+
+// "Março de 2025": the month card's title.
+QString monthTitle(QDate day);
+
+// The goal's share of its target, rounded down, 0% to 100%.
+QString goalPercentText(const GoalProgress &progress);
+
+// The goal card's status line; amounts read "R$ ••••" while values are hidden.
+QString goalStatusLine(const GoalProgress &progress, bool hidden);
+
+// The tabs that the modules leave on, in order; both while the preferences are not loaded.
+struct PlanningTabs {
+    bool budget = true;
+    bool goals = true;
+    int count() const { return int(budget) + int(goals); }
+};
+PlanningTabs planningTabs(const std::optional<AppPreferences> &preferences);
+
+inline constexpr quint32 defaultGoalColor = 0xFF43A047;
+
+// The icon keys a goal may take, in the picker's order.
+QStringList goalIconKeys();
+
+// "Guardar em "Viagem"" or "Retirar de "Viagem"".
+QString entryFormTitle(const QString &goalName, bool deposit);
+
+}  // namespace vorlek::features

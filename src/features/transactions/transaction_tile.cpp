@@ -1,0 +1,209 @@
+#include "features/transactions/transaction_tile.h"
+
+#include "app/pages/app_context.h"
+#include "core/dates.h"
+#include "domain/balances.h"
+#include "domain/enums.h"
+#include "features/transactions/transaction_form.h"
+#include "shared/ui/detached_task.h"
+#include "shared/display/empty_state.h"
+#include "shared/display/row_list_model.h"
+#include "shared/display/row_list_view.h"
+
+#include <QVBoxLayout>
+
+namespace vorlek::features {
+namespace {
+
+constexpr ui::Glyph swapGlyph{0xe8d4};
+constexpr ui::Glyph cardPaymentGlyph{0xeff1};
+// Rows carry fixed colours: the transfer avatar and the avatar of an entry without category.
+constexpr quint32 transferArgb = 0xFF1E88E5;
+constexpr quint32 noCategoryArgb = 0xFF79747E;
+
+QString accountName(const std::optional<QString> &id, const TransactionLookups &lookups)
+{
+    if (!id) {
+        return QStringLiteral("—");
+    }
+    const auto found = lookups.accounts.constFind(*id);
+    return found == lookups.accounts.cend() ? QStringLiteral("—") : found->name;
+}
+
+const Category *categoryOf(const TransactionRecord &entry, const TransactionLookups &lookups)
+{
+    if (!entry.categoryId) {
+        return nullptr;
+    }
+    const auto found = lookups.categories.constFind(*entry.categoryId);
+    return found == lookups.categories.cend() ? nullptr : &*found;
+}
+
+QString sourceLabel(const TransactionRecord &entry, const TransactionLookups &lookups)
+{
+    if (entry.cardId && entry.type != TransactionType::cardPayment) {
+        const auto card = lookups.cards.constFind(*entry.cardId);
+        if (card != lookups.cards.cend()) {
+            QString label = card->name;
+            if (entry.installmentCount) {
+                label += QStringLiteral(" · %1/%2").arg(entry.installmentNumber.value_or(1)).arg(*entry.installmentCount);
+            }
+            return label;
+        }
+    }
+    return accountName(entry.accountId, lookups);
+}
+
+void fillExpenseOrIncome(ui::ListRow &row, const TransactionRecord &entry, const TransactionLookups &lookups)
+{
+    const bool income = entry.type == TransactionType::income;
+    const Category *category = categoryOf(entry, lookups);
+    if (category != nullptr) {
+        row.iconKey = category->icon;
+        row.color = category->color;
+    } else {
+        row.glyph = ui::glyphs::labelOutline;
+        row.color = noCategoryArgb;
+    }
+    const QString fallback = category != nullptr ? category->name : (income ? QStringLiteral("Receita") : QStringLiteral("Despesa"));
+    row.title = entry.description.isEmpty() ? fallback : entry.description;
+    QStringList parts;
+    if (category != nullptr && !entry.description.isEmpty()) {
+        parts << category->name;
+    }
+    if (entry.paymentMethod) {
+        parts << label(*entry.paymentMethod);
+    }
+    parts << sourceLabel(entry, lookups);
+    row.subtitle = parts.join(QStringLiteral(" · "));
+    row.amountCents = income ? entry.amountCents : -entry.amountCents;
+    row.amountKind = income ? ui::AmountKind::income : ui::AmountKind::expense;
+    row.amountSign = true;
+}
+
+void fillTransfer(ui::ListRow &row, const TransactionRecord &entry, const TransactionLookups &lookups,
+                  const std::optional<QString> &perspective)
+{
+    row.glyph = swapGlyph;
+    row.color = transferArgb;
+    row.title = entry.description.isEmpty() ? QStringLiteral("Transferência") : entry.description;
+    row.subtitle = sourceLabel(entry, lookups) + QStringLiteral(" → ") + accountName(entry.toAccountId, lookups);
+    row.amountKind = ui::AmountKind::transfer;
+    if (perspective) {
+        TransactionRecord paid = entry;
+        paid.status = TransactionStatus::paid;
+        row.amountCents = effectOn(*perspective, paid);
+        row.amountSign = true;
+    } else {
+        row.amountCents = entry.amountCents;
+    }
+}
+
+void fillCardPayment(ui::ListRow &row, const TransactionRecord &entry, const TransactionLookups &lookups)
+{
+    row.glyph = cardPaymentGlyph;
+    row.color = transferArgb;
+    row.title = entry.description.isEmpty() ? QStringLiteral("Pagamento de fatura") : entry.description;
+    row.subtitle = accountName(entry.accountId, lookups);
+    row.amountCents = -entry.amountCents;
+    row.amountKind = ui::AmountKind::transfer;
+}
+
+}  // namespace
+
+ui::ListRow transactionTile(const TransactionRecord &entry, const TransactionLookups &lookups,
+                            const std::optional<QString> &perspectiveAccountId)
+{
+    ui::ListRow row;
+    row.id = entry.id;
+    switch (entry.type) {
+    case TransactionType::expense:
+    case TransactionType::income:
+        fillExpenseOrIncome(row, entry, lookups);
+        break;
+    case TransactionType::transfer:
+        fillTransfer(row, entry, lookups, perspectiveAccountId);
+        break;
+    case TransactionType::cardPayment:
+        fillCardPayment(row, entry, lookups);
+        break;
+    }
+    if (entry.status == TransactionStatus::pending) {
+        row.mark = QStringLiteral("Pendente");
+        row.amountKind = ui::AmountKind::muted;
+    }
+    return row;
+}
+
+ui::ListRows groupedTransactions(const QList<TransactionRecord> &entries, const TransactionLookups &lookups,
+                                 const std::optional<QString> &perspectiveAccountId, const QDate &today)
+{
+    // Groups keep the order in which their date first occurs, entries their order within it.
+    QList<QString> dates;
+    QHash<QString, QList<const TransactionRecord *>> byDate;
+    for (const TransactionRecord &entry : entries) {
+        auto &group = byDate[entry.date];
+        if (group.isEmpty()) {
+            dates.append(entry.date);
+        }
+        group.append(&entry);
+    }
+    ui::ListRows rows;
+    rows.reserve(entries.size() + dates.size());
+    for (const QString &date : dates) {
+        rows.append(ui::ListRow::headingRow(QStringLiteral("day:") + date, formatDayHeader(date, today)));
+        for (const TransactionRecord *entry : byDate.value(date)) {
+            rows.append(transactionTile(*entry, lookups, perspectiveAccountId));
+        }
+    }
+    return rows;
+}
+
+ui::EmptyState *noTransactions(const std::optional<QString> &message, QWidget *parent)
+{
+    return new ui::EmptyState(ui::glyphs::receiptLong, QStringLiteral("Nenhum lançamento"),
+                              message.value_or(QStringLiteral("Toque no botão + para registrar uma receita, despesa ou transferência.")),
+                              nullptr, parent);
+}
+
+TransactionListView::TransactionListView(QWidget *parent)
+    : QWidget(parent), _model(new ui::RowListModel(this)), _view(new ui::RowListView(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_view);
+    _view->setModel(_model);
+    connect(_view, &ui::RowListView::rowActivated, this, &TransactionListView::openEntry);
+}
+
+void TransactionListView::setEntries(const QList<TransactionRecord> &entries, const TransactionLookups &lookups,
+                                     const std::optional<QString> &perspectiveAccountId, const QDate &today, bool grouped)
+{
+    _entries.clear();
+    _entries.reserve(entries.size());
+    ui::ListRows rows;
+    if (grouped) {
+        rows = groupedTransactions(entries, lookups, perspectiveAccountId, today);
+    } else {
+        rows.reserve(entries.size());
+        for (const TransactionRecord &entry : entries) {
+            rows.append(transactionTile(entry, lookups, perspectiveAccountId));
+        }
+    }
+    for (const TransactionRecord &entry : entries) {
+        _entries.insert(entry.id, entry);
+    }
+    _model->apply({.status = ui::ListStatus::ready, .rows = rows});
+}
+
+void TransactionListView::openEntry(const QString &id)
+{
+    app::AppContext *context = app::contextOf(this);
+    const auto found = _entries.constFind(id);
+    if (context == nullptr || found == _entries.cend()) {
+        return;
+    }
+    app::startDetached(showTransactionForm(this, *context, TransactionFormArgs{.existing = *found}), "entry row");
+}
+
+}  // namespace vorlek::features

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "domain/records.h"
+#include "shared/display/list_row.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace vorlek::ui {
+class EmptyState;
+class RowListModel;
+class RowListView;
+}  // namespace vorlek::ui
+
+namespace vorlek::features {
+
+// The names and colours an entry row reads: the latest by-id maps of the providers.
+struct TransactionLookups {
+    QHash<QString, Category> categories;
+    QHash<QString, Account> accounts;
+    QHash<QString, CreditCard> cards;
+};
+
+// The row of one entry, seen from `perspectiveAccountId` when given (a transfer then shows as
+// money leaving or entering that account). The row's id is the entry's id.
+ui::ListRow transactionTile(const TransactionRecord &entry, const TransactionLookups &lookups,
+                            const std::optional<QString> &perspectiveAccountId = {});
+
+// The entries split into days, in the order they come: a heading (id "day:<date>") where a date
+// first occurs, then the rows of that date in their order.
+ui::ListRows groupedTransactions(const QList<TransactionRecord> &entries, const TransactionLookups &lookups,
+                                 const std::optional<QString> &perspectiveAccountId, const QDate &today);
+
+// The placeholder of an empty list; no message gives the standard one.
+ui::EmptyState *noTransactions(const std::optional<QString> &message = {}, QWidget *parent = nullptr);
+
+// A day-grouped list of entries that other screens embed: the rows are painted (only what is
+// visible), re-applied by id on every `setEntries`, and a row opens the entry form for its entry.
+class TransactionListView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TransactionListView(QWidget *parent = nullptr);
+
+    // `grouped` false lists the rows without day headings.
+    void setEntries(const QList<TransactionRecord> &entries, const TransactionLookups &lookups,
+                    const std::optional<QString> &perspectiveAccountId, const QDate &today, bool grouped = true);
+
+    ui::RowListView *view() const { return _view; }
+    ui::RowListModel *model() const { return _model; }
+
+private:
+    void openEntry(const QString &id);
+
+    ui::RowListModel *_model;
+    ui::RowListView *_view;
+    QHash<QString, TransactionRecord> _entries;
+};
+
+}  // namespace vorlek::features

@@ -1,0 +1,182 @@
+#include "features/categories/categories_page.h"
+#include "features/categories/category_form.h"
+#include "shared/display/row_list_model.h"
+#include "shared/display/row_list_view.h"
+#include "shared/ui/button.h"
+#include "shared/ui/form_panel.h"
+#include "shared/ui/snack_bar.h"
+#include "shared/ui/text_field.h"
+#include "support/profile_screen_fixture.h"
+
+#include <QLineEdit>
+
+using namespace vorlek;
+using namespace vorlek::features;
+using vorlek::test::run;
+
+namespace {
+
+class CategoriesFlows : public test::ProfileScreenTest {
+protected:
+    std::shared_ptr<CategoriesRepository> repository() { return container.read(app::categoriesRepoProvider); }
+
+    QList<Category> stored()
+    {
+        const auto all = run(db->select<Category>());
+        QList<Category> live;
+        for (const Category &c : all) {
+            if (!c.deletedAt) {
+                live.append(c);
+            }
+        }
+        return live;
+    }
+    std::optional<Category> named(const QString &name)
+    {
+        for (const Category &c : stored()) {
+            if (c.name == name) {
+                return c;
+            }
+        }
+        return std::nullopt;
+    }
+    QString add(const QString &name, CategoryKind kind = CategoryKind::expense)
+    {
+        return run(repository()->create({.color = 0xFF78909C, .icon = QStringLiteral("other"), .name = name}, kind));
+    }
+    template<typename W>
+    W *find(const QString &name)
+    {
+        return host.findChild<W *>(name);
+    }
+    QString message() { return ui::SnackBarHost::of(&host)->text(); }
+};
+
+TEST_F(CategoriesFlows, FormRefusesABlankNameAndStoresATrimmedOneOnceWithTheDefaults)
+{
+    const auto before = stored().size();
+    auto shown = showCategoryForm(&host, context, CategoryKind::income);
+    auto *form = find<ui::FormPanel>(QStringLiteral("categoryForm"));
+    ASSERT_NE(form, nullptr);
+    auto *name = find<ui::TextField>(QStringLiteral("categoryName"));
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("   "));
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(name->errorText(), QStringLiteral("Dê um nome para a categoria."));
+    EXPECT_EQ(stored().size(), before);
+
+    name->lineEdit()->setText(QStringLiteral("  Freelas  "));
+    // Enter and two quick clicks while the first save runs: one category.
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+    QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return shown.isReady(); }));
+    EXPECT_EQ(stored().size(), before + 1);
+    const auto created = named(QStringLiteral("Freelas"));
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(created->kind, CategoryKind::income);
+    EXPECT_EQ(created->icon, QStringLiteral("other"));
+    EXPECT_EQ(created->color, 0xFF1E88E5u);
+}
+
+TEST_F(CategoriesFlows, EditingKeepsTheKind)
+{
+    const QString id = add(QStringLiteral("Bônus"), CategoryKind::income);
+    auto shown = showCategoryForm(&host, context, CategoryKind::income, named(QStringLiteral("Bônus")));
+    auto *form = find<ui::FormPanel>(QStringLiteral("categoryForm"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->submitButton()->text(), QStringLiteral("Salvar"));
+    find<ui::TextField>(QStringLiteral("categoryName"))->lineEdit()->setText(QStringLiteral("Prêmios"));
+    form->submit();
+    ASSERT_TRUE(waitFor([&] { return shown.isReady(); }));
+    const auto edited = named(QStringLiteral("Prêmios"));
+    ASSERT_TRUE(edited.has_value());
+    EXPECT_EQ(edited->id, id);
+    EXPECT_EQ(edited->kind, CategoryKind::income);
+}
+
+TEST_F(CategoriesFlows, DeletingACategoryInUseMergesItsEntriesIntoTheChosenOne)
+{
+    const QString from = add(QStringLiteral("Feira"));
+    const QString into = add(QStringLiteral("Hortifrúti"));
+    const QString account = run(container.read(app::accountsRepoProvider)
+                                    ->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .name = QStringLiteral("Conta")}));
+    TransactionDraft draft;
+    draft.amountCents = 1200;
+    draft.date = QStringLiteral("2025-06-09");
+    draft.accountId = account;
+    draft.categoryId = from;
+    draft.description = QStringLiteral("Feira de domingo");
+    const QString entry = run(container.read(app::transactionsRepoProvider)->create(draft));
+
+    auto *categories = show(new CategoriesPage(context));
+    ASSERT_TRUE(waitFor([&] { return categories->list()->model()->rowCount() > 0; }));
+    categories->deleteCategory(from);
+    ASSERT_TRUE(waitFor([&] { return find<ui::RowListView>(QStringLiteral("mergeTargets")) != nullptr; }));
+    auto *targets = find<ui::RowListView>(QStringLiteral("mergeTargets"));
+    const int row = static_cast<ui::RowListModel *>(targets->model())->rowOf(into);
+    ASSERT_GE(row, 0);
+    emit targets->rowActivated(into);
+    ASSERT_TRUE(waitFor([&] { return !named(QStringLiteral("Feira")).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return !message().isEmpty(); }));
+    EXPECT_EQ(message(), QStringLiteral("\"Feira\" excluída. Os registros foram para \"Hortifrúti\"."));
+    const auto moved = run(db->select<TransactionRecord>());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.front().id, entry);
+    EXPECT_EQ(moved.front().categoryId, into);
+}
+
+TEST_F(CategoriesFlows, TheOnlyCategoryOfItsKindInUseCanOnlyBeCancelled)
+{
+    for (const Category &c : stored()) {
+        if (c.kind == CategoryKind::income) {
+            run(repository()->remove(c.id));
+        }
+    }
+    const QString only = add(QStringLiteral("Salário"), CategoryKind::income);
+    const QString account = run(container.read(app::accountsRepoProvider)
+                                    ->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .name = QStringLiteral("Conta")}));
+    TransactionDraft draft;
+    draft.type = TransactionType::income;
+    draft.amountCents = 500000;
+    draft.date = QStringLiteral("2025-06-05");
+    draft.accountId = account;
+    draft.categoryId = only;
+    draft.description = QStringLiteral("Salário");
+    run(container.read(app::transactionsRepoProvider)->create(draft));
+
+    auto *categories = show(new CategoriesPage(context));
+    ASSERT_TRUE(waitFor([&] { return categories->list()->model()->rowCount() > 0; }));
+    categories->deleteCategory(only);
+    ASSERT_TRUE(waitFor([&] { return find<QWidget>(QStringLiteral("mergeSheet")) != nullptr; }));
+    EXPECT_EQ(find<ui::RowListView>(QStringLiteral("mergeTargets")), nullptr);
+    QTest::mouseClick(find<ui::Button>(QStringLiteral("mergeCancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return find<QWidget>(QStringLiteral("mergeSheet")) == nullptr; }));
+    EXPECT_TRUE(named(QStringLiteral("Salário")).has_value());
+}
+
+TEST_F(CategoriesFlows, RepeatedNamesAreJoinedFromTheTitleBar)
+{
+    add(QStringLiteral("Quitanda Zé"));
+    clock->advanceMicroseconds(1000);
+    add(QStringLiteral("  quitanda  ze "));
+    auto *categories = show(new CategoriesPage(context));
+    auto *button = find<ui::Button>(QStringLiteral("removeDuplicatesButton"));
+    ASSERT_TRUE(waitFor([&] { return button->isVisible(); }));
+    EXPECT_EQ(button->text(), QStringLiteral("Remover repetidas (1)"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return find<ui::Button>(QStringLiteral("confirmButton")) != nullptr; }));
+    EXPECT_EQ(find<ui::Button>(QStringLiteral("confirmButton"))->text(), QStringLiteral("Juntar repetidas"));
+    QTest::mouseClick(find<ui::Button>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return message() == QStringLiteral("Pronto: 1 repetida removida."); })) << message().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !button->isVisible(); }));
+    const QList<Category> all = stored();
+    const auto left = std::count_if(all.begin(), all.end(), [](const Category &c) {
+        return CategoriesRepository::normalizeName(c.name) == QStringLiteral("quitanda ze");
+    });
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(named(QStringLiteral("Quitanda Zé")).has_value()) << "the oldest stays";
+    EXPECT_EQ(categories->currentKind(), CategoryKind::expense);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/pages/app_context.h"
+#include "app/providers/data_providers.h"
+#include "app/providers/run_providers.h"
+#include "app/router/router.h"
+#include "core/clock.h"
+#include "data/database/app_database.h"
+#include "data/database/profile_file.h"
+#include "support/coro.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace vorlek::test {
+
+// A fresh profile database (with its default categories) behind a provider container, on a
+// fixed clock (noon of 10 June 2025), and a shown window holding the context for pages and forms.
+class ProfileScreenTest : public ::testing::Test {
+protected:
+    ProfileScreenTest()
+        : clock(std::make_shared<FixedClock>(DateTime::fromLocal(QDate(2025, 6, 10), QTime(12, 0)))),
+          router(app::RouteTable{}, [] { return app::SessionStatus::unlocked; }),
+          context{container, router}
+    {
+        db = std::shared_ptr<AppDatabase>(run(openProfileDatabase(
+            folder.file(QStringLiteral("profile.db")),
+            QByteArray("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"), clock)));
+        container.overrideWith(app::databaseProvider, db);
+        container.overrideWith(app::clockProvider, std::shared_ptr<const Clock>(clock));
+        host.resize(1000, 800);
+        app::holdContext(host, context);
+        host.show();
+    }
+    ~ProfileScreenTest() override
+    {
+        delete page;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // Runs the event loop until `done` holds (5 s at most).
+    template<typename Condition>
+    bool waitFor(Condition done)
+    {
+        return QTest::qWaitFor(done, 5000);
+    }
+
+    // Shows `created` filling the window.
+    template<typename Page>
+    Page *show(Page *created)
+    {
+        page = created;
+        created->setParent(&host);
+        created->resize(host.size());
+        created->show();
+        return created;
+    }
+
+    TempFolder folder;
+    std::shared_ptr<FixedClock> clock;
+    std::shared_ptr<AppDatabase> db;
+    app::ProviderContainer container;
+    app::Router router;
+    app::AppContext context;
+    QWidget host;
+    QWidget *page = nullptr;
+};
+
+}  // namespace vorlek::test
