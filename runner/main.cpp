@@ -15,9 +15,11 @@ int main(int argc, char *argv[])
     // arguments handed on.
     vorlek::engine::Project project{QStringLiteral("data"), QApplication::arguments().mid(1)};
     vorlek::runner::EngineWindow window(std::move(project));
+    // Before the slow start-up: a termination asked for meanwhile waits for the event loop and
+    // then closes the window like any other, instead of killing the process half started.
+    vorlek::runner::closeOnTerminationSignal(window);
     if (!window.open(QStringLiteral("Vorlek"), QPoint(10, 10), QSize(1280, 720))) {
         return 1;
     }
-    vorlek::runner::closeOnTerminationSignal(window);
     return QApplication::exec();
 }
