@@ -10,6 +10,7 @@
 #include "data/backup/backup_service.h"
 #include "data/database/app_database.h"
 #include "data/database/profile_file.h"
+#include "data/repositories/settings_keys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,8 +103,8 @@ BackupData generatedBackup()
                 idOf("goal", i), 2500, QStringLiteral("2024-01-10"), QString()});
         }
     }
-    rows.settings = {AppSetting{QStringLiteral("user_name"), QStringLiteral("Família Bench"), momentOf(0)},
-        AppSetting{QStringLiteral("modules"), QStringLiteral("[\"bills\",\"cards\",\"goals\",\"budget\"]"), momentOf(0)}};
+    rows.settings = {AppSetting{SettingsKeys::userName.toString(), QStringLiteral("Família Bench"), momentOf(0)},
+        AppSetting{SettingsKeys::modules.toString(), QStringLiteral("[\"bills\",\"cards\",\"goals\",\"budget\"]"), momentOf(0)}};
     return BackupData(5, momentOf(0), QStringLiteral("Família Bench"), std::move(rows));
 }
 

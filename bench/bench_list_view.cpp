@@ -1,7 +1,7 @@
 // The painted list against the sizes the screens meet: a model filled with 100,000 rows and the
 // first screenful painted, an update by id of one row in that list, and a theme change over 3,000
 // rows, which must only repaint.
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
 

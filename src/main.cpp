@@ -2,7 +2,7 @@
 #include "app/toolkit_translations.h"
 #include "engine/app_entry.h"
 #include "engine/engine_host.h"
-#include "features/feature_routes.h"
+#include "features/app_features.h"
 
 #include <QLocale>
 #include <QWidget>
@@ -14,6 +14,5 @@ extern "C" Q_DECL_EXPORT QWidget *vorlek_app_main(vorlek::engine::EngineHost *ho
     if (host == nullptr) {
         return nullptr;
     }
-    return vorlek::app::createAppRoot(*host, vorlek::features::featureRoutes(), {}, vorlek::features::shellActions())
-        .release();
+    return vorlek::app::createAppRoot(*host, vorlek::features::appFeatures()).release();
 }

@@ -3,7 +3,7 @@
 #include "app/backup/auto_backup_provider.h"
 
 #include "app/auto_lock_guard.h"
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "app/pages/app_context.h"
 #include "app/pages/frame_routes.h"
 #include "app/providers/data_providers.h"
@@ -11,13 +11,11 @@
 #include "app/providers/run_providers.h"
 #include "app/router/router_view.h"
 #include "app/sync/sync_providers.h"
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/display/hide_values_state.h"
 #include "data/vault/native_vault.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/accessibility.h"
-#include "features/onboarding/onboarding_services.h"
-#include "features/onboarding/session_onboarding.h"
 #include "data/vault/profile_registry.h"
 #include "platform/device_auth_channel.h"
 #include "platform/notifications.h"
@@ -41,11 +39,11 @@ Brightness brightnessOf(platform::ColorScheme scheme)
 // and the services of the run. It keeps no state of its own beyond what its providers give.
 class VorlekApp final : public QWidget {
 public:
-    VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform, ShellActions actions);
+    VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatform platform);
     ~VorlekApp() override;
 
 private:
-    void setUpServices(engine::EngineHost &host, RootPlatform platform);
+    void setUpServices(engine::EngineHost &host, RootPlatform platform, const AppFeatures &features);
     void followSession();
     void applyTheme();
     void followHideValues();
@@ -68,16 +66,17 @@ private:
     SessionStatus _lastStatus = SessionStatus::loading;
 };
 
-VorlekApp::VorlekApp(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform, ShellActions actions)
-    : _actions(std::move(actions)), _container(new ProviderContainer(this)), _theme(new ThemeController(Brightness::light, this))
+VorlekApp::VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatform platform)
+    : _actions(std::move(features.shellActions)), _container(new ProviderContainer(this)),
+      _theme(new ThemeController(Brightness::light, this))
 {
     setObjectName(QStringLiteral("VorlekApp"));
     setWindowTitle(QStringLiteral("Vorlek"));
-    setUpServices(host, std::move(platform));
+    setUpServices(host, std::move(platform), features);
 
     auto session = _container->read(sessionProvider);
     RouteTable table(frameRoutes());
-    table.add(std::move(routes));
+    table.add(std::move(features.routes));
     _router = new Router(std::move(table), [session] { return session->state().status; }, this);
     _context = std::make_unique<AppContext>(AppContext{*_container, *_router});
     holdContext(*this, *_context);  // dialogs and sheets open on the root, outside every page
@@ -109,7 +108,7 @@ VorlekApp::~VorlekApp()
     delete _guard;
 }
 
-void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)
+void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform, const AppFeatures &features)
 {
     if (platform.clock) {
         _clock = platform.clock;
@@ -152,8 +151,9 @@ void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform)
     _container->overrideWith(updateCheckProvider, std::make_shared<UpdateCheck>());
     _container->overrideWith(urlOpenerProvider, std::shared_ptr<platform::UrlOpener>(std::make_shared<platform::ChannelUrlOpener>(host.channels())));
     _container->overrideWith(autoLockPauseProvider, _pause);
-    features::OnboardingServices onboarding{std::make_shared<features::SessionOnboarding>(session)};
-    _container->overrideWith(features::onboardingServicesProvider, std::move(onboarding));
+    if (features.provideServices) {
+        features.provideServices(*_container);
+    }
 
     _systemTheme = platform.systemTheme ? std::move(platform.systemTheme) : platform::createSystemTheme();
     _theme->setSystemBrightness(brightnessOf(_systemTheme->colorScheme()));
@@ -276,11 +276,10 @@ void VorlekApp::onShellCreated(AppShell &shell)
 
 }  // namespace
 
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform,
-                                       ShellActions actions)
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, AppFeatures features, RootPlatform platform)
 {
     ui::installAccessibility();
-    return std::make_unique<VorlekApp>(host, std::move(routes), std::move(platform), std::move(actions));
+    return std::make_unique<VorlekApp>(host, std::move(features), std::move(platform));
 }
 
 }  // namespace vorlek::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/providers/provider_container.h"
 #include "app/router/route_table.h"
 #include "core/clock.h"
 #include "engine/engine_host.h"
@@ -36,9 +37,17 @@ struct ShellActions {
     std::function<void(QWidget *anchor, AppContext &context)> newEntry;
 };
 
-// The application's root widget, hosted in the runner's window, showing the pages of `routes`
-// (every feature's) beside the frame's own.
-std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, std::vector<RouteDef> routes, RootPlatform platform = {},
-                                       ShellActions actions = {});
+// What the features bring to the root, which cannot name them: their pages, the services they
+// build over the run's own (called once, when the run's services stand in the container), and
+// what the shell's own buttons open.
+struct AppFeatures {
+    std::vector<RouteDef> routes;
+    std::function<void(ProviderContainer &)> provideServices;
+    ShellActions shellActions;
+};
+
+// The application's root widget, hosted in the runner's window, showing the features' pages
+// beside the frame's own.
+std::unique_ptr<QWidget> createAppRoot(engine::EngineHost &host, AppFeatures features, RootPlatform platform = {});
 
 }  // namespace vorlek::app

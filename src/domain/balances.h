@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database/records.h"
+#include "domain/records.h"
 #include "domain/cents_by_id.h"
 
 #include <QList>

@@ -15,7 +15,7 @@
 #include "features/sync/sync_routes.h"
 #include "features/transactions/transaction_form.h"
 #include "features/transactions/transactions_routes.h"
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 
 namespace vorlek::features {
 

@@ -2,7 +2,7 @@
 #include "support/temp_folder.h"
 
 #include "app/app_root.h"
-#include "features/feature_routes.h"
+#include "features/app_features.h"
 #include "app/session/session_controller.h"
 #include "data/vault/native_vault.h"
 #include "data/vault/profile_registry.h"
@@ -119,7 +119,7 @@ protected:
         platform.deviceAuth = std::make_shared<platform::FakeDeviceAuth>();
         platform.notifications = notifications;
         platform.systemTheme = std::make_unique<platform::FakeSystemTheme>();
-        auto root = app::createAppRoot(host, features::featureRoutes(), std::move(platform), features::shellActions());
+        auto root = app::createAppRoot(host, features::appFeatures(), std::move(platform));
         root->resize(1280, 720);
         root->show();
         return root;

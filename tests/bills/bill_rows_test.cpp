@@ -1,4 +1,4 @@
-#include "app/theme/theme.h"
+#include "shared/theme/theme.h"
 #include "features/bills/bill_tile.h"
 #include "features/bills/bills_view.h"
 #include "features/bills/recurrences_view.h"

@@ -1,6 +1,6 @@
 #include "features/cards/cards_view_model.h"
 
-#include "app/theme/theme.h"
+#include "shared/theme/theme.h"
 #include "domain/card_invoices.h"
 
 #include <gtest/gtest.h>

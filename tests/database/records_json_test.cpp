@@ -1,6 +1,7 @@
 #include "database_fixture.h"
 
 #include "core/errors.h"
+#include "data/database/record_codec.h"
 
 namespace vorlek::test {
 namespace {
@@ -38,7 +39,7 @@ TransactionRecord sampleTransaction()
 
 TEST(RecordJson, KeysFollowTheColumnOrderAndNullsAreWritten)
 {
-    const Json account = sampleAccount().toJson(JsonDateTimes::isoText);
+    const Json account = codec::recordToJson(sampleAccount(), JsonDateTimes::isoText);
     EXPECT_EQ(keysOf(account), (std::vector<std::string>{"id", "createdAt", "updatedAt", "deletedAt", "name", "type",
                                    "color", "icon", "initialBalanceCents", "archived", "sortOrder"}));
     EXPECT_TRUE(account["deletedAt"].is_null());
@@ -49,11 +50,11 @@ TEST(RecordJson, KeysFollowTheColumnOrderAndNullsAreWritten)
     EXPECT_EQ(account["archived"], true);
 
     const Category category{.id = QStringLiteral("k"), .name = QStringLiteral("Mercado"), .icon = QStringLiteral("grocery")};
-    EXPECT_EQ(keysOf(category.toJson()), (std::vector<std::string>{"id", "createdAt", "updatedAt", "deletedAt", "name",
+    EXPECT_EQ(keysOf(codec::recordToJson(category)), (std::vector<std::string>{"id", "createdAt", "updatedAt", "deletedAt", "name",
                                              "kind", "icon", "color", "archived", "sortOrder"}));
-    EXPECT_EQ(category.toJson()["createdAt"], 0);
+    EXPECT_EQ(codec::recordToJson(category)["createdAt"], 0);
 
-    const Json transaction = TransactionRecord{}.toJson(JsonDateTimes::isoText);
+    const Json transaction = codec::recordToJson(TransactionRecord{}, JsonDateTimes::isoText);
     EXPECT_EQ(transaction.size(), 22u);
     EXPECT_TRUE(transaction["paymentMethod"].is_null());
     EXPECT_TRUE(transaction.contains("installmentCount"));
@@ -61,34 +62,34 @@ TEST(RecordJson, KeysFollowTheColumnOrderAndNullsAreWritten)
 
 TEST(RecordJson, EveryRecordReadsBackEqual)
 {
-    EXPECT_EQ(Account::fromJson(sampleAccount().toJson(JsonDateTimes::isoText)), sampleAccount());
-    EXPECT_EQ(TransactionRecord::fromJson(sampleTransaction().toJson(JsonDateTimes::isoText)), sampleTransaction());
+    EXPECT_EQ(codec::recordFromJson<Account>(codec::recordToJson(sampleAccount(), JsonDateTimes::isoText)), sampleAccount());
+    EXPECT_EQ(codec::recordFromJson<TransactionRecord>(codec::recordToJson(sampleTransaction(), JsonDateTimes::isoText)), sampleTransaction());
     const CreditCard card{.id = QStringLiteral("c"), .name = QStringLiteral("Nu"), .brand = CardBrand::elo,
         .color = 0xFFFFFFFF, .limitCents = 0, .closingDay = 1, .dueDay = 31, .last4 = QStringLiteral("1234")};
-    EXPECT_EQ(CreditCard::fromJson(card.toJson(JsonDateTimes::isoText)), card);
+    EXPECT_EQ(codec::recordFromJson<CreditCard>(codec::recordToJson(card, JsonDateTimes::isoText)), card);
     const Recurrence series{.id = QStringLiteral("r"), .type = TransactionType::transfer, .amountCents = 5,
         .accountId = QStringLiteral("a"), .toAccountId = QStringLiteral("b"), .frequency = RecurrenceFrequency::days,
         .interval = 3, .startDate = QStringLiteral("2025-01-31")};
-    EXPECT_EQ(Recurrence::fromJson(series.toJson(JsonDateTimes::isoText)), series);
+    EXPECT_EQ(codec::recordFromJson<Recurrence>(codec::recordToJson(series, JsonDateTimes::isoText)), series);
     const Budget budget{.id = QStringLiteral("b"), .categoryId = QStringLiteral("k"), .amountCents = 100};
-    EXPECT_EQ(Budget::fromJson(budget.toJson(JsonDateTimes::isoText)), budget);
+    EXPECT_EQ(codec::recordFromJson<Budget>(codec::recordToJson(budget, JsonDateTimes::isoText)), budget);
     const Goal goal{.id = QStringLiteral("g"), .name = QStringLiteral("Viagem"), .targetCents = 1,
         .deadline = QStringLiteral("2026-01-01"), .icon = QStringLiteral("travel")};
-    EXPECT_EQ(Goal::fromJson(goal.toJson(JsonDateTimes::isoText)), goal);
+    EXPECT_EQ(codec::recordFromJson<Goal>(codec::recordToJson(goal, JsonDateTimes::isoText)), goal);
     const GoalEntry entry{.id = QStringLiteral("e"), .goalId = QStringLiteral("g"), .amountCents = -500,
         .date = QStringLiteral("2024-01-05")};
-    EXPECT_EQ(GoalEntry::fromJson(entry.toJson(JsonDateTimes::isoText)), entry);
+    EXPECT_EQ(codec::recordFromJson<GoalEntry>(codec::recordToJson(entry, JsonDateTimes::isoText)), entry);
     const AppSetting setting{.key = QStringLiteral("theme"), .value = QString(), .updatedAt = sampleTime()};
-    EXPECT_EQ(AppSetting::fromJson(setting.toJson(JsonDateTimes::isoText)), setting);
+    EXPECT_EQ(codec::recordFromJson<AppSetting>(codec::recordToJson(setting, JsonDateTimes::isoText)), setting);
     // Without a serializer date-times travel as milliseconds and read back as local values.
-    const Account fromMillis = Account::fromJson(sampleAccount().toJson());
+    const Account fromMillis = codec::recordFromJson<Account>(codec::recordToJson(sampleAccount()));
     EXPECT_FALSE(fromMillis.createdAt.isUtc());
     EXPECT_EQ(fromMillis.createdAt.microsecondsSinceEpoch(), sampleTime().microsecondsSinceEpoch());
 }
 
 TEST(RecordJson, ReadingIsStrictAboutTypesAndRequiredKeys)
 {
-    const Json good = sampleAccount().toJson(JsonDateTimes::isoText);
+    const Json good = codec::recordToJson(sampleAccount(), JsonDateTimes::isoText);
     struct Case {
         const char *what;
         const char *key;
@@ -114,41 +115,41 @@ TEST(RecordJson, ReadingIsStrictAboutTypesAndRequiredKeys)
         } else {
             json[c.key] = c.value;
         }
-        EXPECT_ANY_THROW(Account::fromJson(json)) << c.what;
+        EXPECT_ANY_THROW(codec::recordFromJson<Account>(json)) << c.what;
     }
-    EXPECT_THROW(Account::fromJson(Json::array()), FormatError);
+    EXPECT_THROW(codec::recordFromJson<Account>(Json::array()), FormatError);
 
     Json withoutNullables = good;
     withoutNullables.erase("deletedAt");
     withoutNullables["unknown"] = "ignored";
-    EXPECT_EQ(Account::fromJson(withoutNullables), sampleAccount());
+    EXPECT_EQ(codec::recordFromJson<Account>(withoutNullables), sampleAccount());
 
     Json epoch = good;
     epoch["createdAt"] = 0;
-    EXPECT_EQ(Account::fromJson(epoch).createdAt, DateTime::fromMicrosecondsSinceEpoch(0, false));
+    EXPECT_EQ(codec::recordFromJson<Account>(epoch).createdAt, DateTime::fromMicrosecondsSinceEpoch(0, false));
 }
 
 TEST(RecordJson, NullableKeysOfTransactionsMayBeMissing)
 {
-    Json json = sampleTransaction().toJson(JsonDateTimes::isoText);
+    Json json = codec::recordToJson(sampleTransaction(), JsonDateTimes::isoText);
     for (const char *key : {"paymentMethod", "categoryId", "installmentNumber", "deletedAt", "dueDate"}) {
         json.erase(key);
     }
-    const TransactionRecord read = TransactionRecord::fromJson(json);
+    const TransactionRecord read = codec::recordFromJson<TransactionRecord>(json);
     EXPECT_FALSE(read.paymentMethod);
     EXPECT_FALSE(read.installmentNumber);
     EXPECT_FALSE(read.deletedAt);
     json["paymentMethod"] = "card";
-    EXPECT_THROW(TransactionRecord::fromJson(json), ArgumentError);
-    Json noDescription = sampleTransaction().toJson(JsonDateTimes::isoText);
+    EXPECT_THROW(codec::recordFromJson<TransactionRecord>(json), ArgumentError);
+    Json noDescription = codec::recordToJson(sampleTransaction(), JsonDateTimes::isoText);
     noDescription.erase("description");
-    EXPECT_THROW(TransactionRecord::fromJson(noDescription), FormatError);
+    EXPECT_THROW(codec::recordFromJson<TransactionRecord>(noDescription), FormatError);
 }
 
 TEST(RecordText, RecordsAndPartialRowsPrintTheirFields)
 {
     const AppSetting setting{.key = QStringLiteral("theme"), .value = QStringLiteral("dark"), .updatedAt = sampleTime()};
-    EXPECT_EQ(setting.toString(),
+    EXPECT_EQ(codec::recordText(setting),
         QStringLiteral("AppSetting(key: theme, value: dark, updatedAt: 2025-03-01 14:05:09.120Z)"));
     AppSettingsCompanion partial;
     partial.value = QStringLiteral("light");
@@ -158,8 +159,8 @@ TEST(RecordText, RecordsAndPartialRowsPrintTheirFields)
     BudgetsCompanion budget;
     budget.deletedAt = std::nullopt;
     EXPECT_TRUE(budget.toString().contains(QStringLiteral("deletedAt: Value(null)")));
-    EXPECT_TRUE(sampleAccount().toString().startsWith(QStringLiteral("Account(id: a1, createdAt: ")));
-    EXPECT_TRUE(sampleAccount().toString().contains(QStringLiteral("type: AccountType.digitalWallet, color: 4294201630")));
+    EXPECT_TRUE(codec::recordText(sampleAccount()).startsWith(QStringLiteral("Account(id: a1, createdAt: ")));
+    EXPECT_TRUE(codec::recordText(sampleAccount()).contains(QStringLiteral("type: AccountType.digitalWallet, color: 4294201630")));
 }
 
 TEST(RecordEquality, EveryFieldCountsAndHashesAgree)

@@ -1,4 +1,5 @@
 #include "domain/balances.h"
+#include "data/database/record_codec.h"
 
 #include "records_fixture.h"
 
@@ -114,7 +115,7 @@ TEST(EffectOn, SignsAnEntryInTheViewOfOneAccount)
         {expense(10, "2025-01-01").card("C", "2025-02"), "A", 0},
     };
     for (const auto &[entry, accountId, cents] : cases) {
-        EXPECT_EQ(effectOn(accountId, entry), cents) << entry.toString().toStdString() << " on " << accountId.toStdString();
+        EXPECT_EQ(effectOn(accountId, entry), cents) << codec::recordText(entry).toStdString() << " on " << accountId.toStdString();
     }
 }
 

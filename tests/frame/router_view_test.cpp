@@ -2,7 +2,7 @@
 #include "app/pages/frame_routes.h"
 #include "app/pages/section_page.h"
 #include "app/router/router_view.h"
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "features/accounts/account_detail_page.h"
 #include "features/accounts/accounts_routes.h"
 #include "features/cards/card_detail_page.h"

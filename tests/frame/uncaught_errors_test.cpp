@@ -1,6 +1,6 @@
 #include "support/debug_output.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "engine/uncaught_errors.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/ui/button.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/date_picker.h"

@@ -1,4 +1,4 @@
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/brand/vorlek_mark.h"
 #include "shared/display/content_width.h"
 #include "shared/display/hide_values_state.h"

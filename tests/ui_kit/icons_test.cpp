@@ -1,6 +1,6 @@
 #include "support/app_routes.h"
 #include "app/shell/shell_destinations.h"
-#include "app/theme/theme.h"
+#include "shared/theme/theme.h"
 #include "shared/icons/app_icons.h"
 #include "shared/icons/bundled_fonts.h"
 

@@ -1,4 +1,4 @@
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/label.h"
 #include "shared/ui/list_tile.h"

@@ -1,7 +1,7 @@
-#include "app/theme/hct.h"
-#include "app/theme/theme.h"
-#include "app/theme/theme_controller.h"
-#include "app/theme/tonal_palette.h"
+#include "shared/theme/hct.h"
+#include "shared/theme/theme.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/theme/tonal_palette.h"
 
 #include <gtest/gtest.h>
 

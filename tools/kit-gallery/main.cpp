@@ -1,6 +1,6 @@
 // Renders the widget kit to PNG files, light and dark, without a display:
 //   QT_QPA_PLATFORM=offscreen kit-gallery [output folder]
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/brand/vorlek_mark.h"
 #include "shared/charts/charts.h"
 #include "shared/display/content_width.h"

@@ -3,13 +3,13 @@
 #include "commands.h"
 
 #include "app/app_root.h"
+#include "features/app_features.h"
 #include "features/feature_routes.h"
 #include "shared/ui/list_tile.h"
 #include "app/pages/app_context.h"
 #include "app/providers/ledger_providers.h"
 #include "features/accounts/accounts_routes.h"
 #include "shared/ui/modal_overlay.h"
-
 #include "features/bills/bills_page.h"
 #include "core/errors.h"
 #include "app/session/session_controller.h"
@@ -144,7 +144,7 @@ std::unique_ptr<QWidget> startRoot(engine::EngineHost &host, const Files &files,
     auto theme = std::make_unique<platform::FakeSystemTheme>();
     theme->set(dark ? platform::ColorScheme::dark : platform::ColorScheme::light);
     platform.systemTheme = std::move(theme);
-    auto root = app::createAppRoot(host, features::featureRoutes(), std::move(platform), features::shellActions());
+    auto root = app::createAppRoot(host, features::appFeatures(), std::move(platform));
     root->resize(size);
     root->show();
     return root;

@@ -1,6 +1,6 @@
 #include "app/backup/auto_backup_provider.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "app/providers/database_provider.h"
 #include "app/providers/run_providers.h"
 #include "app/session/session_controller.h"

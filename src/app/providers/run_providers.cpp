@@ -1,6 +1,6 @@
 #include "app/providers/run_providers.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "app/providers/bills_providers.h"
 #include "app/providers/settings_providers.h"
 #include "domain/reminder_rules.h"

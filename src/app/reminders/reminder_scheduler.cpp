@@ -91,8 +91,6 @@ QCoro::Task<void> ReminderScheduler::replace(int slot, std::vector<ReminderNotic
     const auto count = std::min<size_t>(notices.size(), maxNoticesPerProfile);
     for (size_t index = 0; index < count; ++index) {
         const ReminderNotice &notice = notices[index];
-        // A named value, not a braced temporary: GCC 12 destroys temporaries in a co_await
-        // argument twice.
         platform::ScheduledNotification notification{slot * 100 + static_cast<int>(index), title,
                                                      reminderText(notice.dueToday, notice.dueTomorrow), notice.at.toUTC()};
         co_await _notifications->schedule(std::move(notification));

@@ -1,11 +1,12 @@
 #include "app/session/session_controller.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "core/errors.h"
 #include "core/ids.h"
 #include "data/backup/backup_service.h"
 #include "data/repositories/accounts_repository.h"
 #include "data/repositories/recurrences_repository.h"
+#include "data/repositories/settings_keys.h"
 #include "data/repositories/settings_repository.h"
 #include "shared/display/pickers.h"
 
@@ -353,7 +354,7 @@ QCoro::Task<void> SessionController::setThemeColor(quint32 argb)
     if (!_state.database) {
         co_return;
     }
-    co_await SettingsRepository(*_state.database).set(QStringLiteral("theme_color"), QString::number(argb));
+    co_await SettingsRepository(*_state.database).set(SettingsKeys::themeColor.toString(), QString::number(argb));
     co_await refreshPublicInfoInTurn();
 }
 
@@ -363,7 +364,7 @@ QCoro::Task<void> SessionController::setProfilePhoto(std::optional<QString> phot
     if (!_state.database) {
         co_return;
     }
-    co_await SettingsRepository(*_state.database).set(QStringLiteral("profile_photo"), photo.value_or(QString()));
+    co_await SettingsRepository(*_state.database).set(SettingsKeys::profilePhoto.toString(), photo.value_or(QString()));
     co_await refreshPublicInfoInTurn();
 }
 

@@ -1,6 +1,6 @@
 #include "app/sync/sync_controller.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "data/backup/backup_service.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "app/sync/sync_providers.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "app/providers/data_providers.h"
 #include "app/providers/run_providers.h"
 #include "app/sync/sync_auto_scheduler.h"

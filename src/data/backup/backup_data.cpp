@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "data/backup/backup_messages.h"
+#include "data/database/record_codec.h"
 
 #include <QDate>
 
@@ -248,7 +249,7 @@ QList<Record> readRows(const Json &json, const char *key)
             failWith(backup_messages::damagedDocument());
         }
         requireIntegerStampsInRange(element);
-        Record row = Record::fromJson(element);
+        Record row = codec::recordFromJson<Record>(element);
         requireIdentity(row);
         checkStamps(row);
         checkPlainDates(row);
@@ -301,7 +302,7 @@ Json rowsToJson(const QList<Record> &rows)
     Json array = Json::array();
     array.get_ref<Json::array_t &>().reserve(static_cast<std::size_t>(rows.size()));
     for (const Record &row : rows) {
-        array.push_back(row.toJson(JsonDateTimes::isoText));
+        array.push_back(codec::recordToJson(row, JsonDateTimes::isoText));
     }
     return array;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/date_time.h"
-#include "data/database/records.h"
+#include "domain/records.h"
 
 #include <QList>
 #include <QString>

@@ -228,15 +228,10 @@ auto refusingDamagedRows(Body &&body)
 
 }  // namespace
 
-// The tasks of the database are returned directly rather than awaited here: a closure that
-// owns the backup must not be a temporary inside a co_await expression, where GCC 12 destroys
-// it twice.
-
 QCoro::Task<BackupData> BackupService::snapshot() const
 {
     const DateTime exportedAt = _database.clock().nowUtc();
-    QCoro::Task<BackupRows> reading = _database.transaction(readAllRows);
-    BackupRows rows = co_await std::move(reading);
+    BackupRows rows = co_await _database.transaction(readAllRows);
     QString profileName = userNameOf(rows.settings);
     co_return BackupData(BackupData::currentSchemaVersion, exportedAt, std::move(profileName), std::move(rows));
 }
@@ -244,8 +239,7 @@ QCoro::Task<BackupData> BackupService::snapshot() const
 QCoro::Task<QByteArray> BackupService::exportBackup(QString password) const
 {
     BackupData data = co_await snapshot();
-    QCoro::Task<QByteArray> sealing = encryptBackup(std::move(data), std::move(password));
-    co_return co_await std::move(sealing);
+    co_return co_await encryptBackup(std::move(data), std::move(password));
 }
 
 QCoro::Task<ImportSummary> BackupService::previewMerge(BackupData data) const
@@ -272,21 +266,18 @@ QCoro::Task<void> BackupService::replace(BackupData data)
     if (!data.hasEveryList()) {
         throw BackupException(backup_messages::damagedDocument());
     }
-    QCoro::Task<void> writing = _database.transaction([data = std::move(data)](TransactionContext &tx) {
+    co_await _database.transaction([data = std::move(data)](TransactionContext &tx) {
         refusingDamagedRows([&] {
             deleteProfileData(tx);
             insertBackupRows(tx, data);
         });
     });
-    co_await std::move(writing);
 }
 
 QCoro::Task<void> BackupService::markBackupDone()
 {
     SettingsRepository settings(_database);
-    QCoro::Task<void> writing =
-        settings.set(SettingsKeys::lastBackupAt.toString(), _database.clock().nowUtc().toIsoText());
-    co_await std::move(writing);
+    co_await settings.set(SettingsKeys::lastBackupAt.toString(), _database.clock().nowUtc().toIsoText());
 }
 
 }  // namespace vorlek

@@ -1,8 +1,12 @@
 #pragma once
 
 // The record and partial-row mechanics, written once over the table descriptors: column maps,
-// mapping of result values, JSON form and text form. Used by records.cpp, companions.cpp and
-// the database; not meant for other callers.
+// mapping of result values, JSON form, text form and hash. The records themselves are plain
+// structs in domain/; what they look like in SQL, JSON and messages is a matter of this layer:
+//   codec::recordColumns(r)        every column under its SQL name (what a whole-row write sends);
+//   codec::recordToJson(r, mode)   its JSON form, keys in field order, nulls written;
+//   codec::recordFromJson<R>(j)    the record from a JSON object (throws FormatError or ArgumentError);
+//   codec::recordText(r)           the text form of messages, as "Account(id: ..., createdAt: ...)".
 
 #include "core/errors.h"
 #include "data/database/tables.h"
@@ -17,6 +21,14 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace vorlek {
+
+// How a record's JSON form writes its date-times: integer milliseconds since the epoch, or
+// ISO-8601 text (UTC with "Z", local without a zone), which backups and the cloud copy use.
+enum class JsonDateTimes { milliseconds, isoText };
+
+}  // namespace vorlek
 
 namespace vorlek::codec {
 
@@ -304,7 +316,7 @@ SqlValue recordColumnValue(const R &record, int index)
 }
 
 template<TableRecord R>
-Json recordToJson(const R &record, JsonDateTimes mode)
+Json recordToJson(const R &record, JsonDateTimes mode = JsonDateTimes::milliseconds)
 {
     Json json = Json::object();
     forEachColumn(RecordTraits<R>::fields, RecordTraits<R>::table, [&](auto member, const ColumnDescriptor &column) {
@@ -406,3 +418,14 @@ QString companionText(const C &row)
 }
 
 }  // namespace vorlek::codec
+
+namespace vorlek {
+
+// Agrees with the records' equality, so records can key a QHash or QSet.
+template<TableRecord R>
+size_t qHash(const R &record, size_t seed = 0)
+{
+    return codec::rowHash<R, RecordTraits<R>>(record, seed);
+}
+
+}  // namespace vorlek

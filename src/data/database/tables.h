@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/companions.h"
-#include "data/database/records.h"
+#include "domain/records.h"
 #include "data/database/table_descriptor.h"
 
 #include <array>

@@ -37,7 +37,7 @@ void validateRow(const R &record, WriteKind kind)
         values.emplace_back(std::move(column.second));
     }
     if (!validationFailures(RecordTraits<R>::table, values, kind).empty()) {
-        validateRow(RecordTraits<R>::table, values, kind, record.toString());
+        validateRow(RecordTraits<R>::table, values, kind, codec::recordText(record));
     }
 }
 

@@ -13,15 +13,14 @@ Watch<Account> AccountsRepository::watchAll(
 
 QCoro::Task<QString> AccountsRepository::create(AccountFields fields)
 {
-    QString id = newId();  // not const: GCC 12 frees a const local named by co_return
+    const QString id = newId();
     const DateTime now = _db.clock().nowUtc();
     auto row = AccountsCompanion::insert(id, now, now, fields.name.trimmed(), fields.type, fields.color, fields.icon);
     row.initialBalanceCents = fields.initialBalanceCents;
-    auto written = _db.transaction([row](TransactionContext &tx) mutable {
+    co_await _db.transaction([row](TransactionContext &tx) mutable {
         row.sortOrder = tx.count<Account>();
         tx.insert(row);
     });
-    co_await std::move(written);
     co_return id;
 }
 
@@ -34,8 +33,7 @@ QCoro::Task<void> AccountsRepository::edit(QString id, AccountFields fields)
     row.color = fields.color;
     row.icon = fields.icon;
     row.initialBalanceCents = fields.initialBalanceCents;
-    auto task1 = _db.update(row, queries::byId(id));
-    co_await std::move(task1);
+    co_await _db.update(row, queries::byId(id));
 }
 
 QCoro::Task<void> AccountsRepository::setArchived(QString id, bool archived)
@@ -43,8 +41,7 @@ QCoro::Task<void> AccountsRepository::setArchived(QString id, bool archived)
     AccountsCompanion row;
     row.updatedAt = _db.clock().nowUtc();
     row.archived = archived;
-    auto task2 = _db.update(row, queries::byId(id));
-    co_await std::move(task2);
+    co_await _db.update(row, queries::byId(id));
 }
 
 QCoro::Task<bool> AccountsRepository::remove(QString id)
@@ -52,16 +49,14 @@ QCoro::Task<bool> AccountsRepository::remove(QString id)
     auto inUse = queries::where(
         QStringLiteral("deleted_at IS NULL AND (account_id = ? OR to_account_id = ?)"), {id, id});
     inUse.limit = 1;
-    auto task3 = _db.select<TransactionRecord>(inUse);
-    if (!(co_await std::move(task3)).empty()) {
+    if (!(co_await _db.select<TransactionRecord>(inUse)).empty()) {
         co_return false;
     }
     AccountsCompanion row;
     const DateTime now = _db.clock().nowUtc();
     row.updatedAt = now;
     row.deletedAt = std::optional<DateTime>(now);
-    auto task4 = _db.update(row, queries::byId(id));
-    co_await std::move(task4);
+    co_await _db.update(row, queries::byId(id));
     co_return true;
 }
 

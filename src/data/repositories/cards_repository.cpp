@@ -70,7 +70,6 @@ void requirePositive(qint64 amountCents)
     }
 }
 
-// Kept out of the coroutine frames: GCC 12 cannot build a QStringLiteral there.
 Query liveInstallmentsOf(const QString &groupId)
 {
     return queries::where(QStringLiteral("installment_group_id = ? AND deleted_at IS NULL"), {groupId});
@@ -140,8 +139,7 @@ Watch<CreditCard> CardsRepository::watchAll(
 
 QCoro::Task<CreditCard> CardsRepository::byId(QString id)
 {
-    auto task1 = _db.singleOrNull<CreditCard>(queries::byId(id));
-    auto card = co_await std::move(task1);
+    auto card = co_await _db.singleOrNull<CreditCard>(queries::byId(id));
     if (!card) {
         throw StateError(QStringLiteral("Cartão não encontrado."));
     }
@@ -151,25 +149,23 @@ QCoro::Task<CreditCard> CardsRepository::byId(QString id)
 QCoro::Task<QString> CardsRepository::create(CardFields fields)
 {
     requireValidCard(fields);
-    QString id = newId();  // not const: GCC 12 frees a const local named by co_return
+    const QString id = newId();
     const DateTime now = _db.clock().nowUtc();
     auto row = CardsCompanion::insert(id, now, now, fields.name.trimmed(), fields.brand, fields.color, fields.limitCents,
         fields.closingDay, fields.dueDay);
     row.paymentAccountId = fields.paymentAccountId;
     row.last4 = storedLast4(fields.last4);
-    auto task2 = _db.transaction([row](TransactionContext &tx) mutable {
+    co_await _db.transaction([row](TransactionContext &tx) mutable {
         row.sortOrder = tx.count<CreditCard>();
         tx.insert(row);
     });
-    co_await std::move(task2);
     co_return id;
 }
 
 QCoro::Task<void> CardsRepository::edit(QString id, CardFields fields)
 {
     requireValidCard(fields);
-    auto task3 = _db.update(editedCard(fields, _db.clock().nowUtc()), queries::byId(id));
-    co_await std::move(task3);
+    co_await _db.update(editedCard(fields, _db.clock().nowUtc()), queries::byId(id));
 }
 
 QCoro::Task<void> CardsRepository::setArchived(QString id, bool archived)
@@ -177,23 +173,20 @@ QCoro::Task<void> CardsRepository::setArchived(QString id, bool archived)
     CardsCompanion row;
     row.updatedAt = _db.clock().nowUtc();
     row.archived = archived;
-    auto task4 = _db.update(row, queries::byId(id));
-    co_await std::move(task4);
+    co_await _db.update(row, queries::byId(id));
 }
 
 QCoro::Task<QString> CardsRepository::createPurchase(TransactionDraft draft, QString cardId, qint64 installments)
 {
     requireValidPurchase(draft, installments);
-    auto task5 = byId(cardId);
-    const CreditCard card = co_await std::move(task5);
+    const CreditCard card = co_await byId(cardId);
     QString groupId = installments > 1 ? newId() : QString();
     const auto rows = purchaseRows(draft, card, installments, groupId, _db.clock().nowUtc());
-    auto task6 = _db.transaction([rows](TransactionContext &tx) {
+    co_await _db.transaction([rows](TransactionContext &tx) {
         for (const auto &row : rows) {
             tx.insert(row);
         }
     });
-    co_await std::move(task6);
     co_return groupId;
 }
 
@@ -203,8 +196,7 @@ QCoro::Task<void> CardsRepository::editPurchase(TransactionRecord entry, Transac
     if (!entry.cardId) {
         throw StateError(QStringLiteral("Cartão não encontrado."));
     }
-    auto task7 = byId(*entry.cardId);
-    const CreditCard card = co_await std::move(task7);
+    const CreditCard card = co_await byId(*entry.cardId);
     TransactionsCompanion row;
     row.updatedAt = _db.clock().nowUtc();
     row.type = draft.type;
@@ -216,8 +208,7 @@ QCoro::Task<void> CardsRepository::editPurchase(TransactionRecord entry, Transac
     if (entry.installmentCount.value_or(1) <= 1) {
         row.invoiceMonth = std::optional<QString>(invoiceMonthFor(QStringView(draft.date), card.closingDay, card.dueDay));
     }
-    auto task8 = _db.update(row, queries::byId(entry.id));
-    co_await std::move(task8);
+    co_await _db.update(row, queries::byId(entry.id));
 }
 
 QCoro::Task<qint64> CardsRepository::deleteInstallmentGroup(QString groupId)
@@ -227,17 +218,14 @@ QCoro::Task<qint64> CardsRepository::deleteInstallmentGroup(QString groupId)
     row.updatedAt = now;
     row.deletedAt = std::optional<DateTime>(now);
     const Query liveInstallments = liveInstallmentsOf(groupId);
-    auto task9 = _db.update(row, liveInstallments);
-    co_return co_await std::move(task9);
+    co_return co_await _db.update(row, liveInstallments);
 }
 
 QCoro::Task<void> CardsRepository::payInvoice(InvoicePayment payment)
 {
     requirePositive(payment.amountCents);
-    auto task10 = byId(payment.cardId);
-    const CreditCard card = co_await std::move(task10);
-    auto task11 = _db.insert(paymentRow(payment, card, _db.clock().nowUtc()));
-    co_await std::move(task11);
+    const CreditCard card = co_await byId(payment.cardId);
+    co_await _db.insert(paymentRow(payment, card, _db.clock().nowUtc()));
 }
 
 TransactionsCompanion CardsRepository::paymentRow(const InvoicePayment &payment, const CreditCard &card, const DateTime &now)

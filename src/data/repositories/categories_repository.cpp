@@ -72,14 +72,13 @@ Watch<Category> CategoriesRepository::watchAll(
 
 QCoro::Task<QString> CategoriesRepository::create(CategoryFields fields, CategoryKind kind)
 {
-    QString id = newId();  // not const: GCC 12 frees a const local named by co_return
+    const QString id = newId();
     const DateTime now = _db.clock().nowUtc();
     auto row = CategoriesCompanion::insert(id, now, now, fields.name.trimmed(), kind, fields.icon, fields.color);
-    auto task1 = _db.transaction([row](TransactionContext &tx) mutable {
+    co_await _db.transaction([row](TransactionContext &tx) mutable {
         row.sortOrder = tx.count<Category>();
         tx.insert(row);
     });
-    co_await std::move(task1);
     co_return id;
 }
 
@@ -90,8 +89,7 @@ QCoro::Task<void> CategoriesRepository::edit(QString id, CategoryFields fields)
     row.name = fields.name.trimmed();
     row.icon = fields.icon;
     row.color = fields.color;
-    auto task2 = _db.update(row, queries::byId(id));
-    co_await std::move(task2);
+    co_await _db.update(row, queries::byId(id));
 }
 
 QCoro::Task<void> CategoriesRepository::setArchived(QString id, bool archived)
@@ -99,54 +97,46 @@ QCoro::Task<void> CategoriesRepository::setArchived(QString id, bool archived)
     CategoriesCompanion row;
     row.updatedAt = _db.clock().nowUtc();
     row.archived = archived;
-    auto task3 = _db.update(row, queries::byId(id));
-    co_await std::move(task3);
+    co_await _db.update(row, queries::byId(id));
 }
 
 QCoro::Task<qint64> CategoriesRepository::usage(QString id)
 {
-    auto task4 = _db.transaction([id](TransactionContext &tx) { return usageIn(tx, id); });
-    co_return co_await std::move(task4);
+    co_return co_await _db.transaction([id](TransactionContext &tx) { return usageIn(tx, id); });
 }
 
 QCoro::Task<void> CategoriesRepository::remove(QString id)
 {
-    auto task5 = usage(id);
-    if (co_await std::move(task5) > 0) {
+    if (co_await usage(id) > 0) {
         throw StateError(QStringLiteral("A categoria está em uso."));
     }
     CategoriesCompanion row;
     const DateTime now = _db.clock().nowUtc();
     row.updatedAt = now;
     row.deletedAt = std::optional<DateTime>(now);
-    auto task6 = _db.update(row, queries::byId(id));
-    co_await std::move(task6);
+    co_await _db.update(row, queries::byId(id));
 }
 
 QCoro::Task<void> CategoriesRepository::mergeInto(QString from, QString into)
 {
     const DateTime now = _db.clock().nowUtc();
-    auto task7 = _db.transaction([from, into, now](TransactionContext &tx) { mergeIn(tx, from, into, now); });
-    co_await std::move(task7);
+    co_await _db.transaction([from, into, now](TransactionContext &tx) { mergeIn(tx, from, into, now); });
 }
 
 QCoro::Task<int> CategoriesRepository::removeDuplicates()
 {
-    auto task8 = _db.select<Category>(queries::live());
-    const auto stored = co_await std::move(task8);
+    const auto stored = co_await _db.select<Category>(queries::live());
     const auto groups = duplicateGroups(QList<Category>(stored.begin(), stored.end()));
     int merged = 0;
     for (const QList<Category> &group : groups) {
         const Category &keeper = group.first();
         for (qsizetype i = 1; i < group.size(); ++i) {
-            auto task9 = mergeInto(group[i].id, keeper.id);
-            co_await std::move(task9);
+            co_await mergeInto(group[i].id, keeper.id);
             ++merged;
         }
         const bool anyActive = std::any_of(group.begin(), group.end(), [](const Category &c) { return !c.archived; });
         if (keeper.archived && anyActive) {
-            auto task10 = setArchived(keeper.id, false);
-            co_await std::move(task10);
+            co_await setArchived(keeper.id, false);
         }
     }
     co_return merged;

@@ -78,31 +78,28 @@ QCoro::Task<void> PlanningRepository::setBudget(QString categoryId, qint64 amoun
         throw ArgumentError(QStringLiteral("Informe um valor maior que zero."));
     }
     const DateTime now = _db.clock().nowUtc();
-    auto task1 = _db.transaction([categoryId, amountCents, newBudgetId = newId(), now](TransactionContext &tx) {
+    co_await _db.transaction([categoryId, amountCents, newBudgetId = newId(), now](TransactionContext &tx) {
         setBudgetIn(tx, categoryId, amountCents, newBudgetId, now);
     });
-    co_await std::move(task1);
 }
 
 QCoro::Task<void> PlanningRepository::removeBudget(QString budgetId)
 {
-    auto task2 = _db.update(softDeleted<BudgetsCompanion>(_db.clock().nowUtc()), queries::byId(budgetId));
-    co_await std::move(task2);
+    co_await _db.update(softDeleted<BudgetsCompanion>(_db.clock().nowUtc()), queries::byId(budgetId));
 }
 
 QCoro::Task<QString> PlanningRepository::createGoal(GoalFields fields)
 {
     requireValidGoal(fields);
-    QString id = newId();  // not const: GCC 12 frees a const local named by co_return
+    const QString id = newId();
     const DateTime now = _db.clock().nowUtc();
     auto row = GoalsCompanion::insert(id, now, now, fields.name.trimmed(), fields.targetCents, fields.color, fields.icon);
     row.deadline = fields.deadline;
     row.accountId = fields.accountId;
-    auto task3 = _db.transaction([row](TransactionContext &tx) mutable {
+    co_await _db.transaction([row](TransactionContext &tx) mutable {
         row.sortOrder = tx.count<Goal>();
         tx.insert(row);
     });
-    co_await std::move(task3);
     co_return id;
 }
 
@@ -117,8 +114,7 @@ QCoro::Task<void> PlanningRepository::editGoal(QString goalId, GoalFields fields
     row.color = fields.color;
     row.icon = fields.icon;
     row.accountId = fields.accountId;
-    auto task4 = _db.update(row, queries::byId(goalId));
-    co_await std::move(task4);
+    co_await _db.update(row, queries::byId(goalId));
 }
 
 QCoro::Task<void> PlanningRepository::setGoalArchived(QString goalId, bool archived)
@@ -126,18 +122,16 @@ QCoro::Task<void> PlanningRepository::setGoalArchived(QString goalId, bool archi
     GoalsCompanion row;
     row.updatedAt = _db.clock().nowUtc();
     row.archived = archived;
-    auto task5 = _db.update(row, queries::byId(goalId));
-    co_await std::move(task5);
+    co_await _db.update(row, queries::byId(goalId));
 }
 
 QCoro::Task<void> PlanningRepository::deleteGoal(QString goalId)
 {
     const DateTime now = _db.clock().nowUtc();
-    auto task6 = _db.transaction([goalId, now](TransactionContext &tx) {
+    co_await _db.transaction([goalId, now](TransactionContext &tx) {
         tx.update(softDeleted<GoalEntriesCompanion>(now), queries::where(QStringLiteral("goal_id = ?"), {goalId}));
         tx.update(softDeleted<GoalsCompanion>(now), queries::byId(goalId));
     });
-    co_await std::move(task6);
 }
 
 QCoro::Task<void> PlanningRepository::addEntry(QString goalId, qint64 amountCents, QString date, QString note)
@@ -148,14 +142,12 @@ QCoro::Task<void> PlanningRepository::addEntry(QString goalId, qint64 amountCent
     const DateTime now = _db.clock().nowUtc();
     auto row = GoalEntriesCompanion::insert(newId(), now, now, goalId, amountCents, date);
     row.note = note.trimmed();
-    auto task7 = _db.insert(row);
-    co_await std::move(task7);
+    co_await _db.insert(row);
 }
 
 QCoro::Task<void> PlanningRepository::deleteEntry(QString entryId)
 {
-    auto task8 = _db.update(softDeleted<GoalEntriesCompanion>(_db.clock().nowUtc()), queries::byId(entryId));
-    co_await std::move(task8);
+    co_await _db.update(softDeleted<GoalEntriesCompanion>(_db.clock().nowUtc()), queries::byId(entryId));
 }
 
 }  // namespace vorlek

@@ -233,8 +233,7 @@ QCoro::Task<int> RecurrencesRepository::generate()
 {
     const QString until = daysFrom(_db.clock().today(), daysAhead);
     const DateTime now = _db.clock().nowUtc();
-    auto task1 = _db.transaction([until, now](TransactionContext &tx) { return generateIn(tx, until, now); });
-    co_return co_await std::move(task1);
+    co_return co_await _db.transaction([until, now](TransactionContext &tx) { return generateIn(tx, until, now); });
 }
 
 QCoro::Task<QString> RecurrencesRepository::createWithFirst(TransactionDraft draft, RecurrenceRule rule)
@@ -247,19 +246,17 @@ QCoro::Task<QString> RecurrencesRepository::createWithFirst(TransactionDraft dra
         throw ArgumentError(QStringLiteral("A data de término precisa ser depois da primeira ocorrência."));
     }
     const QString seriesId = newId();
-    QString entryId = newId();  // not const: GCC 12 frees a const local named by co_return
+    const QString entryId = newId();
     const DateTime now = _db.clock().nowUtc();
     const auto series = newSeriesRow(seriesId, draft, rule.frequency, rule.interval, rule.endDate, now);
     auto first = TransactionsRepository::newRow(entryId, draft, now);
     first.recurrenceId = std::optional<QString>(seriesId);
     first.recurrenceDate = std::optional<QString>(draft.date);
-    auto task2 = _db.transaction([series, first](TransactionContext &tx) {
+    co_await _db.transaction([series, first](TransactionContext &tx) {
         tx.insert(series);
         tx.insert(first);
     });
-    co_await std::move(task2);
-    auto task3 = generate();
-    co_await std::move(task3);
+    co_await generate();
     co_return entryId;
 }
 
@@ -271,8 +268,7 @@ QCoro::Task<void> RecurrencesRepository::editThisAndFollowing(TransactionRecord 
     }
     std::optional<Recurrence> series;
     if (entry.recurrenceId) {
-        auto task4 = byId(*entry.recurrenceId);
-        series = co_await std::move(task4);
+        series = co_await byId(*entry.recurrenceId);
     }
     if (!series) {
         throw StateError(QStringLiteral("Este lançamento não faz parte de uma recorrência."));
@@ -280,44 +276,38 @@ QCoro::Task<void> RecurrencesRepository::editThisAndFollowing(TransactionRecord 
     const DateTime now = _db.clock().nowUtc();
     const QString pivot = pivotOf(entry);
     if (draft.date == entry.date) {
-        auto task5 = _db.transaction([series = *series, entry, draft, pivot, now](TransactionContext &tx) {
+        co_await _db.transaction([series = *series, entry, draft, pivot, now](TransactionContext &tx) {
             editKeepingDates(tx, series, entry, draft, pivot, now);
         });
-        co_await std::move(task5);
     } else {
-        auto task6 = _db.transaction([series = *series, entry, draft, pivot, newSeriesId = newId(), now](TransactionContext &tx) {
+        co_await _db.transaction([series = *series, entry, draft, pivot, newSeriesId = newId(), now](TransactionContext &tx) {
             moveToNewSeries(tx, series, entry, draft, pivot, newSeriesId, now);
         });
-        co_await std::move(task6);
     }
-    auto task7 = generate();
-    co_await std::move(task7);
+    co_await generate();
 }
 
 QCoro::Task<void> RecurrencesRepository::deleteThisAndFollowing(TransactionRecord entry)
 {
     std::optional<Recurrence> series;
     if (entry.recurrenceId) {
-        auto task8 = byId(*entry.recurrenceId);
-        series = co_await std::move(task8);
+        series = co_await byId(*entry.recurrenceId);
     }
     const DateTime now = _db.clock().nowUtc();
-    auto task9 = _db.transaction([series, entry, pivot = pivotOf(entry), now](TransactionContext &tx) {
+    co_await _db.transaction([series, entry, pivot = pivotOf(entry), now](TransactionContext &tx) {
         if (series) {
             endSeriesBefore(tx, *series, pivot, now);
         }
         tx.update(TransactionsRepository::softDeleted(now), queries::byId(entry.id));
     });
-    co_await std::move(task9);
 }
 
 QCoro::Task<void> RecurrencesRepository::stop(Recurrence series)
 {
     const QString tomorrow = daysFrom(_db.clock().today(), 1);
     const DateTime now = _db.clock().nowUtc();
-    auto task10 = _db.transaction(
+    co_await _db.transaction(
         [series, tomorrow, now](TransactionContext &tx) { endSeriesBefore(tx, series, tomorrow, now); });
-    co_await std::move(task10);
 }
 
 }  // namespace vorlek

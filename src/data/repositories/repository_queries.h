@@ -9,9 +9,6 @@
 
 namespace vorlek::queries {
 
-// Repository coroutines bind every task to a name before they co_await it: GCC 12 destroys the
-// temporaries of a co_await expression (arguments, lambdas) a second time after resuming.
-//
 // The filters the repositories build; the condition texts are fixed code and every value is
 // bound.
 

@@ -26,16 +26,14 @@ Watch<AppSetting> SettingsRepository::watch(std::function<void(const AppPreferen
 
 QCoro::Task<AppPreferences> SettingsRepository::read()
 {
-    auto task1 = _db.select<AppSetting>();
-    const auto rows = co_await std::move(task1);
+    const auto rows = co_await _db.select<AppSetting>();
     co_return AppPreferences::fromMap(toMap(rows));
 }
 
 QCoro::Task<void> SettingsRepository::set(QString key, QString value)
 {
     const DateTime now = _db.clock().nowUtc();
-    auto task2 = _db.upsert(AppSettingsCompanion::insert(key, value, now));
-    co_await std::move(task2);
+    co_await _db.upsert(AppSettingsCompanion::insert(key, value, now));
 }
 
 QCoro::Task<void> SettingsRepository::setModules(QList<AppModule> modules)

@@ -57,17 +57,15 @@ QCoro::Task<QString> TransactionsRepository::create(TransactionDraft draft)
     if (draft.isCardEntry()) {
         throw ArgumentError(QStringLiteral("Use CardsRepository.createPurchase para compras no cartão."));
     }
-    QString id = newId();  // not const: GCC 12 frees a const local named by co_return
-    auto task1 = _db.insert(newRow(id, draft, _db.clock().nowUtc()));
-    co_await std::move(task1);
+    const QString id = newId();
+    co_await _db.insert(newRow(id, draft, _db.clock().nowUtc()));
     co_return id;
 }
 
 QCoro::Task<void> TransactionsRepository::edit(QString id, TransactionDraft draft)
 {
     draft.requireValid();
-    auto task2 = _db.update(editedRow(draft, _db.clock().nowUtc()), queries::byId(id));
-    co_await std::move(task2);
+    co_await _db.update(editedRow(draft, _db.clock().nowUtc()), queries::byId(id));
 }
 
 QCoro::Task<void> TransactionsRepository::markPaid(TransactionRecord entry, Settlement settlement)
@@ -85,14 +83,12 @@ QCoro::Task<void> TransactionsRepository::markPaid(TransactionRecord entry, Sett
     row.date = settlement.date;
     row.accountId = std::optional<QString>(settlement.accountId);
     row.dueDate = std::optional<QString>(entry.dueDate.value_or(entry.date));
-    auto task3 = _db.update(row, queries::byId(entry.id));
-    co_await std::move(task3);
+    co_await _db.update(row, queries::byId(entry.id));
 }
 
 QCoro::Task<void> TransactionsRepository::remove(QString id)
 {
-    auto task4 = _db.update(softDeleted(_db.clock().nowUtc()), queries::byId(id));
-    co_await std::move(task4);
+    co_await _db.update(softDeleted(_db.clock().nowUtc()), queries::byId(id));
 }
 
 }  // namespace vorlek

@@ -157,8 +157,7 @@ std::optional<SyncLink> SyncLinkRepository::fromMap(const SettingsMap &map)
 
 QCoro::Task<SyncLinkRepository::SettingsMap> SyncLinkRepository::readRows()
 {
-    QCoro::Task<std::vector<AppSetting>> reading = _database.select<AppSetting>(linkRowsQuery());
-    const std::vector<AppSetting> rows = co_await std::move(reading);
+    const std::vector<AppSetting> rows = co_await _database.select<AppSetting>(linkRowsQuery());
     co_return toMap(rows);
 }
 
@@ -193,18 +192,16 @@ QCoro::Task<void> SyncLinkRepository::save(SyncLink link)
         co_return;
     }
     const DateTime now = _database.clock().nowUtc();
-    QCoro::Task<void> writing = _database.transaction([changed = std::move(changed), now](TransactionContext &tx) {
+    co_await _database.transaction([changed = std::move(changed), now](TransactionContext &tx) {
         for (const auto &[key, value] : changed) {
             tx.upsert(AppSettingsCompanion::insert(key, value, now));
         }
     });
-    co_await std::move(writing);
 }
 
 QCoro::Task<void> SyncLinkRepository::clear()
 {
-    QCoro::Task<qint64> deleting = _database.deleteWhere<AppSetting>(linkRowsQuery());
-    co_await std::move(deleting);
+    co_await _database.deleteWhere<AppSetting>(linkRowsQuery());
 }
 
 }  // namespace vorlek

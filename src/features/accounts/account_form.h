@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pages/app_context.h"
-#include "data/database/records.h"
+#include "domain/records.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database/records.h"
+#include "domain/records.h"
 #include "data/repositories/accounts_repository.h"
 #include "domain/balances.h"
 #include "shared/display/list_row.h"

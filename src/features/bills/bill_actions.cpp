@@ -1,6 +1,6 @@
 #include "features/bills/bill_actions.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "features/cards/cards_routes.h"
 
 // The forms come with the transactions and cards screens; until a build carries them, their

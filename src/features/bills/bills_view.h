@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database/records.h"
+#include "domain/records.h"
 #include "domain/card_invoices.h"
 #include "domain/due_status.h"
 

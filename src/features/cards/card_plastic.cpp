@@ -1,6 +1,6 @@
 #include "features/cards/card_plastic.h"
 
-#include "app/theme/color_scheme.h"
+#include "shared/theme/color_scheme.h"
 #include "domain/enums.h"
 #include "features/cards/cards_view_model.h"
 #include "shared/display/money_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database/records.h"
+#include "domain/records.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/theme/theme.h"
-#include "data/database/records.h"
+#include "shared/theme/theme.h"
+#include "domain/records.h"
 #include "domain/card_invoices.h"
 #include "shared/display/list_row.h"
 

@@ -4,7 +4,7 @@
 #include "features/lock/lock_texts.h"
 #include "features/lock/profile_chip.h"
 #include "shared/icons/glyph.h"
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "core/errors.h"
 #include "shared/display/content_width.h"
 #include "shared/pin_pad/pin_pad.h"

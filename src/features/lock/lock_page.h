@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "features/lock/lock_session.h"
+#include "shared/pin_pad/pin_pad.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -16,7 +17,6 @@ class QVBoxLayout;
 
 namespace vorlek::ui {
 class Button;
-class PinPad;
 }  // namespace vorlek::ui
 
 namespace vorlek::features {

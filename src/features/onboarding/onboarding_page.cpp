@@ -1,8 +1,8 @@
 #include "features/onboarding/onboarding_page.h"
 
-#include "app/theme/theme.h"
-#include "app/theme/theme_controller.h"
-#include "app/detached_task.h"
+#include "shared/theme/theme.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/ui/detached_task.h"
 #include "features/onboarding/onboarding_glyphs.h"
 #include "features/onboarding/onboarding_services.h"
 #include "features/onboarding/onboarding_widgets.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The planning screen's forms: a month limit, a savings goal, a deposit or withdrawal.
 
-#include "data/database/records.h"
+#include "domain/records.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 // What the planning screen shows, as plain values: the budget rows and month card, the goal
 // card's figures and status line, and which tabs the modules leave. No widget here.
 
-#include "app/theme/theme.h"
+#include "shared/theme/theme.h"
 #include "domain/budget_progress.h"
 #include "domain/goal_progress.h"
 

@@ -2,7 +2,7 @@
 // What the reports screen shows, as plain values: the ranges of its periods, the figures over
 // them and the texts around the charts. No widget here.
 
-#include "data/database/records.h"
+#include "domain/records.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "features/transactions/transaction_form.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "app/providers/bills_providers.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/run_providers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database/records.h"
+#include "domain/records.h"
 #include "data/repositories/recurrence_rule.h"
 #include "data/repositories/transaction_draft.h"
 #include "features/transactions/transaction_form.h"

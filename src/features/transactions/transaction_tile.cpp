@@ -5,7 +5,7 @@
 #include "domain/balances.h"
 #include "domain/enums.h"
 #include "features/transactions/transaction_form.h"
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"

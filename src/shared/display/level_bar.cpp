@@ -1,6 +1,6 @@
 #include "shared/display/level_bar.h"
 
-#include "app/theme/color_scheme.h"
+#include "shared/theme/color_scheme.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "shared/icons/glyph.h"
 #include "core/crypto/secret_bytes.h"
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/progress.h"

@@ -1,6 +1,6 @@
 #include "shared/ui/modal_overlay.h"
 
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 

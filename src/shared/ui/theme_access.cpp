@@ -1,7 +1,7 @@
 #include "shared/ui/theme_access.h"
 
-#include "app/theme/finance_theme.h"
-#include "app/theme/theme_controller.h"
+#include "shared/theme/finance_theme.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "app/theme/hct.h"
+#include "shared/theme/hct.h"
 
 #include <algorithm>
 #include <array>

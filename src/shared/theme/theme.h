@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/theme/brightness.h"
-#include "app/theme/color_scheme.h"
-#include "app/theme/finance_colors.h"
+#include "shared/theme/brightness.h"
+#include "shared/theme/color_scheme.h"
+#include "shared/theme/finance_colors.h"
 
 #include <QFont>
 

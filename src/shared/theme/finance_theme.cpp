@@ -1,6 +1,6 @@
-#include "app/theme/finance_theme.h"
+#include "shared/theme/finance_theme.h"
 
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 
 namespace vorlek::app {
 

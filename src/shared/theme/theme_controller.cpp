@@ -1,4 +1,4 @@
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "app/theme/finance_colors.h"
+#include "shared/theme/finance_colors.h"
 
-#include "app/theme/color_scheme.h"
+#include "shared/theme/color_scheme.h"
 
 namespace vorlek::app {
 

@@ -1,4 +1,4 @@
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 
 #include "engine/uncaught_errors.h"
 

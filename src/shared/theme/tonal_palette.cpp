@@ -1,6 +1,6 @@
-#include "app/theme/tonal_palette.h"
+#include "shared/theme/tonal_palette.h"
 
-#include "app/theme/hct.h"
+#include "shared/theme/hct.h"
 
 namespace vorlek::app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/theme/theme.h"
+#include "shared/theme/theme.h"
 
 class QWidget;
 

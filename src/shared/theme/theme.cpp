@@ -1,4 +1,4 @@
-#include "app/theme/theme.h"
+#include "shared/theme/theme.h"
 
 #include "shared/icons/bundled_fonts.h"
 

@@ -3,27 +3,15 @@
 #include "core/date_time.h"
 #include "domain/enums.h"
 
-#include <QHashFunctions>
 #include <QString>
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 
-#include "data/database/sql_value.h"
-
 namespace vorlek {
 
-// How a record's JSON form writes its date-times: integer milliseconds since the epoch, or
-// ISO-8601 text (UTC with "Z", local without a zone), which backups and the cloud copy use.
-enum class JsonDateTimes { milliseconds, isoText };
-
-// The row records of the nine tables: one field per column, in column order. Each record has
-//   toColumns()   every column under its SQL name (what a whole-row write sends);
-//   toJson(mode)  its JSON form, keys in field order, nulls written;
-//   fromJson(j)   the record from a JSON object (throws FormatError or ArgumentError);
-//   toString()    the text form of messages, as "Account(id: ..., createdAt: ..., ...)".
-// Records compare equal when every field is equal; qHash agrees with equality.
+// The row records of the nine tables: one field per column, in column order. Records compare
+// equal when every field is equal. Their SQL columns, JSON and text forms and hash are written
+// once over the table descriptors in data/database/record_codec.h.
 
 struct Account {
     QString id{};
@@ -38,13 +26,8 @@ struct Account {
     bool archived = false;
     qint64 sortOrder = 0;
 
-    ColumnMap toColumns() const;
-    nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
-    static Account fromJson(const nlohmann::ordered_json &json);
-    QString toString() const;
     friend bool operator==(const Account &, const Account &) = default;
 };
-size_t qHash(const Account &record, size_t seed = 0);
 
 struct Category {
     QString id{};
@@ -58,13 +41,8 @@ struct Category {
     bool archived = false;
     qint64 sortOrder = 0;
 
-    ColumnMap toColumns() const;
-    nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
-    static Category fromJson(const nlohmann::ordered_json &json);
-    QString toString() const;
     friend bool operator==(const Category &, const Category &) = default;
 };
-size_t qHash(const Category &record, size_t seed = 0);
 
 struct CreditCard {
     QString id{};
@@ -82,13 +60,8 @@ struct CreditCard {
     bool archived = false;
     qint64 sortOrder = 0;
 
-    ColumnMap toColumns() const;
-    nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
-    static CreditCard fromJson(const nlohmann::ordered_json &json);
-    QString toString() const;
     friend bool operator==(const CreditCard &, const CreditCard &) = default;
 };
-size_t qHash(const CreditCard &record, size_t seed = 0);
 
 struct Recurrence {
     QString id{};
@@ -107,13 +80,8 @@ struct Recurrence {
     QString startDate{};
     std::optional<QString> endDate{};
 
-    ColumnMap toColumns() const;
-    nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
-    static Recurrence fromJson(const nlohmann::ordered_json &json);
-    QString toString() const;
     friend bool operator==(const Recurrence &, const Recurrence &) = default;
 };
-size_t qHash(const Recurrence &record, size_t seed = 0);
 
 struct TransactionRecord {
     QString id{};
@@ -139,13 +107,8 @@ struct TransactionRecord {
     std::optional<qint64> installmentCount;
     std::optional<PaymentMethod> paymentMethod{};
 
-    ColumnMap toColumns() const;
-    nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
-    static TransactionRecord fromJson(const nlohmann::ordered_json &json);
-    QString toString() const;
     friend bool operator==(const TransactionRecord &, const TransactionRecord &) = default;
 };
-size_t qHash(const TransactionRecord &record, size_t seed = 0);
 
 struct Budget {
     QString id{};
@@ -155,13 +118,8 @@ struct Budget {
     QString categoryId{};
     qint64 amountCents = 0;
 
-    ColumnMap toColumns() const;
-    nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
-    static Budget fromJson(const nlohmann::ordered_json &json);
-    QString toString() const;
     friend bool operator==(const Budget &, const Budget &) = default;
 };
-size_t qHash(const Budget &record, size_t seed = 0);
 
 struct Goal {
     QString id{};
@@ -177,13 +135,8 @@ struct Goal {
     bool archived = false;
     qint64 sortOrder = 0;
 
-    ColumnMap toColumns() const;
-    nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
-    static Goal fromJson(const nlohmann::ordered_json &json);
-    QString toString() const;
     friend bool operator==(const Goal &, const Goal &) = default;
 };
-size_t qHash(const Goal &record, size_t seed = 0);
 
 struct GoalEntry {
     QString id{};
@@ -195,25 +148,15 @@ struct GoalEntry {
     QString date{};
     QString note{};
 
-    ColumnMap toColumns() const;
-    nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
-    static GoalEntry fromJson(const nlohmann::ordered_json &json);
-    QString toString() const;
     friend bool operator==(const GoalEntry &, const GoalEntry &) = default;
 };
-size_t qHash(const GoalEntry &record, size_t seed = 0);
 
 struct AppSetting {
     QString key{};
     QString value{};
     DateTime updatedAt{};
 
-    ColumnMap toColumns() const;
-    nlohmann::ordered_json toJson(JsonDateTimes dateTimes = JsonDateTimes::milliseconds) const;
-    static AppSetting fromJson(const nlohmann::ordered_json &json);
-    QString toString() const;
     friend bool operator==(const AppSetting &, const AppSetting &) = default;
 };
-size_t qHash(const AppSetting &record, size_t seed = 0);
 
 }  // namespace vorlek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/theme/brightness.h"
+#include "shared/theme/brightness.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
-#include "app/theme/color_scheme.h"
+#include "shared/theme/color_scheme.h"
 
-#include "app/theme/hct.h"
-#include "app/theme/tonal_palette.h"
+#include "shared/theme/hct.h"
+#include "shared/theme/tonal_palette.h"
 
 #include <cmath>
 
