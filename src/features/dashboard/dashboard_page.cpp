@@ -65,7 +65,10 @@ void clearLayout(QLayout *layout)
 {
     while (auto *item = layout->takeAt(0)) {
         if (auto *widget = item->widget()) {
+            // Out of the page at once, so nothing finds the old rows; deleted once the event
+            // that asked for the rebuild has ended.
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         if (auto *inner = item->layout()) {
@@ -259,7 +262,11 @@ DashboardInputs DashboardPage::readInputs()
     DashboardInputs inputs;
     inputs.now = _watcher->watch(app::clockProvider)->nowLocal();
     _today = inputs.now.date();
-    inputs.profile = _watcher->watch(selectedProfileProvider);
+    try {
+        inputs.profile = _watcher->watch(selectedProfileProvider);
+    } catch (...) {
+        // A run without a session (a screen built on its own): no profile to show.
+    }
     inputs.preferences = latestOf(_watcher->watch(app::preferencesProvider));
     const DashboardModules modules = dashboardModules(inputs.preferences);
     inputs.accounts = _watcher->watch(app::accountsProvider).valueOr();

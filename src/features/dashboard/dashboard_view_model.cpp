@@ -62,7 +62,10 @@ QList<Shortcut> shortcutsFor(const std::optional<AppPreferences> &preferences)
     }
     shortcuts.append({ShortcutKind::reports, QStringLiteral("Relatórios"), QStringLiteral("/reports")});
     shortcuts.append({ShortcutKind::accounts, QStringLiteral("Contas"), QStringLiteral("/accounts")});
-    return shortcuts.first(maxShortcuts);
+    if (shortcuts.size() > maxShortcuts) {
+        shortcuts.resize(maxShortcuts);
+    }
+    return shortcuts;
 }
 
 DueSoonCounts dueSoonCounts(const QList<QDate> &dueDates, QDate today)
