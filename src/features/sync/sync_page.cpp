@@ -46,7 +46,7 @@ QWidget *statusSign(SyncStatusSign sign, QWidget *parent)
     const ui::Glyph glyph = sign == SyncStatusSign::keyOffError ? sync_glyphs::keyOff
                             : failed                            ? sync_glyphs::cloudOff
                                                                 : sync_glyphs::cloudDone;
-    return new GlyphIcon(glyph, 24, failed ? &app::ColorScheme::error : &app::ColorScheme::primary, parent);
+    return new ui::GlyphIcon(glyph, 24, failed ? &app::ColorScheme::error : &app::ColorScheme::primary, parent);
 }
 
 ui::Button *filledButton(ui::Glyph glyph, const QString &text, QWidget *parent)
@@ -94,7 +94,7 @@ QWidget *SyncPage::withoutLink()
 
     auto *card = new ui::Card(content);
     QVBoxLayout *inside = cardColumn(card);
-    inside->addWidget(new GlyphIcon(sync_glyphs::cloudSync, 40, &app::ColorScheme::primary, card));
+    inside->addWidget(new ui::GlyphIcon(sync_glyphs::cloudSync, 40, &app::ColorScheme::primary, card));
     inside->addSpacing(8);
     inside->addWidget(wrapped(QStringLiteral("Seus dados em todos os aparelhos"), &app::TextTheme::titleLarge,
                               &app::ColorScheme::onSurface, card));

@@ -5,34 +5,8 @@
 #include "shared/ui/list_tile.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 
 namespace vorlek::features {
-
-GlyphIcon::GlyphIcon(ui::Glyph glyph, int size, ui::ColorRole role, QWidget *parent)
-    : QWidget(parent), _glyph(glyph), _size(size), _role(role)
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void GlyphIcon::setCustomColor(std::optional<QColor> color)
-{
-    _custom = std::move(color);
-    update();
-}
-
-QSize GlyphIcon::sizeHint() const
-{
-    return {_size, _size};
-}
-
-void GlyphIcon::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QColor color = _custom.value_or(ui::themeOf(this).colors.*_role);
-    ui::paintGlyph(painter, QRectF(rect()), _glyph, color, _size);
-}
 
 QWidget *syncPoint(ui::Glyph glyph, const QString &text, QWidget *parent)
 {
@@ -40,7 +14,7 @@ QWidget *syncPoint(ui::Glyph glyph, const QString &text, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(12);
-    layout->addWidget(new GlyphIcon(glyph, 20, &app::ColorScheme::onSurfaceVariant, row), 0, Qt::AlignTop);
+    layout->addWidget(new ui::GlyphIcon(glyph, 20, &app::ColorScheme::onSurfaceVariant, row), 0, Qt::AlignTop);
     auto *label = new ui::Label(text, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurface, row);
     label->setWordWrap(true);
     layout->addWidget(label, 1);
@@ -53,7 +27,7 @@ ui::ListTile *choiceTile(ui::Glyph glyph, const QString &title, const QString &s
     auto *tile = new ui::ListTile(title, subtitle, parent);
     tile->setLeadingGlyph(glyph, iconColor);
     if (chevron) {
-        tile->setTrailing(new GlyphIcon(ui::glyphs::chevronRight, 24, &app::ColorScheme::onSurfaceVariant, tile));
+        tile->setTrailing(new ui::GlyphIcon(ui::glyphs::chevronRight, 24, &app::ColorScheme::onSurfaceVariant, tile));
     }
     tile->setClickable(true);
     return tile;
