@@ -30,8 +30,12 @@ void SyncIndicator::render()
     const std::optional<SyncLink> link = value.latest() ? *value.latest() : std::nullopt;
     const DateTime now = _context.container.read(app::clockProvider)->nowLocal();
     const SyncIndicatorView view = syncIndicatorView(link, _context.container.read(app::syncActivityProvider), now);
-    delete _shown;
-    _shown = nullptr;
+    if (_shown != nullptr) {
+        // Later, not now: a tap on the button may be what changed the state.
+        _shown->hide();
+        _shown->deleteLater();
+        _shown = nullptr;
+    }
     if (view.kind == SyncIndicatorKind::hidden) {
         setVisible(false);
         return;
