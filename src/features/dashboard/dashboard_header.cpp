@@ -137,6 +137,11 @@ ui::Glyph shortcutGlyph(ShortcutKind kind)
     return ui::glyphs::add;
 }
 
+ui::GlyphIcon *icon(ui::Glyph glyph, int size)
+{
+    return new ui::GlyphIcon(glyph, size, &app::ColorScheme::onSurfaceVariant);
+}
+
 void paintPanel(QWidget *widget, const QColor &color)
 {
     QPainter painter(widget);
@@ -148,33 +153,9 @@ void paintPanel(QWidget *widget, const QColor &color)
 
 }  // namespace
 
-TintedGlyph::TintedGlyph(ui::Glyph glyph, int size, QWidget *parent) : QWidget(parent), _glyph(glyph), _size(size)
-{
-    setFixedSize(size + 4, size + 4);
-}
-
-void TintedGlyph::setColor(std::optional<QColor> color)
-{
-    _color = std::move(color);
-    update();
-}
-
-void TintedGlyph::setColorRole(ui::ColorRole role)
-{
-    _role = role;
-    _color.reset();
-    update();
-}
-
-void TintedGlyph::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    ui::paintGlyph(painter, QRectF(rect()), _glyph, _color.value_or(ui::themeOf(this).colors.*_role), _size);
-}
-
 MonthFigure::MonthFigure(const QString &label, ui::Glyph glyph, QWidget *parent)
     : QWidget(parent),
-      _icon(new TintedGlyph(glyph, 20)),
+      _icon(icon(glyph, 20)),
       _label(new ui::Label(label, &app::TextTheme::labelMedium)),
       _amount(new ui::MoneyText(0, {.font = app::styled(ui::themeOf(nullptr).text.titleSmall, QFont::DemiBold)}))
 {
@@ -197,7 +178,7 @@ void MonthFigure::setCents(qint64 cents)
 
 void MonthFigure::applyColors(const QColor &onHeader)
 {
-    _icon->setColor(onHeader);
+    _icon->setCustomColor(onHeader);
     _label->setCustomColor(onHeader);
     _amount->setColor(onHeader);
     _veil = withAlpha(onHeader, 0.14);
@@ -234,7 +215,7 @@ BankHeader::BankHeader(QWidget *parent) : QWidget(parent)
     auto *forecastLine = new QWidget;
     auto *flow = new ui::FlowLayout(forecastLine, 0, 2);
     flow->setContentsMargins(0, 0, 0, 0);
-    _trend = new TintedGlyph(dashboard_glyphs::trendingFlat, 18);
+    _trend = icon(dashboard_glyphs::trendingFlat, 18);
     flow->addWidget(_trend);
     _forecastCaption = new ui::Label(QStringLiteral("Previsão para o fim do mês: "), &app::TextTheme::bodyMedium);
     flow->addWidget(_forecastCaption);
@@ -279,7 +260,7 @@ QWidget *BankHeader::buildTopRow()
     _title->setFontRole(&app::TextTheme::titleMedium, QFont::DemiBold);
     _title->setElided(true);
     first->addWidget(_title, 0);
-    _expand = new TintedGlyph(ui::glyphs::expandMore, 18);
+    _expand = icon(ui::glyphs::expandMore, 18);
     first->addWidget(_expand);
     first->addStretch(1);
     lines->addLayout(first);
@@ -345,11 +326,11 @@ void BankHeader::applyColors()
     const QColor onHeader = ui::themeOf(this).finance.onHeader;
     const QColor secondary = withAlpha(onHeader, 0.82);
     _title->setCustomColor(onHeader);
-    _expand->setColor(onHeader);
+    _expand->setCustomColor(onHeader);
     _date->setCustomColor(secondary);
     _totalCaption->setCustomColor(secondary);
     _total->setColor(onHeader);
-    _trend->setColor(onHeader);
+    _trend->setCustomColor(onHeader);
     _forecastCaption->setCustomColor(secondary);
     _forecast->setColor(onHeader);
     _income->applyColors(onHeader);
@@ -401,9 +382,9 @@ void ShortcutRow::setShortcuts(const QList<Shortcut> &shortcuts)
 DueSoonBanner::DueSoonBanner(DueSoonView view, QWidget *parent)
     : QWidget(parent),
       _view(std::move(view)),
-      _bell(new TintedGlyph(dashboard_glyphs::notificationsActive, 22)),
+      _bell(icon(dashboard_glyphs::notificationsActive, 22)),
       _text(new ui::Label(_view.text, &app::TextTheme::bodyMedium)),
-      _chevron(new TintedGlyph(ui::glyphs::chevronRight, 22))
+      _chevron(icon(ui::glyphs::chevronRight, 22))
 {
     setObjectName(QStringLiteral("dueSoonBanner"));
     setCursor(Qt::PointingHandCursor);
@@ -432,9 +413,9 @@ void DueSoonBanner::applyColors()
 {
     const app::ColorScheme &colors = ui::themeOf(this).colors;
     const QColor content = _view.overdue ? colors.onErrorContainer : colors.onSecondaryContainer;
-    _bell->setColor(content);
+    _bell->setCustomColor(content);
     _text->setCustomColor(content);
-    _chevron->setColor(content);
+    _chevron->setCustomColor(content);
     update();
 }
 
@@ -462,7 +443,7 @@ void DueSoonBanner::keyPressEvent(QKeyEvent *event)
 
 BackupReminder::BackupReminder(std::optional<qint64> days, QWidget *parent)
     : QWidget(parent),
-      _icon(new TintedGlyph(ui::glyphs::backup, 24)),
+      _icon(icon(ui::glyphs::backup, 24)),
       _title(new ui::Label(backupReminderTitle(days), &app::TextTheme::bodyLarge)),
       _message(new ui::Label(QStringLiteral("Os dados ficam só neste aparelho. Um backup evita perdê-los."),
                              &app::TextTheme::bodyMedium)),
@@ -502,7 +483,7 @@ bool BackupReminder::event(QEvent *event)
 void BackupReminder::applyColors()
 {
     const QColor content = ui::themeOf(this).colors.onTertiaryContainer;
-    _icon->setColor(content);
+    _icon->setCustomColor(content);
     _title->setCustomColor(content);
     _message->setCustomColor(content);
     _button->setContentColor(content);

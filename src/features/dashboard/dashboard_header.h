@@ -2,6 +2,7 @@
 
 #include "features/dashboard/dashboard_view_model.h"
 #include "shared/icons/glyph.h"
+#include "shared/ui/glyph_icon.h"
 #include "shared/ui/theme_access.h"
 
 #include <QColor>
@@ -23,27 +24,6 @@ class MoneyText;
 
 namespace vorlek::features {
 
-// A pictogram in one colour: a fixed one, or a role of the theme read at paint time.
-class TintedGlyph : public QWidget {
-    Q_OBJECT
-
-public:
-    TintedGlyph(ui::Glyph glyph, int size, QWidget *parent = nullptr);
-
-    void setColor(std::optional<QColor> color);
-    void setColorRole(ui::ColorRole role);
-    ui::Glyph glyph() const { return _glyph; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    ui::Glyph _glyph;
-    int _size;
-    std::optional<QColor> _color;
-    ui::ColorRole _role = &app::ColorScheme::onSurfaceVariant;
-};
-
 // One month figure of the header: an icon beside its label and amount, on a light veil of the
 // header's text colour.
 class MonthFigure : public QWidget {
@@ -60,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TintedGlyph *_icon;
+    ui::GlyphIcon *_icon;
     ui::Label *_label;
     ui::MoneyText *_amount;
     QColor _veil;
@@ -104,11 +84,11 @@ private:
     std::optional<ProfileInfo> _profile;
     QHBoxLayout *_buttons = nullptr;
     ui::Label *_title = nullptr;
-    TintedGlyph *_expand = nullptr;
+    ui::GlyphIcon *_expand = nullptr;
     ui::Label *_date = nullptr;
     ui::Label *_totalCaption = nullptr;
     ui::AnimatedMoney *_total = nullptr;
-    TintedGlyph *_trend = nullptr;
+    ui::GlyphIcon *_trend = nullptr;
     ui::Label *_forecastCaption = nullptr;
     ui::MoneyText *_forecast = nullptr;
     MonthFigure *_income = nullptr;
@@ -159,9 +139,9 @@ private:
     void applyColors();
 
     DueSoonView _view;
-    TintedGlyph *_bell;
+    ui::GlyphIcon *_bell;
     ui::Label *_text;
-    TintedGlyph *_chevron;
+    ui::GlyphIcon *_chevron;
 };
 
 // The reminder that the profile's last backup is old or missing, with "Fazer backup".
@@ -183,7 +163,7 @@ protected:
 private:
     void applyColors();
 
-    TintedGlyph *_icon;
+    ui::GlyphIcon *_icon;
     ui::Label *_title;
     ui::Label *_message;
     ui::Button *_button;

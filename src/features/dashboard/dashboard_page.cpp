@@ -14,6 +14,7 @@
 #include "features/dashboard/dashboard_glyphs.h"
 #include "features/dashboard/dashboard_header.h"
 #include "features/planning/goal_card.h"
+#include "features/sync/sync_indicator.h"
 #include "features/planning/planning_view_model.h"
 #include "features/transactions/transaction_form.h"
 #include "features/transactions/transaction_tile.h"
@@ -120,8 +121,9 @@ QWidget *alertRow(const BudgetAlert &alert, const app::Theme &theme)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
-    auto *icon = new TintedGlyph(alert.level == BudgetLevel::exceeded ? dashboard_glyphs::error : dashboard_glyphs::warningAmber, 24);
-    icon->setColor(color);
+    auto *icon = new ui::GlyphIcon(alert.level == BudgetLevel::exceeded ? dashboard_glyphs::error : dashboard_glyphs::warningAmber,
+                                   24, &app::ColorScheme::error);
+    icon->setCustomColor(color);
     layout->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
@@ -217,6 +219,7 @@ DashboardPage::DashboardPage(app::AppContext &context, QWidget *parent)
     column->addStretch(1);
     _scroll->setWidget(page);
 
+    placeSyncIndicator();
     connect(_header, &BankHeader::profileRequested, this, &DashboardPage::openProfileSwitcher);
     connect(_header, &BankHeader::lockRequested, this, &DashboardPage::lockNow);
     connect(_shortcuts, &ShortcutRow::activated, this, &DashboardPage::runShortcut);
@@ -245,8 +248,25 @@ bool DashboardPage::event(QEvent *event)
     // The budget alerts take their colours from the theme when built.
     if (ui::isThemeChange(event)) {
         _scheduler->schedule();
+        placeSyncIndicator();
     }
     return QWidget::event(event);
+}
+
+void DashboardPage::placeSyncIndicator()
+{
+    // The indicator takes its colour once; a theme with another header text colour needs a new one.
+    const QColor color = ui::themeOf(this).finance.onHeader;
+    if (_syncColor == color) {
+        return;
+    }
+    _syncColor = color;
+    try {
+        _header->setSyncIndicator(new SyncIndicator(_context, color));
+    } catch (...) {
+        // A run without cloud sync: the header has no sync button.
+        _header->setSyncIndicator(nullptr);
+    }
 }
 
 void DashboardPage::resizeEvent(QResizeEvent *event)

@@ -59,6 +59,7 @@ private:
     void runShortcut(const Shortcut &shortcut);
     void openProfileSwitcher();
     void lockNow();
+    void placeSyncIndicator();
 
     app::AppContext &_context;
     BillActions _billActions;
@@ -75,6 +76,7 @@ private:
     QHash<QString, Account> _accountsById;
     QHash<QString, CreditCard> _cardsById;
     QDate _today;
+    QColor _syncColor;
     bool _twoColumns = false;
 };
 
