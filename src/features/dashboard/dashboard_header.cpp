@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace vorlek::features {
@@ -40,6 +39,9 @@ class TapArea : public QAbstractButton {
 public:
     explicit TapArea(QWidget *parent = nullptr) : QAbstractButton(parent)
     {
+        // Labels inside take their text colour from the window role, as everywhere else, not
+        // from the button role a button would hand them.
+        setBackgroundRole(QPalette::Window);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -213,7 +215,7 @@ BankHeader::BankHeader(QWidget *parent) : QWidget(parent)
     column->addWidget(_total);
 
     auto *forecastLine = new QWidget;
-    auto *flow = new ui::FlowLayout(forecastLine, 0, 2);
+    auto *flow = new ui::FlowLayout(forecastLine, 4, 2);
     flow->setContentsMargins(0, 0, 0, 0);
     _trend = icon(dashboard_glyphs::trendingFlat, 18);
     flow->addWidget(_trend);
@@ -348,10 +350,8 @@ void BankHeader::paintEvent(QPaintEvent *)
     painter.setBrush(ui::themeOf(this).finance.header);
     // Square at the top, curved at the bottom: the block runs on under the window's top edge.
     const QRectF box(rect());
-    QPainterPath path;
-    path.addRoundedRect(box, headerCornerRadius, headerCornerRadius);
-    path.addRect(box.adjusted(0, 0, 0, -headerCornerRadius));
-    painter.drawPath(path.simplified());
+    painter.drawRoundedRect(box, headerCornerRadius, headerCornerRadius);
+    painter.drawRect(box.adjusted(0, 0, 0, -headerCornerRadius));
 }
 
 ShortcutRow::ShortcutRow(QWidget *parent) : QWidget(parent), _row(new QHBoxLayout(this))
