@@ -165,3 +165,15 @@ TEST_F(DashboardScreenTest, DueSoonBannerOpensTheEntriesWithBillsAndCardsOff)
         return shown != nullptr && shown->view().path == QStringLiteral("/cards");
     }));
 }
+
+TEST_F(DashboardScreenTest, TwoColumnsFromExactly840Pixels)
+{
+    DashboardPage *dashboard = open(840);
+    EXPECT_TRUE(dashboard->isTwoColumn());
+    host.resize(839, 900);
+    dashboard->resize(host.size());
+    ASSERT_TRUE(waitFor([dashboard] {
+        dashboard->flush();
+        return !dashboard->isTwoColumn();
+    }));
+}
