@@ -2,6 +2,7 @@
 // the values its providers hold (balances, forecast, invoices and progress already computed),
 // which must fit in one frame (16 ms).
 #include "core/dates.h"
+#include "data/repositories/settings_keys.h"
 #include "domain/balances.h"
 #include "domain/budget_progress.h"
 #include "domain/card_invoices.h"
@@ -58,7 +59,9 @@ features::DashboardInputs largeProfile(int count)
 {
     features::DashboardInputs inputs;
     inputs.now = DateTime::fromLocal(today, QTime(19, 0));
-    inputs.preferences = AppPreferences::fromMap({{QStringLiteral("modules"), QStringLiteral("[\"bills\",\"cards\",\"goals\",\"budget\"]")}});
+    inputs.preferences = AppPreferences::fromMap(
+        {{SettingsKeys::modules.toString(),
+          modulesText({AppModule::bills, AppModule::cards, AppModule::goals, AppModule::budget})}});
     for (int i = 0; i < 2; ++i) {
         CreditCard card;
         card.id = QStringLiteral("card") + QString::number(i);
