@@ -8,6 +8,7 @@
 #include "shared/ui/list_tile.h"
 #include "app/pages/app_context.h"
 #include "app/providers/ledger_providers.h"
+#include "app/providers/settings_providers.h"
 #include "features/accounts/accounts_routes.h"
 #include "shared/ui/modal_overlay.h"
 #include "features/bills/bills_page.h"
@@ -431,6 +432,32 @@ QCoro::Task<int> renderBillViews(QWidget &root, QDir out, QSize size, bool dark)
     co_return failures;
 }
 
+// The dashboard with each optional module turned off in turn, then with all of them on again.
+QCoro::Task<int> renderDashboardModules(QWidget &root, QDir out, QSize size, bool dark)
+{
+    app::AppContext *context = app::contextOf(visible<app::AppShell>(root));
+    if (context == nullptr) {
+        co_return 1;
+    }
+    const auto settings = context->container.read(app::settingsRepoProvider);
+    const QList<AppModule> all{AppModule::bills, AppModule::cards, AppModule::goals, AppModule::budget};
+    const std::pair<AppModule, const char *> modules[] = {
+        {AppModule::bills, "/home/no-bills"}, {AppModule::cards, "/home/no-cards"},
+        {AppModule::goals, "/home/no-goals"}, {AppModule::budget, "/home/no-budget"}};
+    context->router.go(QStringLiteral("/home"));
+    int failures = 0;
+    for (const auto &[module, shot] : modules) {
+        QList<AppModule> on = all;
+        on.removeAll(module);
+        co_await settings->setModules(on);
+        failures += co_await save(root, out, QString::fromLatin1(shot), size, dark);
+    }
+    co_await settings->setModules({});
+    failures += co_await save(root, out, QStringLiteral("/home/no-modules"), size, dark);
+    co_await settings->setModules(all);
+    co_return failures;
+}
+
 QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
 {
     ToolHost host;
@@ -458,6 +485,7 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
     failures += co_await renderCardScreens(rootWidget, out, size, dark);
 
     failures += co_await renderBillViews(*root, out, size, dark);
+    failures += co_await renderDashboardModules(*root, out, size, dark);
     co_return failures;
 }
 

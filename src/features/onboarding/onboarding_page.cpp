@@ -315,7 +315,7 @@ QWidget *OnboardingPage::pinStep()
     card->setColor(colors.tertiaryContainer);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0, Qt::AlignTop);
+    row->addWidget(new ui::GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0, Qt::AlignTop);
     auto *text = new ui::Label(
         QStringLiteral("Importante: se você esquecer o PIN, não há como recuperá-lo. A única saída será apagar os "
                        "dados deste aparelho e restaurar um backup. Por isso, faça backups com frequência."),
@@ -333,7 +333,7 @@ QWidget *OnboardingPage::pinStep()
         restoreCard->setColor(colors.secondaryContainer);
         auto *restoreRow = new QHBoxLayout;
         restoreRow->setSpacing(12);
-        restoreRow->addWidget(new GlyphIcon(onboarding_glyphs::restore, 22, &app::ColorScheme::onSecondaryContainer, restoreCard), 0, Qt::AlignTop);
+        restoreRow->addWidget(new ui::GlyphIcon(onboarding_glyphs::restore, 22, &app::ColorScheme::onSecondaryContainer, restoreCard), 0, Qt::AlignTop);
         auto *restoreTexts = new QVBoxLayout;
         restoreTexts->addWidget(new ui::Label(QStringLiteral("Restaurando \"") + restoring->profileName() + u'"',
             &app::TextTheme::titleSmall, &app::ColorScheme::onSecondaryContainer, restoreCard));

@@ -22,25 +22,12 @@ constexpr int radioBox = 24;
 
 }  // namespace
 
-GlyphIcon::GlyphIcon(ui::Glyph glyph, int size, ui::ColorRole color, QWidget *parent)
-    : QWidget(parent), _glyph(glyph), _size(size), _color(color)
-{
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void GlyphIcon::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    ui::paintGlyph(painter, QRectF(rect()), _glyph, ui::themeOf(this).colors.*_color, _size);
-}
-
 Bullet::Bullet(ui::Glyph glyph, const QString &text, QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(14);
-    row->addWidget(new GlyphIcon(glyph, 22, &app::ColorScheme::primary, this), 0, Qt::AlignTop);
+    row->addWidget(new ui::GlyphIcon(glyph, 22, &app::ColorScheme::primary, this), 0, Qt::AlignTop);
     auto *line = new ui::Label(text, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurface, this);
     line->setWordWrap(true);
     row->addWidget(line, 1);

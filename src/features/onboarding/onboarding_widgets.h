@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/icons/glyph.h"
+#include "shared/ui/glyph_icon.h"
 #include "shared/ui/theme_access.h"
 
 #include <QAbstractButton>
@@ -16,22 +17,6 @@ class TextField;
 }  // namespace vorlek::ui
 
 namespace vorlek::features {
-
-// One pictogram of the icon font in a colour role, kept in step with the theme.
-class GlyphIcon : public QWidget {
-    Q_OBJECT
-
-public:
-    GlyphIcon(ui::Glyph glyph, int size, ui::ColorRole color, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    ui::Glyph _glyph;
-    int _size;
-    ui::ColorRole _color;
-};
 
 // One line of text behind an icon in the primary colour.
 class Bullet : public QWidget {

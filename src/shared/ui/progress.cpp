@@ -88,13 +88,25 @@ void ProgressIndicator::paintLinear(QPainter &painter) const
     painter.drawRoundedRect(QRectF(track.width() * start, track.top(), track.width() * (end - start), 4), 2, 2);
 }
 
+void ProgressIndicator::setStroke(qreal stroke)
+{
+    _stroke = stroke;
+    update();
+}
+
+void ProgressIndicator::setColor(std::optional<QColor> color)
+{
+    _color = std::move(color);
+    update();
+}
+
 void ProgressIndicator::paintCircular(QPainter &painter) const
 {
     const app::ColorScheme &c = themeOf(this).colors;
-    const qreal stroke = 4;
+    const qreal stroke = _stroke;
     const qreal side = std::min(width(), height()) - stroke;
     const QRectF ring((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-    QPen pen(c.primary, stroke);
+    QPen pen(_color.value_or(c.primary), stroke);
     pen.setCapStyle(Qt::RoundCap);
     if (_value) {
         painter.setPen(QPen(c.surfaceContainerHighest, stroke));

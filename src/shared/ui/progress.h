@@ -20,6 +20,9 @@ public:
     void setValue(std::optional<double> value);
     std::optional<double> value() const { return _value; }
     void setDiameter(int diameter);
+    // The ring's stroke (4 by default) and its colour (the primary colour by default).
+    void setStroke(qreal stroke);
+    void setColor(std::optional<QColor> color);
 
     QSize sizeHint() const override;
 
@@ -35,6 +38,8 @@ private:
     Shape _shape;
     std::optional<double> _value;
     int _diameter = 40;
+    qreal _stroke = 4;
+    std::optional<QColor> _color;
     QVariantAnimation _spin;
 };
 

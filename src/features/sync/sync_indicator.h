@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/pages/app_context.h"
+#include "app/providers/provider_container.h"
+
+#include <QColor>
+#include <QWidget>
+
+namespace vorlek::features {
+
+// The dashboard header's sync button: nothing without a link, a ring while syncing, else an
+// icon whose tap signs in again or opens the sync screen. Drawn in the header's text colour.
+class SyncIndicator : public QWidget {
+    Q_OBJECT
+public:
+    SyncIndicator(app::AppContext &context, QColor color, QWidget *parent = nullptr);
+
+private:
+    void render();
+
+    app::AppContext &_context;
+    QColor _color;
+    QWidget *_shown = nullptr;
+    app::ProviderSubscription _link;
+    app::ProviderSubscription _activity;
+};
+
+}  // namespace vorlek::features
