@@ -1,6 +1,6 @@
 #include "features/dashboard/dashboard_page.h"
 
-#include "app/detached_task.h"
+#include "shared/ui/detached_task.h"
 #include "app/providers/data_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"

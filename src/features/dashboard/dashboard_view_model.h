@@ -3,7 +3,7 @@
 // header's lines and figures, the shortcuts, the banners and the six sections. No widget here.
 
 #include "core/date_time.h"
-#include "data/database/records.h"
+#include "domain/records.h"
 #include "data/repositories/app_preferences.h"
 #include "data/vault/profile_info.h"
 #include "domain/balances.h"
