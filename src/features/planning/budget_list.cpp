@@ -106,7 +106,7 @@ void paintRun(QPainter &painter, int left, int top, int height, const QList<std:
 }
 
 void paintBudgetRow(QPainter &painter, const QRect &band, const ui::ListRow &row, const app::Theme &theme,
-                    bool hidden)
+                    bool hidden, bool listStacked)
 {
     const auto figures = row.extra.value<BudgetRowFigures>();
     const QColor levelColor = budgetColor(theme, figures.level);
@@ -139,7 +139,8 @@ void paintBudgetRow(QPainter &painter, const QRect &band, const ui::ListRow &row
     const QColor plain = theme.colors.onSurface;
     const QColor muted = theme.colors.onSurfaceVariant;
     paintRun(painter, left, top, lineHeight, {{line.spent, plain}, {QStringLiteral(" de "), muted}, {line.limit, plain}});
-    if (stacked(line, width)) {
+    // When one row needs two lines every row takes them, so that the rows read alike.
+    if (listStacked || stacked(line, width)) {
         top += lineHeight + 2;
     }
     const int restLeft = left + width - line.restPartWidth();
@@ -166,7 +167,8 @@ void BudgetRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                          && ui::showsFocusRing(view);
     ui::paintStateLayer(*painter, shape, theme.colors.onSurface, (option.state & QStyle::State_MouseOver) != 0,
                         view != nullptr && view->pressedIndex() == index, focused);
-    paintBudgetRow(*painter, band, row, theme, view != nullptr && view->hidesValues());
+    const bool listStacked = view != nullptr && view->rowHeight() == budgetRowHeight(theme, true);
+    paintBudgetRow(*painter, band, row, theme, view != nullptr && view->hidesValues(), listStacked);
     painter->restore();
 }
 

@@ -163,7 +163,7 @@ public:
 protected:
     bool event(QEvent *event) override
     {
-        if (ui::isThemeChange(event)) {
+        if (ui::asksForTheme(event)) {
             _monthBar->setColor(budgetColor(ui::themeOf(this), _monthLevel));
         }
         return QWidget::event(event);
@@ -255,7 +255,7 @@ public:
 protected:
     bool event(QEvent *event) override
     {
-        if (ui::isThemeChange(event)) {
+        if (ui::asksForTheme(event)) {
             paintIcon();
         }
         return QWidget::event(event);
