@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 
 namespace vorlek {
@@ -185,19 +186,38 @@ void balanceHistoryOfAYear(benchmark::State &state)
 }
 BENCHMARK(balanceHistoryOfAYear)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Everything the reports screen recomputes when its period changes, per period; one frame is
-// the budget (16 ms).
+// Everything the reports screen recomputes when its period changes, per period, over the
+// ledger that the screen keeps while the lists stay the same; one frame is the budget (16 ms).
 void reportsOfOnePeriod(benchmark::State &state)
 {
     const Profile profile = generateProfile(100000, 3, 42);
+    const ReportLedger ledger(profile.transactions, profile.accounts);
     const auto period = features::reportPeriods[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(features::periodLabel(period).toStdString());
     for (auto _ : state) {
         const features::ReportRange range = features::reportRange(period, today);
-        benchmark::DoNotOptimize(features::reportFigures(profile.transactions, profile.accounts, range));
+        benchmark::DoNotOptimize(features::reportFigures(ledger, range));
     }
 }
 BENCHMARK(reportsOfOnePeriod)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// What an edit costs the open reports screen: a new ledger over the new list, in the order the
+// transactions provider gives it (newest date first), then the figures of the widest period.
+// Second argument as in allDerivedFigures.
+void reportsAfterAnEdit(benchmark::State &state)
+{
+    Profile profile = generateProfile(static_cast<int>(state.range(0)), 3, 42, state.range(1) != 0);
+    std::stable_sort(profile.transactions.begin(), profile.transactions.end(),
+                     [](const TransactionRecord &a, const TransactionRecord &b) { return a.date > b.date; });
+    const features::ReportRange range = features::reportRange(features::ReportPeriod::twelve, today);
+    for (auto _ : state) {
+        profile.transactions.last().amountCents += 1;
+        const ReportLedger ledger(profile.transactions, profile.accounts);
+        benchmark::DoNotOptimize(features::reportFigures(ledger, range));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(reportsAfterAnEdit)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,17 @@
 #pragma once
 
 #include "domain/records.h"
+#include "domain/balances.h"
+#include "domain/cents_by_id.h"
 
 #include <QDate>
 #include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace vorlek {
 
@@ -34,5 +42,51 @@ QList<MonthTotals> monthlyTotals(const QList<TransactionRecord> &transactions, c
 // they stand now: an account archived today is left out of every point.
 QList<MonthBalance> balanceHistory(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
                                    const QList<QDate> &monthStarts);
+
+// A profile's transactions laid out for date-range figures: the effective rows sorted by day
+// with running sums of their income, expense and effect on the total balance, and the spending
+// rows with a small category number each. A range's totals then come from two binary searches,
+// and its spending from one walk over the rows of that range only. Built once per change of the
+// lists; every figure equals the plain rule of the same name.
+class ReportLedger {
+public:
+    ReportLedger() = default;
+    ReportLedger(const QList<TransactionRecord> &transactions, const QList<Account> &accounts);
+
+    PeriodSummary periodSummary(QStringView first, QStringView last) const;
+    CentsById spendingByCategory(QStringView first, QStringView last) const;
+    QList<MonthTotals> monthlyTotals(const QList<QDate> &monthStarts) const;
+    QList<MonthBalance> balanceHistory(const QList<QDate> &monthStarts) const;
+
+private:
+    // One spending row: a purchase adds, a card refund subtracts. `position` is its place in
+    // the given list, which orders the categories as the plain rule meets them.
+    struct Spending {
+        std::int32_t day = 0;
+        std::int32_t category = 0;
+        std::int32_t position = 0;
+        qint64 cents = 0;
+    };
+
+    // Rows of [first, last]: indexes into the sorted days.
+    std::pair<std::size_t, std::size_t> rowsOf(std::int32_t first, std::int32_t last) const;
+    std::size_t rowsUpTo(std::int32_t last) const;
+
+    // The lists themselves (shared, not copied) serve a date text that is not "dddd-dd-dd",
+    // among the rows or asked for: the plain rules then compare the texts as they are.
+    QList<TransactionRecord> _transactions;
+    QList<Account> _accounts;
+    bool _irregular = false;
+
+    std::vector<std::int32_t> _days;
+    // Running sums, one more than the rows (the first is 0), as unsigned so that a partial sum
+    // may wrap while a difference of two still comes out exact.
+    std::vector<std::uint64_t> _income{0};
+    std::vector<std::uint64_t> _expense{0};
+    std::vector<std::uint64_t> _totalEffect{0};
+    std::vector<Spending> _spending;
+    QList<QString> _categories;
+    qint64 _initialTotal = 0;
+};
 
 }  // namespace vorlek

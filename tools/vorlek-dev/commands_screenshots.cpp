@@ -31,6 +31,7 @@
 #include "platform/fake/notifications_fake.h"
 #include "platform/fake/system_theme_fake.h"
 #include "features/onboarding/onboarding_widgets.h"
+#include "shared/display/money_text.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/button.h"
 #include "shared/ui/form_panel.h"
@@ -478,6 +479,18 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
         failures += co_await save(*root, out, route, size, dark);
         if (route == QStringLiteral("/planning")) {
             failures += co_await renderPlanningForms(*root, out, size, dark);
+        }
+        // The screens whose figures follow the hide-values button, once more with it on.
+        if (route == QStringLiteral("/planning") || route == QStringLiteral("/reports")) {
+            if (auto *hide = visible<ui::HideValuesButton>(*root)) {
+                hide->click();
+                failures += co_await save(*root, out, route + QStringLiteral("/hidden"), size, dark);
+                if (auto *planning = visible<features::PlanningPage>(*root)) {
+                    planning->selectTab(0);
+                    failures += co_await save(*root, out, QStringLiteral("/planning/budget-hidden"), size, dark);
+                }
+                hide->click();
+            }
         }
     }
     failures += co_await renderBackupDialogs(rootWidget, out, size, dark);

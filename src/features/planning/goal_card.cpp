@@ -27,76 +27,99 @@
 
 namespace vorlek::features {
 
-namespace {
-
-QWidget *savedOfTarget(const GoalProgress &progress)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *saved = new ui::MoneyText(progress.savedCents);
-    saved->setFont(app::styled(saved->font(), 700));
-    layout->addWidget(saved);
-    layout->addWidget(new ui::Label(QStringLiteral(" de "), &app::TextTheme::bodyMedium,
-                                    &app::ColorScheme::onSurfaceVariant));
-    layout->addWidget(new ui::MoneyText(progress.goal.targetCents));
-    layout->addStretch();
-    return row;
-}
-
-}  // namespace
-
 GoalCard::GoalCard(GoalProgress progress, bool compact, QWidget *parent)
-    : ui::Card(parent), _progress(std::move(progress)), _status(new ui::Label({}, &app::TextTheme::bodySmall)),
+    : ui::Card(parent), _progress(std::move(progress)), _top(new QHBoxLayout), _layout(body()),
+      _name(new ui::Label({}, &app::TextTheme::titleMedium)), _saved(new ui::MoneyText(0)), _target(new ui::MoneyText(0)),
+      _percent(new ui::Label({}, &app::TextTheme::titleMedium)), _bar(new ui::LevelBar(0, Qt::transparent)), _status(new ui::Label({}, &app::TextTheme::bodySmall)),
       _follower(new ui::HideValuesFollower(this))
 {
     setObjectName(QStringLiteral("goalCard"));
     setClickable(true);
-    const QColor color = QColor::fromRgba(_progress.goal.color);
-    auto *layout = body();
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(10);
+    _layout->setContentsMargins(16, 16, 16, 16);
+    _layout->setSpacing(10);
 
-    auto *top = new QHBoxLayout;
-    top->setSpacing(12);
-    top->addWidget(ui::EntityAvatar::fromKey(_progress.goal.color, _progress.goal.icon, 40));
+    _top->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *name = new ui::Label(_progress.goal.name, &app::TextTheme::titleMedium);
-    name->setElided(true);
-    texts->addWidget(name);
-    texts->addWidget(savedOfTarget(_progress));
-    top->addLayout(texts, 1);
-    auto *percent = new ui::Label(goalPercentText(_progress), &app::TextTheme::titleMedium);
-    percent->setObjectName(QStringLiteral("goalPercent"));
-    percent->setFontRole(&app::TextTheme::titleMedium, 700);
-    percent->setCustomColor(color);
-    top->addWidget(percent);
-    layout->addLayout(top);
+    _name->setElided(true);
+    texts->addWidget(_name);
+    auto *amounts = new QHBoxLayout;
+    amounts->setContentsMargins(0, 0, 0, 0);
+    amounts->setSpacing(0);
+    _saved->setFont(app::styled(_saved->font(), 700));
+    amounts->addWidget(_saved);
+    amounts->addWidget(new ui::Label(QStringLiteral(" de "), &app::TextTheme::bodyMedium,
+                                     &app::ColorScheme::onSurfaceVariant));
+    amounts->addWidget(_target);
+    amounts->addStretch();
+    texts->addLayout(amounts);
+    _top->addLayout(texts, 1);
+    _percent->setObjectName(QStringLiteral("goalPercent"));
+    _percent->setFontRole(&app::TextTheme::titleMedium, 700);
+    _top->addWidget(_percent);
+    _layout->addLayout(_top);
+    _layout->addWidget(_bar);
 
-    layout->addWidget(new ui::LevelBar(_progress.ratio(), color));
     _status->setObjectName(QStringLiteral("goalStatus"));
     _status->setWordWrap(true);
-    layout->addWidget(_status);
-    refreshStatus();
+    _layout->addWidget(_status);
     connect(_follower, &ui::HideValuesFollower::changed, this, &GoalCard::refreshStatus);
 
     if (!compact && !_progress.goal.archived) {
         auto *buttons = new QHBoxLayout;
         auto *deposit = new ui::Button(QStringLiteral("Guardar"), ui::Button::Variant::tonal);
         deposit->setGlyph(ui::glyphs::add);
-        auto *withdraw = new ui::Button(QStringLiteral("Retirar"), ui::Button::Variant::text);
-        withdraw->setGlyph(planning_glyphs::remove);
-        withdraw->setEnabled(_progress.savedCents >= 1);
+        _withdraw = new ui::Button(QStringLiteral("Retirar"), ui::Button::Variant::text);
+        _withdraw->setGlyph(planning_glyphs::remove);
         buttons->addWidget(deposit);
-        buttons->addWidget(withdraw);
+        buttons->addWidget(_withdraw);
         buttons->addStretch();
-        layout->addLayout(buttons);
+        _layout->addLayout(buttons);
         connect(deposit, &ui::Button::clicked, this, [this] { openEntryForm(this, _progress.goal, true); });
-        connect(withdraw, &ui::Button::clicked, this, [this] { openEntryForm(this, _progress.goal, false); });
+        connect(_withdraw, &ui::Button::clicked, this, [this] { openEntryForm(this, _progress.goal, false); });
     }
     connect(this, &ui::Card::clicked, this, [this] { openGoalDetail(this, _progress.goal.id); });
+    placeColouredParts();
+    refreshFigures();
+}
+
+void GoalCard::setProgress(GoalProgress progress)
+{
+    const bool recolour = progress.goal.color != _progress.goal.color || progress.goal.icon != _progress.goal.icon;
+    _progress = std::move(progress);
+    if (recolour) {
+        placeColouredParts();
+    }
+    refreshFigures();
+}
+
+void GoalCard::placeColouredParts()
+{
+    // The avatar takes its colour and icon when made: a new one takes the old one's place.
+    auto *avatar = ui::EntityAvatar::fromKey(_progress.goal.color, _progress.goal.icon, 40);
+    if (_avatar != nullptr) {
+        _top->replaceWidget(_avatar, avatar);
+        delete _avatar;
+    } else {
+        _top->insertWidget(0, avatar);
+    }
+    _avatar = avatar;
+    const QColor color = QColor::fromRgba(_progress.goal.color);
+    _bar->setColor(color);
+    _percent->setCustomColor(color);
+}
+
+void GoalCard::refreshFigures()
+{
+    _name->setText(_progress.goal.name);
+    _saved->setCents(_progress.savedCents);
+    _target->setCents(_progress.goal.targetCents);
+    _percent->setText(goalPercentText(_progress));
+    _bar->setValue(_progress.ratio());
+    if (_withdraw != nullptr) {
+        _withdraw->setEnabled(_progress.savedCents >= 1);
+    }
+    refreshStatus();
 }
 
 void GoalCard::refreshStatus()

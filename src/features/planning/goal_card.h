@@ -11,10 +11,15 @@ class ProviderWatcher;
 }  // namespace vorlek::app
 
 namespace vorlek::ui {
+class Button;
+class EntityAvatar;
 class HideValuesFollower;
 class Label;
+class LevelBar;
+class MoneyText;
 }  // namespace vorlek::ui
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace vorlek::features {
@@ -27,12 +32,27 @@ public:
     GoalCard(GoalProgress progress, bool compact, QWidget *parent = nullptr);
 
     const GoalProgress &progress() const { return _progress; }
+    // Shows the goal's new figures in the widgets it has. The buttons depend on the archived
+    // flag: a goal archived or reactivated needs a new card (`fits` says so).
+    void setProgress(GoalProgress progress);
+    bool fits(const GoalProgress &progress) const { return progress.goal.archived == _progress.goal.archived; }
 
 private:
+    void refreshFigures();
     void refreshStatus();
+    void placeColouredParts();
 
     GoalProgress _progress;
+    QHBoxLayout *_top;
+    QVBoxLayout *_layout;
+    ui::EntityAvatar *_avatar = nullptr;
+    ui::Label *_name;
+    ui::MoneyText *_saved;
+    ui::MoneyText *_target;
+    ui::Label *_percent;
+    ui::LevelBar *_bar;
     ui::Label *_status;
+    ui::Button *_withdraw = nullptr;
     ui::HideValuesFollower *_follower;
 };
 

@@ -6,6 +6,7 @@
 #include "app/providers/run_providers.h"
 #include "app/providers/settings_providers.h"
 #include "core/dates.h"
+#include "features/planning/budget_list.h"
 #include "features/planning/goal_card.h"
 #include "features/planning/planning_forms.h"
 #include "features/planning/planning_glyphs.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace vorlek::features {
@@ -48,103 +50,251 @@ ui::Label *note(const QString &text)
     return label;
 }
 
-QWidget *spentOfLimit(qint64 spent, qint64 limit, const QString &between, bool boldSpent)
+ui::Button *filledAdd(const QString &label)
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *spentText = new ui::MoneyText(spent);
-    if (boldSpent) {
-        spentText->setFont(app::styled(spentText->font(), 700));
-    }
-    layout->addWidget(spentText);
-    layout->addWidget(new ui::Label(between, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant));
-    layout->addWidget(new ui::MoneyText(limit));
-    return row;
+    auto *button = new ui::Button(label);
+    button->setGlyph(ui::glyphs::add);
+    return button;
 }
 
-// One budget: its category, the share of its limit used, the bar and what is left or passed.
-class BudgetTile : public QWidget {
+// Spent (bold) "  de " limit, as money that follows the hide-values state.
+class SpentOfLimit : public QWidget {
 public:
-    BudgetTile(const BudgetProgress &progress, const std::optional<Category> &category, const app::Theme &theme)
-        : _budget(progress.budget)
+    SpentOfLimit() : _spent(new ui::MoneyText(0)), _limit(new ui::MoneyText(0))
     {
-        setObjectName(QStringLiteral("budgetTile"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        const qint64 spent = progress.spentCents;
-        const qint64 limit = progress.budget.amountCents;
-        const QColor color = budgetColor(theme, progress.level());
         auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(16, 10, 16, 10);
-        layout->setSpacing(12);
-        if (category) {
-            layout->addWidget(ui::EntityAvatar::fromKey(category->color, category->icon, 40), 0, Qt::AlignTop);
-        } else {
-            auto *icon = new QLabel;
-            icon->setPixmap(ui::glyphPixmap(ui::glyphs::labelOutline, theme.colors.onSurfaceVariant, 24,
-                                            devicePixelRatioF()));
-            icon->setFixedSize(40, 40);
-            icon->setAlignment(Qt::AlignCenter);
-            layout->addWidget(icon, 0, Qt::AlignTop);
-        }
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(6);
-        auto *title = new QHBoxLayout;
-        auto *name = new ui::Label(category ? category->name : QStringLiteral("Categoria"), &app::TextTheme::titleSmall);
-        name->setObjectName(QStringLiteral("budgetName"));
-        name->setElided(true);
-        title->addWidget(name, 1);
-        auto *percent = new ui::Label(budgetPercentText(spent, limit), &app::TextTheme::titleSmall);
-        percent->setObjectName(QStringLiteral("budgetPercent"));
-        percent->setFontRole(&app::TextTheme::titleSmall, 700);
-        percent->setCustomColor(color);
-        title->addWidget(percent);
-        texts->addLayout(title);
-        texts->addWidget(new ui::LevelBar(progress.ratio(), color));
-        auto *line = new QHBoxLayout;
-        line->addWidget(spentOfLimit(spent, limit, QStringLiteral(" de "), false));
-        line->addStretch();
-        const BudgetRemainder remainder = budgetRemainder(spent, limit);
-        auto *word = new ui::Label(remainder.word, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant);
-        auto *rest = new ui::MoneyText(remainder.cents);
-        if (remainder.passed) {
-            word->setCustomColor(color);
-            rest->setColor(color);
-        }
-        line->addWidget(word);
-        line->addWidget(rest);
-        texts->addLayout(line);
-        layout->addLayout(texts, 1);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        _spent->setObjectName(QStringLiteral("monthSpent"));
+        _spent->setFont(app::styled(_spent->font(), 700));
+        layout->addWidget(_spent);
+        layout->addWidget(new ui::Label(QStringLiteral("  de "), &app::TextTheme::bodyMedium,
+                                        &app::ColorScheme::onSurfaceVariant));
+        _limit->setObjectName(QStringLiteral("monthLimit"));
+        layout->addWidget(_limit);
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent *) override { openBudgetForm(this, _budget); }
-    void keyPressEvent(QKeyEvent *event) override
+    void setCents(qint64 spent, qint64 limit)
     {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-            openBudgetForm(this, _budget);
-            return;
-        }
-        QWidget::keyPressEvent(event);
+        _spent->setCents(spent);
+        _limit->setCents(limit);
     }
 
 private:
-    Budget _budget;
+    ui::MoneyText *_spent;
+    ui::MoneyText *_limit;
 };
+
+}  // namespace
+
+// The month's limits: its card with the totals, the painted budget rows and the note; or the
+// empty state. Made once per visit of the tab and updated in place, so scroll and selection stay.
+class BudgetTab : public QWidget {
+public:
+    explicit BudgetTab(PlanningPage *page)
+        : _stack(new QStackedLayout(this)), _list(new QWidget), _monthTitle(new ui::Label({}, &app::TextTheme::titleMedium)),
+          _totals(new SpentOfLimit), _monthBar(new ui::LevelBar(0, Qt::transparent)), _rows(new BudgetList)
+    {
+        setObjectName(QStringLiteral("budgetTab"));
+        auto *define = filledAdd(QStringLiteral("Definir limite"));
+        connect(define, &QAbstractButton::clicked, page, [page] { openBudgetForm(page, std::nullopt); });
+        _stack->addWidget(new ui::EmptyState(planning_glyphs::pieChart, QStringLiteral("Sem orçamento ainda"),
+                                             QStringLiteral("Defina quanto quer gastar por mês em cada categoria. O app "
+                                                            "avisa quando chegar em 80% e quando passar do limite."),
+                                             define));
+        auto *layout = new QVBoxLayout(_list);
+        layout->setContentsMargins(16, 8, 16, 16);
+        layout->setSpacing(12);
+        auto *month = new ui::Card;
+        auto *monthLayout = month->body();
+        monthLayout->setContentsMargins(16, 16, 16, 16);
+        monthLayout->setSpacing(8);
+        _monthTitle->setObjectName(QStringLiteral("monthTitle"));
+        monthLayout->addWidget(_monthTitle);
+        auto *spentRow = new QHBoxLayout;
+        spentRow->addWidget(new ui::Label(QStringLiteral("Gasto"), &app::TextTheme::bodyMedium,
+                                          &app::ColorScheme::onSurfaceVariant));
+        spentRow->addStretch();
+        spentRow->addWidget(_totals);
+        monthLayout->addLayout(spentRow);
+        monthLayout->addWidget(_monthBar);
+        layout->addWidget(month);
+
+        auto *rows = new ui::Card;
+        rows->body()->setContentsMargins(0, 6, 0, 6);
+        rows->body()->addWidget(_rows);
+        layout->addWidget(rows);
+        connect(_rows, &ui::RowListView::rowActivated, page, [this, page](const QString &id) {
+            if (const auto found = _budgets.constFind(id); found != _budgets.cend()) {
+                openBudgetForm(page, *found);
+            }
+        });
+        layout->addWidget(note(QStringLiteral("Contam os gastos efetivados no mês, inclusive compras no cartão (estornos "
+                                              "descontam).")));
+        layout->addStretch();
+        _stack->addWidget(_list);
+    }
+
+    void apply(const QList<BudgetProgress> &budgets, const QHash<QString, Category> &categories, QDate today)
+    {
+        if (budgets.isEmpty()) {
+            _stack->setCurrentIndex(0);
+            _rows->setRows({});
+            _budgets.clear();
+            return;
+        }
+        _budgets.clear();
+        qint64 totalSpent = 0;
+        qint64 totalLimit = 0;
+        for (const BudgetProgress &progress : budgets) {
+            totalSpent += progress.spentCents;
+            totalLimit += progress.budget.amountCents;
+            _budgets.insert(progress.budget.id, progress.budget);
+        }
+        _monthTitle->setText(monthTitle(today));
+        _totals->setCents(totalSpent, totalLimit);
+        _monthLevel = monthLevel(totalSpent, totalLimit);
+        _monthBar->setValue(monthRatio(totalSpent, totalLimit));
+        _monthBar->setColor(budgetColor(ui::themeOf(this), _monthLevel));
+        _rows->setRows(budgetRows(budgets, categories));
+        _stack->setCurrentIndex(1);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (ui::asksForTheme(event)) {
+            _monthBar->setColor(budgetColor(ui::themeOf(this), _monthLevel));
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    QStackedLayout *_stack;
+    QWidget *_list;
+    ui::Label *_monthTitle;
+    SpentOfLimit *_totals;
+    ui::LevelBar *_monthBar;
+    BudgetList *_rows;
+    BudgetLevel _monthLevel = BudgetLevel::ok;
+    QHash<QString, Budget> _budgets;
+};
+
+// The savings goals: the total card, the active goals' cards, the archived ones under their
+// header and the closing note; or the empty state. Cards are kept by goal id and updated in
+// place; only a goal that was archived or reactivated gets a new card.
+class GoalsTab : public QWidget {
+public:
+    explicit GoalsTab(PlanningPage *page)
+        : _stack(new QStackedLayout(this)), _list(new QWidget), _saved(new ui::MoneyText(0)), _active(new QVBoxLayout),
+          _archivedHeader(new ui::SectionHeader(QStringLiteral("Arquivadas"))), _archived(new QVBoxLayout)
+    {
+        setObjectName(QStringLiteral("goalsTab"));
+        auto *create = filledAdd(QStringLiteral("Criar meta"));
+        connect(create, &QAbstractButton::clicked, page, [page] { openGoalForm(page, std::nullopt); });
+        _stack->addWidget(new ui::EmptyState(ui::glyphs::savings, QStringLiteral("Nenhuma meta ainda"),
+                                             QStringLiteral("Crie caixinhas para juntar dinheiro: viagem, reserva de "
+                                                            "emergência, carro…"),
+                                             create));
+        auto *layout = new QVBoxLayout(_list);
+        layout->setContentsMargins(16, 8, 16, 16);
+        layout->setSpacing(12);
+        auto *total = new ui::Card;
+        auto *totalLayout = new QHBoxLayout;
+        total->body()->addLayout(totalLayout);
+        totalLayout->setContentsMargins(16, 14, 16, 14);
+        totalLayout->setSpacing(12);
+        _icon = new QLabel;
+        totalLayout->addWidget(_icon);
+        totalLayout->addWidget(new ui::Label(QStringLiteral("Guardado nas metas")), 1);
+        _saved->setObjectName(QStringLiteral("savedTotal"));
+        _saved->setFont(app::styled(_saved->font(), 700));
+        totalLayout->addWidget(_saved);
+        layout->addWidget(total);
+        _active->setSpacing(12);
+        layout->addLayout(_active);
+        layout->addWidget(_archivedHeader);
+        _archived->setSpacing(12);
+        layout->addLayout(_archived);
+        layout->addWidget(note(QStringLiteral("As metas não mexem no saldo das contas: elas mostram quanto do seu "
+                                              "dinheiro está separado para cada objetivo.")));
+        layout->addStretch();
+        _stack->addWidget(_list);
+        paintIcon();
+    }
+
+    void apply(const QList<GoalProgress> &goals)
+    {
+        QHash<QString, GoalCard *> kept;
+        QList<GoalCard *> active;
+        QList<GoalCard *> archived;
+        qint64 saved = 0;
+        for (const GoalProgress &progress : goals) {
+            GoalCard *card = _cards.take(progress.goal.id);
+            if (card != nullptr && card->fits(progress)) {
+                card->setProgress(progress);
+            } else {
+                delete card;
+                card = new GoalCard(progress, false);
+            }
+            kept.insert(progress.goal.id, card);
+            (progress.goal.archived ? archived : active).append(card);
+            if (!progress.goal.archived) {
+                saved += progress.savedCents;
+            }
+        }
+        qDeleteAll(_cards);
+        _cards = kept;
+        placeInOrder(_active, active);
+        placeInOrder(_archived, archived);
+        _archivedHeader->setVisible(!archived.isEmpty());
+        _saved->setCents(saved);
+        _stack->setCurrentIndex(goals.isEmpty() ? 0 : 1);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (ui::asksForTheme(event)) {
+            paintIcon();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    // Takes the cards out of the column and puts them back in the goals' order; a card that
+    // stays keeps its widget.
+    static void placeInOrder(QVBoxLayout *column, const QList<GoalCard *> &cards)
+    {
+        while (column->count() > 0) {
+            delete column->takeAt(0);
+        }
+        for (GoalCard *card : cards) {
+            column->addWidget(card);
+        }
+    }
+
+    void paintIcon()
+    {
+        _icon->setPixmap(ui::glyphPixmap(ui::glyphs::savings, ui::themeOf(this).colors.primary, 24, devicePixelRatioF()));
+    }
+
+    QStackedLayout *_stack;
+    QWidget *_list;
+    QLabel *_icon = nullptr;
+    ui::MoneyText *_saved;
+    QVBoxLayout *_active;
+    ui::SectionHeader *_archivedHeader;
+    QVBoxLayout *_archived;
+    QHash<QString, GoalCard *> _cards;
+};
+
+namespace {
 
 ui::FloatingActionButton *addButton(const QString &label)
 {
     auto *button = new ui::FloatingActionButton(ui::glyphs::add, label);
     button->setExtended(true);
-    return button;
-}
-
-ui::Button *filledAdd(const QString &label)
-{
-    auto *button = new ui::Button(label);
-    button->setGlyph(ui::glyphs::add);
     return button;
 }
 
@@ -203,6 +353,7 @@ void PlanningPage::render()
     }
     _hideValues->setVisible(!labels.isEmpty());
     if (labels.isEmpty()) {
+        _shownTab.clear();
         _page->setFloatingButton(nullptr);
         _page->showEmpty();
         return;
@@ -210,12 +361,24 @@ void PlanningPage::render()
     if (_tabs != nullptr) {
         _tabs->setCurrentIndex(_current);
     }
-    const bool budget = labels.value(_current) == QStringLiteral("Orçamento");
-    try {
-        _page->setBody(budget ? budgetTab() : goalsTab());
-    } catch (...) {
-        _page->setBody(new QWidget);
+    const QString shown = labels.value(_current);
+    if (shown != _shownTab) {
+        showTab(shown == QStringLiteral("Orçamento"));
+        _shownTab = shown;
     }
+    try {
+        applyTab();
+    } catch (...) {
+        // No open profile: the page is on its way out.
+    }
+    _page->showContent();
+}
+
+void PlanningPage::showTab(bool budget)
+{
+    _budgetTab = nullptr;
+    _goalsTab = nullptr;
+    _page->setBody(budget ? budgetTab() : goalsTab());
     auto *add = addButton(budget ? QStringLiteral("Limite") : QStringLiteral("Meta"));
     add->setObjectName(QStringLiteral("addButton"));
     if (budget) {
@@ -224,124 +387,30 @@ void PlanningPage::render()
         connect(add, &QAbstractButton::clicked, this, [this] { openGoalForm(this, std::nullopt); });
     }
     _page->setFloatingButton(add);
-    _page->showContent();
 }
 
 QWidget *PlanningPage::budgetTab()
 {
-    const QList<BudgetProgress> budgets = _watcher->watch(app::budgetProgressProvider).valueOr();
-    const auto categories = _watcher->watch(app::categoriesByIdProvider);
-    if (budgets.isEmpty()) {
-        auto *define = filledAdd(QStringLiteral("Definir limite"));
-        connect(define, &QAbstractButton::clicked, this, [this] { openBudgetForm(this, std::nullopt); });
-        return new ui::EmptyState(planning_glyphs::pieChart, QStringLiteral("Sem orçamento ainda"),
-                                  QStringLiteral("Defina quanto quer gastar por mês em cada categoria. O app avisa "
-                                                 "quando chegar em 80% e quando passar do limite."),
-                                  define);
-    }
-    const app::Theme &theme = ui::themeOf(this);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("budgetTab"));
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(16, 8, 16, 16);
-    layout->setSpacing(12);
-
-    qint64 totalSpent = 0;
-    qint64 totalLimit = 0;
-    for (const BudgetProgress &progress : budgets) {
-        totalSpent += progress.spentCents;
-        totalLimit += progress.budget.amountCents;
-    }
-    auto *month = new ui::Card;
-    auto *monthLayout = month->body();
-    monthLayout->setContentsMargins(16, 16, 16, 16);
-    monthLayout->setSpacing(8);
-    monthLayout->addWidget(new ui::Label(monthTitle(todayOf(_watcher->container())), &app::TextTheme::titleMedium));
-    auto *spentRow = new QHBoxLayout;
-    spentRow->addWidget(new ui::Label(QStringLiteral("Gasto"), &app::TextTheme::bodyMedium,
-                                      &app::ColorScheme::onSurfaceVariant));
-    spentRow->addStretch();
-    spentRow->addWidget(spentOfLimit(totalSpent, totalLimit, QStringLiteral("  de "), true));
-    monthLayout->addLayout(spentRow);
-    monthLayout->addWidget(new ui::LevelBar(monthRatio(totalSpent, totalLimit),
-                                            budgetColor(theme, monthLevel(totalSpent, totalLimit))));
-    layout->addWidget(month);
-
-    auto *tiles = new ui::Card;
-    auto *tilesLayout = tiles->body();
-    tilesLayout->setContentsMargins(0, 6, 0, 6);
-    tilesLayout->setSpacing(0);
-    for (const BudgetProgress &progress : budgets) {
-        const auto found = categories.constFind(progress.budget.categoryId);
-        tilesLayout->addWidget(new BudgetTile(progress, found != categories.cend() ? std::optional(*found) : std::nullopt,
-                                              theme));
-    }
-    layout->addWidget(tiles);
-    layout->addWidget(note(QStringLiteral("Contam os gastos efetivados no mês, inclusive compras no cartão (estornos "
-                                          "descontam).")));
-    layout->addStretch();
-    return content;
+    auto *tab = new BudgetTab(this);
+    _budgetTab = tab;
+    return tab;
 }
 
 QWidget *PlanningPage::goalsTab()
 {
-    const QList<GoalProgress> goals = _watcher->watch(app::goalProgressProvider).valueOr();
-    _watcher->watch(app::hideValuesProvider);
-    if (goals.isEmpty()) {
-        auto *create = filledAdd(QStringLiteral("Criar meta"));
-        connect(create, &QAbstractButton::clicked, this, [this] { openGoalForm(this, std::nullopt); });
-        return new ui::EmptyState(ui::glyphs::savings, QStringLiteral("Nenhuma meta ainda"),
-                                  QStringLiteral("Crie caixinhas para juntar dinheiro: viagem, reserva de emergência, "
-                                                 "carro…"),
-                                  create);
-    }
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("goalsTab"));
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(16, 8, 16, 16);
-    layout->setSpacing(12);
+    auto *tab = new GoalsTab(this);
+    _goalsTab = tab;
+    return tab;
+}
 
-    qint64 saved = 0;
-    for (const GoalProgress &progress : goals) {
-        if (!progress.goal.archived) {
-            saved += progress.savedCents;
-        }
+void PlanningPage::applyTab()
+{
+    if (_budgetTab != nullptr) {
+        _budgetTab->apply(_watcher->watch(app::budgetProgressProvider).valueOr(),
+                          _watcher->watch(app::categoriesByIdProvider), todayOf(_watcher->container()));
+    } else if (_goalsTab != nullptr) {
+        _goalsTab->apply(_watcher->watch(app::goalProgressProvider).valueOr());
     }
-    auto *total = new ui::Card;
-    auto *totalLayout = new QHBoxLayout;
-    total->body()->addLayout(totalLayout);
-    totalLayout->setContentsMargins(16, 14, 16, 14);
-    totalLayout->setSpacing(12);
-    auto *icon = new QLabel;
-    icon->setPixmap(ui::glyphPixmap(ui::glyphs::savings, ui::themeOf(this).colors.primary, 24, devicePixelRatioF()));
-    totalLayout->addWidget(icon);
-    totalLayout->addWidget(new ui::Label(QStringLiteral("Guardado nas metas")), 1);
-    auto *sum = new ui::MoneyText(saved);
-    sum->setObjectName(QStringLiteral("savedTotal"));
-    sum->setFont(app::styled(sum->font(), 700));
-    totalLayout->addWidget(sum);
-    layout->addWidget(total);
-
-    bool anyArchived = false;
-    for (const GoalProgress &progress : goals) {
-        if (progress.goal.archived) {
-            anyArchived = true;
-        } else {
-            layout->addWidget(new GoalCard(progress, false));
-        }
-    }
-    if (anyArchived) {
-        layout->addWidget(new ui::SectionHeader(QStringLiteral("Arquivadas")));
-        for (const GoalProgress &progress : goals) {
-            if (progress.goal.archived) {
-                layout->addWidget(new GoalCard(progress, false));
-            }
-        }
-    }
-    layout->addWidget(note(QStringLiteral("As metas não mexem no saldo das contas: elas mostram quanto do seu dinheiro "
-                                          "está separado para cada objetivo.")));
-    layout->addStretch();
-    return content;
 }
 
 }  // namespace vorlek::features

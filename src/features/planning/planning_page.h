@@ -2,6 +2,7 @@
 
 #include "app/pages/app_context.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace vorlek::app {
@@ -16,6 +17,9 @@ class TabBar;
 
 namespace vorlek::features {
 
+class BudgetTab;
+class GoalsTab;
+
 // The month's spending limits ("Orçamento") and the savings goals ("Metas"), one tab per
 // module that is on.
 class PlanningPage : public QWidget {
@@ -27,8 +31,11 @@ public:
 
 private:
     void render();
+    // Makes the tab's widget once per visit; later renders update it in place.
+    void showTab(bool budget);
     QWidget *budgetTab();
     QWidget *goalsTab();
+    void applyTab();
 
     app::ProviderWatcher *_watcher;
     ui::PageScaffold *_page;
@@ -36,6 +43,9 @@ private:
     QWidget *_hideValues;
     QStringList _tabLabels;
     int _current = 0;
+    QString _shownTab;
+    QPointer<BudgetTab> _budgetTab;
+    QPointer<GoalsTab> _goalsTab;
 };
 
 }  // namespace vorlek::features

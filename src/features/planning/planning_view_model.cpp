@@ -40,6 +40,30 @@ BudgetRemainder budgetRemainder(qint64 spentCents, qint64 limitCents)
     return {QStringLiteral("passou "), spentCents - limitCents, true};
 }
 
+ui::ListRows budgetRows(const QList<BudgetProgress> &budgets, const QHash<QString, Category> &categories)
+{
+    ui::ListRows rows;
+    rows.reserve(budgets.size());
+    for (const BudgetProgress &progress : budgets) {
+        ui::ListRow row;
+        row.id = progress.budget.id;
+        const auto found = categories.constFind(progress.budget.categoryId);
+        const bool known = found != categories.cend();
+        if (known) {
+            row.title = found->name;
+            row.iconKey = found->icon;
+            row.color = found->color;
+        } else {
+            row.title = QStringLiteral("Categoria");
+        }
+        row.amountCents = progress.spentCents;
+        row.extra = QVariant::fromValue(BudgetRowFigures{progress.spentCents, progress.budget.amountCents,
+                                                         progress.level(), progress.ratio(), known});
+        rows.append(row);
+    }
+    return rows;
+}
+
 BudgetLevel monthLevel(qint64 totalSpentCents, qint64 totalLimitCents)
 {
     if (totalSpentCents >= totalLimitCents) {

@@ -5,9 +5,11 @@
 #include "shared/theme/theme.h"
 #include "domain/budget_progress.h"
 #include "domain/goal_progress.h"
+#include "shared/display/list_row.h"
 
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -31,6 +33,21 @@ struct BudgetRemainder {
     bool passed = false;
 };
 BudgetRemainder budgetRemainder(qint64 spentCents, qint64 limitCents);
+
+// What a budget row paints besides its name and avatar.
+struct BudgetRowFigures {
+    qint64 spentCents = 0;
+    qint64 limitCents = 0;
+    BudgetLevel level = BudgetLevel::ok;
+    double ratio = 0;
+    bool categoryKnown = false;
+
+    bool operator==(const BudgetRowFigures &) const = default;
+};
+
+// One row per budget, in the given order, by budget id: the category's name and avatar, or
+// "Categoria" and the label icon when no category has the budget's id.
+ui::ListRows budgetRows(const QList<BudgetProgress> &budgets, const QHash<QString, Category> &categories);
 
 // The month card's level over the totals of every listed budget.
 BudgetLevel monthLevel(qint64 totalSpentCents, qint64 totalLimitCents);
@@ -62,3 +79,5 @@ QStringList goalIconKeys();
 QString entryFormTitle(const QString &goalName, bool deposit);
 
 }  // namespace vorlek::features
+
+Q_DECLARE_METATYPE(vorlek::features::BudgetRowFigures)

@@ -1,6 +1,7 @@
 #include "features/reports/reports_page.h"
 
 #include "app/providers/ledger_providers.h"
+#include "app/providers/provider_sources.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
 #include "app/providers/settings_providers.h"
@@ -21,11 +22,20 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace vorlek::features {
 
 namespace {
 
 const QColor unknownCategoryColor(0x9E, 0x9E, 0x9E);
+
+// The open profile's lists laid out for the reports, rebuilt only when a list changes, so that
+// choosing a period costs that period's rows alone. A list still loading counts as empty.
+const app::Provider<std::shared_ptr<const ReportLedger>> reportLedgerProvider{"reportLedger", [](auto &ref) {
+    return std::make_shared<const ReportLedger>(app::watchAsync(ref, app::transactionsProvider).valueOr(),
+                                                app::watchAsync(ref, app::accountsProvider).valueOr());
+}};
 
 QDate todayOf(app::ProviderContainer &container)
 {
@@ -197,20 +207,18 @@ void ReportsPage::placeCards()
 void ReportsPage::render()
 {
     _watcher->clear();
-    QList<TransactionRecord> transactions;
-    QList<Account> accounts;
+    std::shared_ptr<const ReportLedger> ledger;
     QHash<QString, Category> categories;
     bool hidden = false;
     try {
-        transactions = _watcher->watch(app::transactionsProvider).valueOr();
-        accounts = _watcher->watch(app::accountsProvider).valueOr();
+        ledger = _watcher->watch(reportLedgerProvider);
         categories = _watcher->watch(app::categoriesByIdProvider);
         hidden = _watcher->watch(app::hideValuesProvider);
     } catch (...) {
         // No open profile (the page is on its way out): everything reads as empty.
     }
     const ReportRange range = reportRange(_period, todayOf(_watcher->container()));
-    const ReportFigures figures = reportFigures(transactions, accounts, range);
+    const ReportFigures figures = reportFigures(ledger ? *ledger : ReportLedger(), range);
     const QStringList labels = monthLabels(range.chartMonths);
     const app::Theme &theme = ui::themeOf(this);
     const QColor income = theme.finance.income;

@@ -2,9 +2,6 @@
 
 #include "core/dates.h"
 #include "core/money.h"
-#include "domain/balances.h"
-#include "domain/budget_progress.h"
-#include "domain/report_figures.h"
 
 #include <QLocale>
 
@@ -74,29 +71,34 @@ ReportRange reportRange(ReportPeriod period, QDate today)
     return endingThisMonth(today, 1);
 }
 
-ReportFigures reportFigures(const QList<TransactionRecord> &transactions, const QList<Account> &accounts,
-                            const ReportRange &range)
+ReportFigures reportFigures(const ReportLedger &ledger, const ReportRange &range)
 {
     ReportFigures figures;
-    const PeriodSummary summary = periodSummary(transactions, range.first, range.last);
+    const PeriodSummary summary = ledger.periodSummary(range.first, range.last);
     figures.income = summary.income;
     figures.expense = summary.expense;
 
-    for (const auto &[id, cents] : spendingByCategory(transactions, range.first, range.last).entries()) {
+    for (const auto &[id, cents] : ledger.spendingByCategory(range.first, range.last).entries()) {
         figures.categories.append({id, cents});
         figures.categoryTotal += cents;
     }
     std::stable_sort(figures.categories.begin(), figures.categories.end(),
                      [](const CategorySpending &a, const CategorySpending &b) { return a.cents > b.cents; });
 
-    for (const MonthTotals &month : monthlyTotals(transactions, range.chartMonths)) {
+    for (const MonthTotals &month : ledger.monthlyTotals(range.chartMonths)) {
         figures.monthIncome.push_back(month.income);
         figures.monthExpense.push_back(month.expense);
     }
-    for (const MonthBalance &month : balanceHistory(accounts, transactions, range.chartMonths)) {
+    for (const MonthBalance &month : ledger.balanceHistory(range.chartMonths)) {
         figures.monthBalance.push_back(month.balance);
     }
     return figures;
+}
+
+ReportFigures reportFigures(const QList<TransactionRecord> &transactions, const QList<Account> &accounts,
+                            const ReportRange &range)
+{
+    return reportFigures(ReportLedger(transactions, accounts), range);
 }
 
 QStringList monthLabels(const QList<QDate> &months)

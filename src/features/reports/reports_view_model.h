@@ -3,6 +3,7 @@
 // them and the texts around the charts. No widget here.
 
 #include "domain/records.h"
+#include "domain/report_figures.h"
 
 #include <QDate>
 #include <QHash>
@@ -51,6 +52,9 @@ struct ReportFigures {
     qint64 result() const { return income - expense; }
 };
 
+// Over a ledger built once per change of the lists, so that a change of period costs only the
+// range's own rows.
+ReportFigures reportFigures(const ReportLedger &ledger, const ReportRange &range);
 ReportFigures reportFigures(const QList<TransactionRecord> &transactions, const QList<Account> &accounts,
                             const ReportRange &range);
 

@@ -27,6 +27,14 @@ LevelBar::LevelBar(double value, const QColor &color, QWidget *parent)
     setFixedHeight(barHeight);
 }
 
+void LevelBar::setColor(const QColor &color)
+{
+    if (color != _color) {
+        _color = color;
+        update();
+    }
+}
+
 void LevelBar::setValue(double value)
 {
     _fill = clampedShare(value);

@@ -13,6 +13,7 @@ public:
     LevelBar(double value, const QColor &color, QWidget *parent = nullptr);
 
     void setValue(double value);
+    void setColor(const QColor &color);
     // The filled share, after clamping.
     double fill() const { return _fill; }
     QRectF filledRect() const;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -32,6 +33,9 @@ struct ListRow {
     Glyph glyph = {};
     quint32 color = 0;
     bool heading = false;
+    // What a feature's own delegate paints beyond these fields (a budget's limit and level); a
+    // type with == so that a change of it updates the row.
+    QVariant extra = {};
 
     bool hasAvatar() const { return !iconKey.isEmpty() || !glyph.isNull(); }
     bool operator==(const ListRow &) const = default;
