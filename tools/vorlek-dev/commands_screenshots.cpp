@@ -8,6 +8,7 @@
 #include "shared/ui/list_tile.h"
 #include "app/pages/app_context.h"
 #include "app/providers/ledger_providers.h"
+#include "app/providers/provider_watcher.h"
 #include "app/providers/settings_providers.h"
 #include "features/accounts/accounts_routes.h"
 #include "shared/ui/modal_overlay.h"
@@ -348,10 +349,21 @@ QCoro::Task<int> renderAccountsAndCategories(QWidget *root, QDir out, QSize size
         ui::dismissOverlays(root->window());
         co_await settleFrames();
     }
-    if (context == nullptr || context->container.read(app::accountsProvider).valueOr().isEmpty()) {
+    if (context == nullptr) {
         co_return failures + 1;
     }
-    const QList<Account> accounts = context->container.read(app::accountsProvider).valueOr();
+    // The accounts page is gone and its list with it: hold the list open until it is read again.
+    app::ProviderWatcher watcher(context->container, [] {}, nullptr);
+    QList<Account> accounts;
+    for (int attempt = 0; attempt < 25 && accounts.isEmpty(); ++attempt) {
+        accounts = watcher.watch(app::accountsProvider).valueOr();
+        if (accounts.isEmpty()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+        }
+    }
+    if (accounts.isEmpty()) {
+        co_return failures + 1;
+    }
     context->router.push(features::accountDetail(accounts.first().id));
     failures += co_await save(*root, out, QStringLiteral("/accounts/detail"), size, dark);
     context->router.pop();
