@@ -141,6 +141,9 @@ private:
             _eye = new ui::IconButton(showGlyph, QStringLiteral("Mostrar senha"));
             _eye->setObjectName(QStringLiteral("showPasswordButton"));
             layout->addWidget(_eye, 0, Qt::AlignVCenter);
+        } else if (_eye != nullptr) {
+            // Room where the eye stands in the row above, so both fields are equally wide.
+            layout->addSpacing(_eye->sizeHint().width());
         }
         _frame->body()->addWidget(row);
         return field;

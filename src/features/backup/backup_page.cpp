@@ -466,7 +466,8 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
     // A wrapping label: the title is longer than a narrow window's row.
     auto *reminder = new ui::Label(QStringLiteral("Avisar quando o último backup tiver mais de"), &app::TextTheme::bodyLarge);
     reminder->setWordWrap(true);
-    reminder->setContentsMargins(16, 8, 16, 4);
+    // Lined up with the texts of the tiles above and with its drop-down.
+    reminder->setContentsMargins(56, 8, 16, 4);
     auto *reminderChoice = numberDropDown(QStringLiteral("reminderDays"),
         {{QStringLiteral("3 dias"), 3}, {QStringLiteral("7 dias"), 7}, {QStringLiteral("15 dias"), 15},
             {QStringLiteral("30 dias"), 30}, {QStringLiteral("Nunca avisar"), 0}},
