@@ -508,6 +508,8 @@ QWidget *BackupPage::buildAutoBackupCard(const AppPreferences &preferences)
     const bool failed = preferences.autoBackupError().has_value();
     auto *folder = new ui::ListTile(*preferences.autoBackupDir(), autoBackupStatusLine(preferences));
     folder->setObjectName(QStringLiteral("autoBackupFolder"));
+    // A long path must not widen the screen past the window.
+    folder->titleLabel()->setElided(true, 2);
     folder->setLeadingGlyph(failed ? errorGlyph : cloudDoneGlyph, failed ? theme.colors.error : theme.colors.primary);
     if (failed) {
         folder->setAccentColor(theme.colors.error);
