@@ -396,7 +396,7 @@ QCoro::Task<int> renderAutoBackupOn(QWidget *root, QDir out, QSize size, bool da
     if (co_await waitFor([root] { return root->findChild<ui::ListTile *>(QStringLiteral("autoBackupFolder")) != nullptr; })) {
         if (auto *scroll = visible<features::BackupPage>(*root)->findChild<QScrollArea *>()) {
             auto *card = root->findChild<QWidget *>(QStringLiteral("autoBackupCard"));
-            scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 16);
+            scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 56);
         }
         failures = co_await save(*root, out, QStringLiteral("/backup/auto-on"), size, dark);
     }
