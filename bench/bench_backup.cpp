@@ -1,6 +1,7 @@
 // Export and import of a generated 100,000-entry profile, beside the floor of an export: the
-// JSON text of the same document and AES-GCM over its bytes. Key derivation is left out: the
-// export seals with a key derived once.
+// JSON text of the same document and AES-GCM over its bytes. Key derivation is left out there:
+// those exports seal with a key derived once. At the end, the screen's export against the
+// tool's, both deriving their key.
 #include "core/clock.h"
 #include "core/crypto/encrypted_blob.h"
 #include "core/crypto/random_bytes.h"
@@ -12,12 +13,17 @@
 #include "data/database/profile_file.h"
 #include "data/repositories/settings_keys.h"
 
+#include "features/backup/backup_dialogs.h"
+#include "features/backup/backup_export.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -217,12 +223,55 @@ void BM_ReplaceImport(benchmark::State &state)
 }
 BENCHMARK(BM_ReplaceImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The backup screen's export beside `vorlek-dev export`, both with the real key derivation and
+// the file written: the screen seals through the same step its export tile runs, under the
+// progress dialog on a shown window, and writes as its save step does. The screen's goal is
+// under twice the tool's time. The work runs on the database and derivation workers: real time.
+const QString exportPassword = QStringLiteral("senha do bench");
+
+void BM_ExportLikeTheTool(benchmark::State &state)
+{
+    Profile &profile = Profile::shared();
+    const QString out = QDir(profile.folder.path()).filePath(QStringLiteral("tool.fbak"));
+    const BackupService service(*profile.database);
+    for (auto _ : state) {
+        const QByteArray sealed = await(service.exportBackup(exportPassword));
+        QSaveFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(sealed) != sealed.size() || !file.commit()) {
+            state.SkipWithError("the file was not written");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ExportLikeTheTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ExportThroughTheScreen(benchmark::State &state)
+{
+    Profile &profile = Profile::shared();
+    const QString out = QDir(profile.folder.path()).filePath(QStringLiteral("screen.fbak"));
+    // Not owning: the profile keeps its database for the whole run.
+    const std::shared_ptr<AppDatabase> database(std::shared_ptr<void>(), profile.database.get());
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    for (auto _ : state) {
+        const QByteArray sealed = await(features::sealBackupWithProgress(
+            &window, database, exportPassword, QStringLiteral("Criptografando o backup…")));
+        features::writeBackupFile(out, sealed);
+        // The closed dialog goes away on the event loop, as it does in the window.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_ExportThroughTheScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 }  // namespace
 }  // namespace vorlek
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // The screen's path shows its progress dialog on a window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -41,6 +41,18 @@ TEST(ThemeChange, ReachesTextsBuiltBeforeTheyJoinedTheHost)
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
+TEST(ElidedLabel, WrapsALongPathOverTwoLinesAtMostAndNeverWidensItsRow)
+{
+    Label label(QStringLiteral("/media/ana/PENDRIVE/Documentos/Finanças da família/Backups automáticos"));
+    label.setElided(true, 2);
+    const int line = label.fontMetrics().lineSpacing();
+    EXPECT_EQ(static_cast<const QWidget &>(label).minimumSizeHint().width(), 0);
+    EXPECT_EQ(label.heightForWidth(80), 2 * line) << "cut after the second line";
+    EXPECT_EQ(label.heightForWidth(4000), line);
+    label.setText(QStringLiteral("/dados"));
+    EXPECT_EQ(label.heightForWidth(80), line);
+}
+
 TEST(NavigationBar, ArrowsMoveTheFocusMarkAndEnterActivates)
 {
     NavigationBar bar;

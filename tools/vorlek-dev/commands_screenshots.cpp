@@ -4,6 +4,15 @@
 
 #include "app/app_root.h"
 #include "features/app_features.h"
+
+#include "app/providers/settings_providers.h"
+#include "data/backup/backup_service.h"
+#include "data/database/app_database.h"
+#include "data/database/profile_file.h"
+#include "data/repositories/settings_keys.h"
+#include "data/repositories/settings_repository.h"
+#include "features/backup/backup_dialogs.h"
+#include "features/backup/backup_page.h"
 #include "features/feature_routes.h"
 #include "shared/ui/list_tile.h"
 #include "app/pages/app_context.h"
@@ -43,6 +52,9 @@
 #include <QApplication>
 #include <QCoroTimer>
 #include <QDir>
+#include <QFileDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -69,7 +81,11 @@ struct Files {
     std::shared_ptr<MemoryProtectedStore> store = std::make_shared<MemoryProtectedStore>();
     std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>();
     QString folder;
+    // A backup of the generated profile, opened by the import sheet and the wizard's restore.
+    QString backupFile;
 };
+
+constexpr char screenshotBackupPassword[] = "senha-das-capturas";
 
 template<typename Widget>
 Widget *visible(QWidget &root)
@@ -134,6 +150,10 @@ QCoro::Task<void> fillProfile(Files files)
                      {QStringLiteral("seed"), QStringLiteral("7")},
                      {QStringLiteral("transactions"), QStringLiteral("600")}};
     co_await table.at(QStringLiteral("generate")).run(generate);
+    const std::unique_ptr<AppDatabase> database = co_await openProfileDatabase(generate.at(QStringLiteral("db")), key.toLatin1());
+    const QByteArray sealed = co_await BackupService(*database).exportBackup(QString::fromLatin1(screenshotBackupPassword));
+    co_await database->close();
+    features::writeBackupFile(files.backupFile, sealed);
 }
 
 std::unique_ptr<QWidget> startRoot(engine::EngineHost &host, const Files &files, QSize size, bool dark)
@@ -200,6 +220,48 @@ QCoro::Task<bool> press(QWidget *root, QString text)
     }
     enabledButton(*root, text)->click();
     co_return true;
+}
+
+// Answers the open system file dialog with `path`, as typed into its name field.
+QCoro::Task<bool> chooseInFileDialog(QWidget *root, QString path)
+{
+    const auto open = [root]() -> QFileDialog * {
+        for (QFileDialog *dialog : root->window()->findChildren<QFileDialog *>()) {
+            if (dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    };
+    if (!co_await waitFor([open] { return open() != nullptr; })) {
+        co_return false;
+    }
+    QFileDialog *dialog = open();
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr) {
+        co_return false;
+    }
+    name->setText(path);
+    static_cast<QDialog *>(dialog)->accept();
+    co_return true;
+}
+
+// Types the backup's password into the open password dialog and continues.
+QCoro::Task<bool> typeBackupPassword(QWidget *root)
+{
+    const auto field = [root]() -> ui::TextField * {
+        for (auto *candidate : root->findChildren<ui::TextField *>(QStringLiteral("passwordField"))) {
+            if (candidate->isVisible()) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    };
+    if (!co_await waitFor([field] { return field() != nullptr; })) {
+        co_return false;
+    }
+    field()->lineEdit()->insert(QString::fromLatin1(screenshotBackupPassword));
+    co_return co_await press(root, QStringLiteral("Continuar"));
 }
 
 // The wizard's steps in turn, each saved once it shows.
@@ -302,7 +364,52 @@ const QStringList shellRoutes{
 
 // The backup screen's dialogs that open without a file: the new password and the spreadsheet's
 // warning, each dismissed again after its shot.
-QCoro::Task<int> renderBackupDialogs(QWidget *root, QDir out, QSize size, bool dark)
+// The import sheet over the generated profile's own backup.
+QCoro::Task<int> renderImportSheet(QWidget *root, QDir out, QSize size, bool dark, QString backupFile)
+{
+    auto *tile = root->findChild<ui::ListTile *>(QStringLiteral("importTile"));
+    if (tile == nullptr) {
+        co_return 1;
+    }
+    emit tile->clicked();
+    if (!co_await chooseInFileDialog(root, backupFile) || !co_await typeBackupPassword(root)
+        || !co_await waitFor([root] {
+               auto *sheet = root->findChild<QWidget *>(QStringLiteral("importSheet"));
+               return sheet != nullptr && sheet->isVisible();
+           })) {
+        ui::dismissOverlays(root->window());
+        co_return 1;
+    }
+    const int failures = co_await save(*root, out, QStringLiteral("/backup/import"), size, dark);
+    ui::dismissOverlays(root->window());
+    co_await settleFrames();
+    co_return failures;
+}
+
+// The automatic-backup card once it is on, with a folder that was never written to; off again
+// after the shot.
+QCoro::Task<int> renderAutoBackupOn(QWidget *root, QDir out, QSize size, bool dark)
+{
+    app::AppContext *context = app::contextOf(visible<app::AppShell>(*root));
+    if (context == nullptr) {
+        co_return 1;
+    }
+    auto settings = context->container.read(app::settingsRepoProvider);
+    co_await settings->set(SettingsKeys::autoBackupDir.toString(), QStringLiteral("/media/ana/PENDRIVE-KINGSTON-32GB/Documentos/Finanças da família/Backups automáticos do Vorlek"));
+    int failures = 1;
+    if (co_await waitFor([root] { return root->findChild<ui::ListTile *>(QStringLiteral("autoBackupFolder")) != nullptr; })) {
+        if (auto *scroll = visible<features::BackupPage>(*root)->findChild<QScrollArea *>()) {
+            auto *card = root->findChild<QWidget *>(QStringLiteral("autoBackupCard"));
+            scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 56);
+        }
+        failures = co_await save(*root, out, QStringLiteral("/backup/auto-on"), size, dark);
+    }
+    co_await settings->set(SettingsKeys::autoBackupDir.toString(), QString());
+    co_await settleFrames();
+    co_return failures;
+}
+
+QCoro::Task<int> renderBackupDialogs(QWidget *root, QDir out, QSize size, bool dark, QString backupFile)
 {
     QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, QStringLiteral("/backup")));
     co_await settleFrames();
@@ -322,6 +429,8 @@ QCoro::Task<int> renderBackupDialogs(QWidget *root, QDir out, QSize size, bool d
         ui::dismissOverlays(root->window());
         co_await settleFrames();
     }
+    failures += co_await renderImportSheet(root, out, size, dark, backupFile);
+    failures += co_await renderAutoBackupOn(root, out, size, dark);
     co_return failures;
 }
 
@@ -411,7 +520,31 @@ QCoro::Task<int> renderPlanningForms(QWidget &root, QDir out, QSize size, bool d
     co_return failures;
 }
 
-QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
+// The wizard's restore step: the generated profile's backup opened from the welcome step, then
+// back to the welcome step.
+QCoro::Task<int> renderRestoreStep(QWidget *root, QDir out, QSize size, bool dark, QString backupFile)
+{
+    if (!co_await press(root, QStringLiteral("Restaurar de um arquivo de backup")) || !co_await chooseInFileDialog(root, backupFile)
+        || !co_await typeBackupPassword(root)
+        || !co_await waitFor([root] {
+               auto *card = root->findChild<QWidget *>(QStringLiteral("restoreCard"));
+               return card != nullptr && card->isVisible();
+           })) {
+        ui::dismissOverlays(root->window());
+        co_return 1;
+    }
+    int failures = co_await save(*root, out, QStringLiteral("/welcome/restore"), size, dark);
+    for (auto *back : root->findChildren<QAbstractButton *>()) {
+        if (back->isVisible() && back->toolTip() == QStringLiteral("Voltar")) {
+            back->click();
+            break;
+        }
+    }
+    co_await settleFrames();
+    co_return failures;
+}
+
+QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark, QString backupFile)
 {
     QTemporaryDir empty;
     Files files;
@@ -423,6 +556,7 @@ QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
         co_return 1;
     }
     int failures = co_await save(*root, out, QStringLiteral("/welcome"), size, dark);
+    failures += co_await renderRestoreStep(rootWidget, out, size, dark, backupFile);
     failures += co_await renderWizardSteps(rootWidget, out, size, dark);
     co_return failures;
 }
@@ -505,10 +639,9 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
             }
         }
     }
-    failures += co_await renderBackupDialogs(rootWidget, out, size, dark);
+    failures += co_await renderBackupDialogs(rootWidget, out, size, dark, files.backupFile);
     failures += co_await renderAccountsAndCategories(rootWidget, out, size, dark);
     failures += co_await renderCardScreens(rootWidget, out, size, dark);
-
     failures += co_await renderBillViews(*root, out, size, dark);
     failures += co_await renderDashboardModules(*root, out, size, dark);
     co_return failures;
@@ -523,13 +656,14 @@ QCoro::Task<int> screenshotsCommand(Options options)
     QTemporaryDir profileFolder;
     Files files;
     files.folder = profileFolder.path();
+    files.backupFile = QDir(files.folder).filePath(QStringLiteral("capturas.fbak"));
     co_await makeProfile(files);
     co_await fillProfile(files);
 
     int failures = 0;
     for (const QSize size : {QSize(1280, 720), QSize(400, 800)}) {
         for (const bool dark : {false, true}) {
-            failures += co_await renderWelcome(out, size, dark);
+            failures += co_await renderWelcome(out, size, dark, files.backupFile);
             failures += co_await renderProfile(files, out, size, dark);
         }
     }

@@ -1,5 +1,6 @@
 #include "data/backup/auto_backup.h"
 
+#include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
 #include "data/backup/backup_service.h"
 #include "data/database/app_database.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -184,7 +186,13 @@ QCoro::Task<RunResult> runInto(AppDatabase &database, QString profileId, QString
     PasswordReader readPassword, const Clock &clock)
 {
     RunResult result;
-    const std::optional<QString> password = co_await readPassword(profileId);
+    std::optional<QString> password = co_await readPassword(profileId);
+    // The stored password is overwritten once the run is over, however it ends.
+    const auto wipePassword = qScopeGuard([&password] {
+        if (password) {
+            crypto::wipe(*password);
+        }
+    });
     if (!password) {
         result.message = noPasswordMessage();
     } else if (!co_await offThread([folder] { return folderExists(folder); })) {

@@ -2,6 +2,7 @@
 
 #include "app/pages/app_context.h"
 #include "app/providers/run_providers.h"
+#include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_file.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace vorlek::features {
@@ -103,12 +105,26 @@ public:
         return _overlay;
     }
 
-    // Read before the overlay goes; the texts are wiped from the fields when the result is taken.
+    // Read before the overlay goes; the fields let go of the texts when the result is taken.
     std::optional<QString> takeResult()
     {
+        emptyFields();
         std::optional<QString> result = std::move(_result);
         _result.reset();
         return result;
+    }
+
+    // The fields drop their texts; a copy held nowhere else is overwritten as it goes. The
+    // widgets may already be gone with their overlay.
+    void emptyFields()
+    {
+        for (const QPointer<ui::TextField> &field : {_password, _repeat}) {
+            if (field) {
+                QString typed = field->text();
+                field->lineEdit()->clear();
+                crypto::wipe(typed);
+            }
+        }
     }
 
 private:
@@ -125,6 +141,9 @@ private:
             _eye = new ui::IconButton(showGlyph, QStringLiteral("Mostrar senha"));
             _eye->setObjectName(QStringLiteral("showPasswordButton"));
             layout->addWidget(_eye, 0, Qt::AlignVCenter);
+        } else if (_eye != nullptr) {
+            // Room where the eye stands in the row above, so both fields are equally wide.
+            layout->addSpacing(_eye->sizeHint().width());
         }
         _frame->body()->addWidget(row);
         return field;
@@ -166,8 +185,8 @@ private:
     bool _isNew;
     bool _shown = false;
     ui::DialogFrame *_frame = nullptr;
-    ui::TextField *_password = nullptr;
-    ui::TextField *_repeat = nullptr;
+    QPointer<ui::TextField> _password;
+    QPointer<ui::TextField> _repeat;
     ui::IconButton *_eye = nullptr;
     ui::Label *_error = nullptr;
     ui::Button *_cancel = nullptr;
@@ -185,10 +204,11 @@ QCoro::Task<std::optional<QString>> askPassword(
     PasswordDialog::wire(dialog);
     const QPointer<ui::ModalOverlay> overlay = dialog->open();
     const bool accepted = co_await ui::untilFinished(overlay);
-    if (!accepted) {
-        co_return std::nullopt;
+    std::optional<QString> password = dialog->takeResult();
+    if (!accepted && password) {
+        crypto::wipe(*password);
     }
-    co_return dialog->takeResult();
+    co_return accepted ? password : std::nullopt;
 }
 
 }  // namespace
@@ -257,6 +277,14 @@ QCoro::Task<std::optional<QByteArray>> pickBackupFile(QWidget *context)
     co_return readBackupFile(*path);
 }
 
+void writeBackupFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw StateError(QStringLiteral("Não foi possível gravar o arquivo ") + path + QStringLiteral("."));
+    }
+}
+
 QCoro::Task<std::optional<QString>> saveBackupFile(QWidget *context, QByteArray bytes, QString suggestedName, QString dialogTitle)
 {
     const QPointer<QWidget> guard = context;
@@ -265,10 +293,7 @@ QCoro::Task<std::optional<QString>> saveBackupFile(QWidget *context, QByteArray 
     if (!path) {
         co_return std::nullopt;
     }
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw StateError(QStringLiteral("Não foi possível gravar o arquivo ") + *path + QStringLiteral("."));
-    }
+    writeBackupFile(*path, bytes);
     co_return path;
 }
 
@@ -286,7 +311,13 @@ QCoro::Task<std::optional<BackupData>> openBackupInteractive(QWidget *context)
     }
     std::optional<QString> error;
     while (bytes && guard) {
-        const std::optional<QString> password = co_await askBackupPassword(guard, error);
+        std::optional<QString> password = co_await askBackupPassword(guard, error);
+        // Every attempt's password is overwritten once its attempt is over, however it ends.
+        const auto wipePassword = qScopeGuard([&password] {
+            if (password) {
+                crypto::wipe(*password);
+            }
+        });
         if (!password || !guard) {
             co_return std::nullopt;
         }

@@ -25,7 +25,8 @@ struct PasswordDialogTexts {
 std::optional<QString> newPasswordProblem(const QString &password, const QString &repeat);
 std::optional<QString> existingPasswordProblem(const QString &password);
 
-// The password of a new backup, typed twice; none when cancelled.
+// The password of a new backup, typed twice; none when cancelled. The fields are emptied once
+// the dialog closes, so the caller's copy is the only one left to wipe.
 QCoro::Task<std::optional<QString>> askNewBackupPassword(QWidget *context, PasswordDialogTexts texts = {});
 // The password of an existing backup, with an error line under the field from the start when
 // given; none when cancelled.
@@ -57,6 +58,9 @@ auto runWithProgress(QWidget *context, QString message, Work work) -> decltype(w
 
 // The chosen ".fbak" file's bytes, none when cancelled; an unreadable file raises its error.
 QCoro::Task<std::optional<QByteArray>> pickBackupFile(QWidget *context);
+// Writes the bytes to the path in one step, so a reader never sees half a file; a failed write
+// raises StateError.
+void writeBackupFile(const QString &path, const QByteArray &bytes);
 // Asks where to save, writes the bytes there and gives the path; none (nothing written) when
 // cancelled. A failed write raises StateError.
 QCoro::Task<std::optional<QString>> saveBackupFile(QWidget *context, QByteArray bytes, QString suggestedName,

@@ -6,6 +6,7 @@
 #include "app/providers/run_providers.h"
 #include "app/providers/settings_providers.h"
 #include "app/session/session_controller.h"
+#include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
 #include "data/backup/auto_backup.h"
 #include "data/backup/backup_file_name.h"
@@ -14,6 +15,7 @@
 #include "data/repositories/settings_keys.h"
 #include "data/repositories/settings_repository.h"
 #include "features/backup/backup_dialogs.h"
+#include "features/backup/backup_export.h"
 #include "features/backup/backup_texts.h"
 #include "shared/display/section_header.h"
 #include "shared/icons/glyph.h"
@@ -28,7 +30,12 @@
 #include "shared/ui/snack_bar.h"
 #include "shared/ui/theme_access.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace vorlek::features {
@@ -48,6 +55,17 @@ constexpr ui::Glyph replaceGlyph{0xe5d5};   // refresh
 
 enum class ImportMode { merge, replace };
 
+// Overwrites a typed password when its flow ends, however it ends; the flow holds the last copy
+// by then, as every step it was handed to has finished.
+auto wipeOnExit(std::optional<QString> &password)
+{
+    return qScopeGuard([&password] {
+        if (password) {
+            crypto::wipe(*password);
+        }
+    });
+}
+
 std::shared_ptr<AppDatabase> openDatabase(BackupPage *page)
 {
     return page->context().container.read(app::databaseProvider);
@@ -65,12 +83,6 @@ QCoro::Task<void> storeSetting(std::shared_ptr<AppDatabase> database, QString ke
 }
 
 // The service lives in each of these frames, so no task outlives the object it runs on.
-QCoro::Task<QByteArray> sealedBackup(std::shared_ptr<AppDatabase> database, QString password)
-{
-    const BackupService service(*database);
-    co_return co_await service.exportBackup(std::move(password));
-}
-
 QCoro::Task<ImportSummary> previewOf(std::shared_ptr<AppDatabase> database, BackupData data)
 {
     const BackupService service(*database);
@@ -99,14 +111,14 @@ QCoro::Task<bool> replaceAndMark(std::shared_ptr<AppDatabase> database, BackupDa
 
 QCoro::Task<void> exportFlow(ui::FlowGuard guard, QPointer<BackupPage> page)
 {
-    const std::optional<QString> password = co_await askNewBackupPassword(page);
+    std::optional<QString> password = co_await askNewBackupPassword(page);
+    const auto wipePassword = wipeOnExit(password);
     guard.check();
     if (!password) {
         co_return;
     }
     auto database = openDatabase(page);
-    const QByteArray bytes = co_await runWithProgress(page, QStringLiteral("Criptografando o backup…"),
-        [database, password = *password] { return sealedBackup(database, password); });
+    const QByteArray bytes = co_await sealBackupWithProgress(page, database, *password, QStringLiteral("Criptografando o backup…"));
     guard.check();
     const QString name = backupFileName(page->preferences().userName(), nowUtc(page).toLocal().date());
     const std::optional<QString> path = co_await saveBackupFile(page, bytes, name);
@@ -166,13 +178,13 @@ QCoro::Task<void> replaceFlow(ui::FlowGuard guard, QPointer<BackupPage> page, st
     if (!confirmed) {
         co_return;
     }
-    const std::optional<QString> password = co_await askNewBackupPassword(page);
+    std::optional<QString> password = co_await askNewBackupPassword(page);
+    const auto wipePassword = wipeOnExit(password);
     guard.check();
     if (!password) {
         co_return;
     }
-    const QByteArray safety = co_await runWithProgress(page, QStringLiteral("Criando backup de segurança…"),
-        [database, password = *password] { return sealedBackup(database, password); });
+    const QByteArray safety = co_await sealBackupWithProgress(page, database, *password, QStringLiteral("Criando backup de segurança…"));
     guard.check();
     const QString name = QStringLiteral("seguranca-") + backupFileName(page->preferences().userName(), nowUtc(page).toLocal().date());
     const std::optional<QString> path = co_await saveBackupFile(page, safety, name);
@@ -280,7 +292,8 @@ QCoro::Task<void> turnOnFlow(ui::FlowGuard guard, QPointer<BackupPage> page, boo
     }
     auto database = openDatabase(page);
     if (!onlyFolder) {
-        const std::optional<QString> password = co_await askNewBackupPassword(page);
+        std::optional<QString> password = co_await askNewBackupPassword(page);
+        const auto wipePassword = wipeOnExit(password);
         guard.check();
         if (!password) {
             co_return;
@@ -392,8 +405,22 @@ AppPreferences BackupPage::preferences() const
 
 void BackupPage::render()
 {
+    // Every stored choice rebuilds the body: the keyboard stays on the control it was on, so the
+    // arrow keys go on stepping through a drop-down, and the view stays where it was scrolled.
+    QWidget *focused = QApplication::focusWidget();
+    const QString focusedName = focused != nullptr && isAncestorOf(focused) ? focused->objectName() : QString();
+    auto *scroll = findChild<QScrollArea *>();
+    const int offset = scroll != nullptr ? scroll->verticalScrollBar()->value() : 0;
     setBody(buildBody(preferences()));
     showContent();
+    if (!focusedName.isEmpty()) {
+        if (auto *again = body()->findChild<QWidget *>(focusedName)) {
+            again->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    if (scroll != nullptr && offset > 0) {
+        QTimer::singleShot(0, scroll, [scroll, offset] { scroll->verticalScrollBar()->setValue(offset); });
+    }
 }
 
 QWidget *BackupPage::buildBody(const AppPreferences &preferences)
@@ -439,7 +466,8 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
     // A wrapping label: the title is longer than a narrow window's row.
     auto *reminder = new ui::Label(QStringLiteral("Avisar quando o último backup tiver mais de"), &app::TextTheme::bodyLarge);
     reminder->setWordWrap(true);
-    reminder->setContentsMargins(16, 8, 16, 4);
+    // Lined up with the texts of the tiles above and with its drop-down.
+    reminder->setContentsMargins(56, 8, 16, 4);
     auto *reminderChoice = numberDropDown(QStringLiteral("reminderDays"),
         {{QStringLiteral("3 dias"), 3}, {QStringLiteral("7 dias"), 7}, {QStringLiteral("15 dias"), 15},
             {QStringLiteral("30 dias"), 30}, {QStringLiteral("Nunca avisar"), 0}},
@@ -480,6 +508,8 @@ QWidget *BackupPage::buildAutoBackupCard(const AppPreferences &preferences)
     const bool failed = preferences.autoBackupError().has_value();
     auto *folder = new ui::ListTile(*preferences.autoBackupDir(), autoBackupStatusLine(preferences));
     folder->setObjectName(QStringLiteral("autoBackupFolder"));
+    // A long path must not widen the screen past the window.
+    folder->titleLabel()->setElided(true, 2);
     folder->setLeadingGlyph(failed ? errorGlyph : cloudDoneGlyph, failed ? theme.colors.error : theme.colors.primary);
     if (failed) {
         folder->setAccentColor(theme.colors.error);

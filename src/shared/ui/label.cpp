@@ -2,6 +2,9 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace vorlek::ui {
 
@@ -32,12 +35,52 @@ void Label::setCustomColor(std::optional<QColor> color)
     applyTheme();
 }
 
-void Label::setElided(bool elided)
+void Label::setElided(bool elided, int maxLines)
 {
     _elided = elided;
+    _maxLines = std::max(1, maxLines);
     setWordWrap(false);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(elidesOverLines());
+    setSizePolicy(policy);
     updateGeometry();
     update();
+}
+
+bool Label::hasHeightForWidth() const
+{
+    return elidesOverLines() || QLabel::hasHeightForWidth();
+}
+
+int Label::heightForWidth(int width) const
+{
+    if (!elidesOverLines()) {
+        return QLabel::heightForWidth(width);
+    }
+    const QMargins margins = contentsMargins();
+    const auto lines = static_cast<int>(std::max<qsizetype>(1, elidedLines(width - margins.left() - margins.right()).size()));
+    return lines * fontMetrics().lineSpacing() + margins.top() + margins.bottom();
+}
+
+QStringList Label::elidedLines(int width) const
+{
+    QStringList lines;
+    const QString whole = text();
+    QTextLayout layout(whole, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        if (lines.size() == _maxLines - 1) {
+            lines.append(fontMetrics().elidedText(whole.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(whole.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
 }
 
 bool Label::event(QEvent *event)
@@ -57,6 +100,14 @@ void Label::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect box = contentsRect();
+    if (elidesOverLines()) {
+        QRect line(box.left(), box.top(), box.width(), fontMetrics().lineSpacing());
+        for (const QString &shown : elidedLines(box.width())) {
+            painter.drawText(line, static_cast<int>((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+            line.translate(0, line.height());
+        }
+        return;
+    }
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
     painter.drawText(box, static_cast<int>(alignment() | Qt::TextSingleLine), shown);
 }

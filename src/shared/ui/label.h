@@ -21,7 +21,12 @@ public:
     void setColorRole(ColorRole color);
     // A colour outside the scheme (finance colours, on-header); none goes back to the role.
     void setCustomColor(std::optional<QColor> color);
-    void setElided(bool elided);
+    // Cut with an ellipsis where the text no longer fits, after at most `maxLines` lines (wrapped
+    // at word boundaries, or anywhere in a long word such as a folder path).
+    void setElided(bool elided, int maxLines = 1);
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     bool event(QEvent *event) override;
@@ -30,12 +35,15 @@ protected:
 
 private:
     void applyTheme();
+    bool elidesOverLines() const { return _elided && _maxLines > 1; }
+    QStringList elidedLines(int width) const;
 
     FontRole _font;
     int _weight = 0;
     ColorRole _color;
     std::optional<QColor> _customColor;
     bool _elided = false;
+    int _maxLines = 1;
 };
 
 }  // namespace vorlek::ui
