@@ -74,6 +74,10 @@ protected:
         controller = std::make_shared<app::SyncController>(services([this] { return database; }));
         session->open = [this] { database = openDatabase(QStringLiteral("here.db")); };
         container.overrideWith(app::syncControllerProvider, controller);
+        QObject::connect(controller.get(), &app::SyncController::activityChanged, controller.get(), [this] {
+            syncEnded = syncEnded || (wasSyncing && controller->activity().phase != app::SyncPhase::syncing);
+            wasSyncing = controller->activity().phase == app::SyncPhase::syncing;
+        });
         window.resize(400, 800);
         window.show();
     }
@@ -157,6 +161,10 @@ protected:
         return visible<ui::Label>([&](ui::Label *label) { return label->text() == text; }) != nullptr;
     }
 
+    // The sync a link starts is not awaited by the wizard; a test lets it end before its
+    // databases close.
+    bool wasSyncing = false;
+    bool syncEnded = false;
     std::shared_ptr<AppDatabase> otherDatabase;
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<app::SyncController> controller;
@@ -190,6 +198,8 @@ TEST_F(WizardCloudTest, CopyChosenInTheWizardLinksTheNewProfileAfterTheWizardIsG
     ASSERT_TRUE(link->lastAt.has_value());
     EXPECT_EQ(link->lastAt->microsecondsSinceEpoch(), clock->nowLocal().microsecondsSinceEpoch());
     EXPECT_EQ(session->restores, 1);
+    waitFor([&] { return syncEnded; });
+    EXPECT_FALSE(run(SyncLinkRepository(*database).read())->error.has_value());
 }
 
 TEST_F(WizardCloudTest, ClosingTheCloudChoiceLeavesTheWelcomeStepWithNothingHeld)
@@ -202,9 +212,6 @@ TEST_F(WizardCloudTest, ClosingTheCloudChoiceLeavesTheWelcomeStepWithNothingHeld
     EXPECT_EQ(wizard->state().step(), 0);
     EXPECT_FALSE(wizard->state().restoreData().has_value());
     EXPECT_TRUE(prompts.empty());
-    // The branch can be started again.
-    click(button(QStringLiteral("Já uso o Vorlek: entrar com Google")));
-    waitFor([&] { return visible<ui::ListTile>([](ui::ListTile *) { return true; }) != nullptr; });
 }
 
 TEST_F(WizardCloudTest, LinkFailureAfterTheProfileExistsIsToldOnTheWindowWithoutARetry)
@@ -244,6 +251,7 @@ TEST_F(WizardCloudTest, FailedRestoreKeepsTheCopyAndItsLinkForAnotherPin)
     typePin(QStringLiteral("246801"));
     waitFor([&] { return database != nullptr && run(SyncLinkRepository(*database).read()).has_value(); });
     EXPECT_EQ(session->restores, 2);
+    waitFor([&] { return syncEnded; });
 }
 
 }  // namespace

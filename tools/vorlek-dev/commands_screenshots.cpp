@@ -485,12 +485,12 @@ QCoro::Task<int> renderSyncScreens(QWidget *root, QDir out, QSize size, bool dar
     palette.setColor(QPalette::Window, dark ? QColor(0x00, 0x4d, 0x40) : QColor(0x00, 0x79, 0x6b));
     strip->setPalette(palette);
     strip->setGeometry(0, 0, 96, 64);
-    new features::SyncIndicator(*context, Qt::white, strip.get());
-    strip->findChild<features::SyncIndicator *>()->move(24, 8);
+    auto *indicator = new features::SyncIndicator(*context, Qt::white, strip.get());
     strip->show();
+    indicator->adjustSize();
+    indicator->move((strip->width() - indicator->width()) / 2, (strip->height() - indicator->height()) / 2);
     co_await settleFrames();
-    const QString indicator = out.filePath(fileName(QStringLiteral("/sync/indicator"), size, dark));
-    failures += strip->grab().save(indicator) ? 0 : 1;
+    failures += strip->grab().save(out.filePath(fileName(QStringLiteral("/sync/indicator"), size, dark))) ? 0 : 1;
     strip.reset();
 
     for (const char *row : {"disconnectRow", "deleteCloudRow"}) {
