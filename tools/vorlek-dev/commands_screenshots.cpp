@@ -22,6 +22,7 @@
 #include "features/sync/sync_flows.h"
 #include "features/sync/sync_indicator.h"
 #include "features/sync/sync_page.h"
+#include "shared/ui/snack_bar.h"
 #include "app/providers/run_providers.h"
 #include "data/sync/sync_link.h"
 #include "app/detached_task.h"
@@ -415,6 +416,11 @@ QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark)
         co_return 1;
     }
     int failures = co_await save(*root, out, QStringLiteral("/welcome"), size, dark);
+    // The cloud branch as this build offers it: without an OAuth client it says so and stays.
+    if (co_await press(rootWidget, QStringLiteral("Já uso o Vorlek: entrar com Google"))) {
+        failures += co_await save(*root, out, QStringLiteral("/welcome/cloud"), size, dark);
+        ui::SnackBarHost::of(rootWidget)->hide();
+    }
     failures += co_await renderWizardSteps(rootWidget, out, size, dark);
     co_return failures;
 }
