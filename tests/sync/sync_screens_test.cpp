@@ -4,7 +4,11 @@
 #include "app/sync/sync_providers.h"
 #include "features/sync/sync_flows.h"
 #include "features/sync/sync_view.h"
+#include "shared/ui/button.h"
+#include "shared/ui/list_tile.h"
 #include "shared/ui/snack_bar.h"
+
+#include <QDeadlineTimer>
 
 #include <QWidget>
 
@@ -176,6 +180,88 @@ protected:
 
     QString message() const { return ui::SnackBarHost::of(screen.get())->text(); }
 
+    // Runs a flow while the test taps its forms: `steps` are done in turn, each once its
+    // widget shows.
+    void drive(QCoro::Task<void> flow, const std::vector<std::function<bool()>> &steps)
+    {
+        bool done = false;
+        std::exception_ptr error;
+        auto running = detail::settle(std::move(flow), error, done);
+        for (const auto &step : steps) {
+            QDeadlineTimer deadline(10000);
+            while (!step() && !deadline.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            ASSERT_FALSE(deadline.hasExpired());
+        }
+        detail::spinUntil(done);
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+
+    // A step that taps the shown tile or button with this text.
+    std::function<bool()> tap(const QString &text)
+    {
+        return [this, text] {
+            for (auto *tile : screen->findChildren<ui::ListTile *>()) {
+                if (tile->isVisible() && tile->title() == text) {
+                    emit tile->clicked();
+                    return true;
+                }
+            }
+            // Newest first: a form that is closing may still show its own button.
+            const auto buttons = screen->findChildren<ui::Button *>();
+            for (auto it = buttons.crbegin(); it != buttons.crend(); ++it) {
+                if ((*it)->isVisible() && (*it)->text() == text) {
+                    (*it)->click();
+                    return true;
+                }
+            }
+            return false;
+        };
+    }
+
+    // A step that only waits for a button with this text.
+    std::function<bool()> shows(const QString &text)
+    {
+        return [this, text] {
+            const auto buttons = screen->findChildren<ui::Button *>();
+            return std::any_of(buttons.cbegin(), buttons.cend(),
+                               [&](ui::Button *button) { return button->isVisible() && button->text() == text; });
+        };
+    }
+
+    // A step that taps the first cloud copy listed.
+    std::function<bool()> tapCopy()
+    {
+        return [this] {
+            for (auto *tile : screen->findChildren<ui::ListTile *>()) {
+                if (tile->isVisible() && tile->subtitle() == QStringLiteral("Cópia criptografada na nuvem")) {
+                    emit tile->clicked();
+                    return true;
+                }
+            }
+            return false;
+        };
+    }
+
+    static Account named(Account row, const QString &name)
+    {
+        row.name = name;
+        return row;
+    }
+
+    // Another computer's cloud copy with one account of its own.
+    void otherComputerHasACopy()
+    {
+        other = std::make_unique<Computer>(computer(QStringLiteral("other.db")));
+        other->put(named(account(QStringLiteral("acc-cloud")), QStringLiteral("Conta da nuvem")));
+        run(other->controller->createCloud(tokensFor(QStringLiteral("ana@example.com")), QStringLiteral("senha-1")));
+    }
+
+    std::unique_ptr<Computer> other;
+
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<app::SyncController> controller;
     app::ProviderContainer container;
@@ -243,6 +329,38 @@ TEST_F(SyncFlowTest, FlowEndsQuietlyWhenItsScreenIsGone)
     EXPECT_FALSE(opened.has_value());
     EXPECT_EQ(script.prompts.size(), 1U);
     EXPECT_TRUE(script.progress.isEmpty());
+}
+
+TEST_F(SyncFlowTest, ReplaceCancelledInItsConfirmationLeavesTheProfileUnlinkedAndUnchanged)
+{
+    otherComputerHasACopy();
+    run(database->upsert(named(account(QStringLiteral("acc-here")), QStringLiteral("Conta daqui"))));
+    const BackupRows before = run(BackupService(*database).snapshot()).rows();
+    script.passwords = {QStringLiteral("senha-1")};
+    drive(features::connectOpenProfile(screen.get(), container),
+          {tapCopy(), tap(QStringLiteral("Usar só os dados da nuvem")), shows(QStringLiteral("Trocar pelos da nuvem")),
+           tap(QStringLiteral("Cancelar"))});
+    EXPECT_FALSE(run(SyncLinkRepository(*database).read()).has_value());
+    EXPECT_EQ(run(BackupService(*database).snapshot()).rows(), before);
+}
+
+TEST_F(SyncFlowTest, JoiningByMergeKeepsBothSidesAndLinks)
+{
+    otherComputerHasACopy();
+    run(database->upsert(named(account(QStringLiteral("acc-here")), QStringLiteral("Conta daqui"))));
+    script.passwords = {QStringLiteral("senha-1")};
+    drive(features::connectOpenProfile(screen.get(), container),
+          {tapCopy(), tap(QStringLiteral("Juntar com os da nuvem"))});
+    EXPECT_EQ(script.progress, (QStringList{QStringLiteral("Procurando seus perfis no Google Drive…"),
+                                            QStringLiteral("Abrindo a cópia da nuvem…"), QStringLiteral("Sincronizando…")}));
+    EXPECT_EQ(message(), QStringLiteral("Sincronização ligada."));
+    EXPECT_EQ(run(SyncLinkRepository(*database).read())->fileId, other->link()->fileId);
+    QStringList names;
+    for (const Account &account : run(BackupService(*database).snapshot()).rows().accounts) {
+        names << account.name;
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Conta daqui")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Conta da nuvem")));
 }
 
 TEST_F(SyncFlowTest, RefusedSignInShowsItsMessageAndOpensNothing)

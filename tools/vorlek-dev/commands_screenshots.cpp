@@ -30,6 +30,13 @@
 #include "features/cards/card_detail_page.h"
 #include "features/cards/card_plastic.h"
 #include "features/lock/lock_page.h"
+#include "features/sync/sync_flows.h"
+#include "features/sync/sync_indicator.h"
+#include "features/sync/sync_page.h"
+#include "shared/ui/snack_bar.h"
+#include "app/providers/run_providers.h"
+#include "data/sync/sync_link.h"
+#include "shared/ui/detached_task.h"
 #include "features/onboarding/onboarding_page.h"
 #include "features/planning/goal_card.h"
 #include "features/planning/planning_forms.h"
@@ -556,6 +563,11 @@ QCoro::Task<int> renderWelcome(QDir out, QSize size, bool dark, QString backupFi
         co_return 1;
     }
     int failures = co_await save(*root, out, QStringLiteral("/welcome"), size, dark);
+    // The cloud branch as this build offers it: without an OAuth client it says so and stays.
+    if (co_await press(rootWidget, QStringLiteral("Já uso o Vorlek: entrar com Google"))) {
+        failures += co_await save(*root, out, QStringLiteral("/welcome/cloud"), size, dark);
+        ui::SnackBarHost::of(rootWidget)->hide();
+    }
     failures += co_await renderRestoreStep(rootWidget, out, size, dark, backupFile);
     failures += co_await renderWizardSteps(rootWidget, out, size, dark);
     co_return failures;
@@ -605,6 +617,98 @@ QCoro::Task<int> renderDashboardModules(QWidget &root, QDir out, QSize size, boo
     co_return failures;
 }
 
+QCoro::Task<void> askForShot(features::SyncDialogs dialogs, QWidget *screen)
+{
+    co_await dialogs.askPassword(screen, {QStringLiteral("Senha da sincronização"),
+        QStringLiteral("A senha foi trocada em outro aparelho. Digite a senha nova."),
+        QStringLiteral("Senha incorreta. Tente de novo.")});
+}
+
+QCoro::Task<void> chooseForShot(QWidget *screen, QList<CloudFile> files)
+{
+    co_await features::chooseCloudProfile(screen, std::move(files), true);
+}
+
+// The sync screen with a link (in sync, then failed), its confirmations, the password dialog,
+// the cloud choice and the dashboard's indicator on a header-coloured strip. The link is
+// removed again, so the next rounds start unlinked.
+QCoro::Task<int> renderSyncScreens(QWidget *root, QDir out, QSize size, bool dark)
+{
+    app::AppContext *context = app::contextOf(visible<app::AppShell>(*root));
+    const std::shared_ptr<AppDatabase> database =
+        context ? context->container.read(app::sessionProvider)->state().database : nullptr;
+    if (database == nullptr) {
+        co_return 1;
+    }
+    SyncLinkRepository links(*database);
+    SyncLink link;
+    link.fileId = QStringLiteral("screenshot");
+    link.syncId = QStringLiteral("screenshot");
+    link.keyHex = QString(64, QLatin1Char('0'));
+    link.saltHex = QString(32, QLatin1Char('0'));
+    link.email = QStringLiteral("ana.souza@gmail.com");
+    link.lastAt = context->container.read(app::clockProvider)->nowLocal().addMicroseconds(-12LL * 60 * 1'000'000);
+    co_await links.save(link);
+    QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, QStringLiteral("/sync")));
+    const auto shown = [root](const QString &name) {
+        return [root, name] {
+            const auto found = root->findChildren<QWidget *>(name);
+            return std::any_of(found.cbegin(), found.cend(), [](QWidget *widget) { return widget->isVisible(); });
+        };
+    };
+    int failures = co_await waitFor(shown(QStringLiteral("syncOn"))) ? 0 : 1;
+    failures += co_await save(*root, out, QStringLiteral("/sync/linked"), size, dark);
+
+    auto strip = std::make_unique<QWidget>(root);
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, dark ? QColor(0x00, 0x4d, 0x40) : QColor(0x00, 0x79, 0x6b));
+    strip->setPalette(palette);
+    strip->setGeometry(0, 0, 96, 64);
+    auto *indicator = new features::SyncIndicator(*context, Qt::white, strip.get());
+    strip->show();
+    indicator->adjustSize();
+    indicator->move((strip->width() - indicator->width()) / 2, (strip->height() - indicator->height()) / 2);
+    co_await settleFrames();
+    failures += strip->grab().save(out.filePath(fileName(QStringLiteral("/sync/indicator"), size, dark))) ? 0 : 1;
+    strip.reset();
+
+    for (const char *row : {"disconnectRow", "deleteCloudRow"}) {
+        const auto tiles = root->findChildren<ui::ListTile *>(QString::fromLatin1(row));
+        const auto tile = std::find_if(tiles.cbegin(), tiles.cend(), [](ui::ListTile *item) { return item->isVisible(); });
+        if (tile != tiles.cend()) {
+            emit (*tile)->clicked();
+            failures += co_await save(*root, out, QStringLiteral("/sync/") + QString::fromLatin1(row), size, dark);
+            ui::dismissOverlays(root->window());
+            co_await settleFrames();
+        }
+    }
+    QWidget *page = visible<features::SyncPage>(*root);
+    if (page == nullptr) {
+        co_await links.clear();
+        co_return failures + 1;
+    }
+    const features::SyncDialogs dialogs = features::windowSyncDialogs();
+    app::startDetached(askForShot(dialogs, page), "screenshot");
+    failures += co_await save(*root, out, QStringLiteral("/sync/password"), size, dark);
+    ui::dismissOverlays(root->window());
+    co_await settleFrames();
+    const QList<CloudFile> files{CloudFile{QStringLiteral("a"), {}, QStringLiteral("Ana Souza"), {}},
+                                 CloudFile{QStringLiteral("b"), {}, {}, {}}};
+    app::startDetached(chooseForShot(page, files), "screenshot");
+    failures += co_await save(*root, out, QStringLiteral("/sync/choose"), size, dark);
+    ui::dismissOverlays(root->window());
+    co_await settleFrames();
+
+    link.error = QStringLiteral("Sem conexão com o Google Drive. A sincronização tenta de novo depois.");
+    co_await links.save(link);
+    failures += co_await waitFor(shown(QStringLiteral("syncErrorText"))) ? 0 : 1;
+    failures += co_await save(*root, out, QStringLiteral("/sync/failed"), size, dark);
+    co_await links.clear();
+    failures += co_await waitFor(shown(QStringLiteral("syncOff"))) ? 0 : 1;
+    co_return failures;
+}
+
 QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
 {
     ToolHost host;
@@ -644,6 +748,7 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
     failures += co_await renderCardScreens(rootWidget, out, size, dark);
     failures += co_await renderBillViews(*root, out, size, dark);
     failures += co_await renderDashboardModules(*root, out, size, dark);
+    failures += co_await renderSyncScreens(rootWidget, out, size, dark);
     co_return failures;
 }
 

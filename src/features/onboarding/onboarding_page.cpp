@@ -6,6 +6,8 @@
 #include "features/onboarding/onboarding_glyphs.h"
 #include "features/onboarding/onboarding_services.h"
 #include "features/onboarding/onboarding_widgets.h"
+#include "features/sync/sync_flows.h"
+#include "app/sync/sync_providers.h"
 #include "features/onboarding/pin_entry.h"
 #include "shared/brand/vorlek_mark.h"
 #include "shared/display/content_width.h"
@@ -20,6 +22,7 @@
 #include "core/errors.h"
 #include "features/backup/backup_dialogs.h"
 #include "shared/ui/progress.h"
+#include "shared/ui/snack_bar.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/text_field.h"
 #include "shared/ui/theme_access.h"
@@ -84,8 +87,55 @@ ui::Button *mainButton(const QString &text, QWidget *parent)
 
 }  // namespace
 
+namespace {
+
+// The run's cloud sync behind the wizard's cloud branch; the container outlives every page.
+OnboardingServices withCloud(OnboardingServices services, app::ProviderContainer &container)
+{
+    if (!services.openCloud) {
+        services.openCloud = [&container](QWidget *screen) { return openCloudForNewProfile(screen, container); };
+    }
+    if (!services.linkNewProfile) {
+        services.linkNewProfile = [controller = container.read(app::syncControllerProvider)](SyncLink link) {
+            return controller->attachToNewProfile(std::move(link));
+        };
+    }
+    return services;
+}
+
+// Runs after the profile exists, whether or not the wizard is still there: the route change to
+// the home page removes it. A failure cannot be retried from the wizard, which would make a
+// second profile, so it is told on the window instead.
+QCoro::Task<void> linkRestoredProfile(std::function<QCoro::Task<void>(SyncLink)> linkNewProfile, SyncLink link,
+                                      QPointer<QWidget> window)
+{
+    QString failure;
+    try {
+        if (!linkNewProfile) {
+            throw StateError(QStringLiteral("sincronização indisponível"));
+        }
+        co_await linkNewProfile(std::move(link));
+        co_return;
+    } catch (const VorlekError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (window != nullptr) {
+        ui::showMessage(window, cloudLinkFailedMessage(failure));
+    }
+}
+
+}  // namespace
+
+QString cloudLinkFailedMessage(const QString &reason)
+{
+    return QStringLiteral("O perfil foi restaurado, mas a sincronização não foi ligada: ") + reason
+        + QStringLiteral(" Ligue de novo em Configurações > Sincronização.");
+}
+
 OnboardingPage::OnboardingPage(app::AppContext &context, QWidget *parent)
-    : OnboardingPage(context.container.read(onboardingServicesProvider), parent)
+    : OnboardingPage(withCloud(context.container.read(onboardingServicesProvider), context.container), parent)
 {
 }
 
@@ -250,6 +300,12 @@ QWidget *OnboardingPage::welcome()
         });
         buttons->addWidget(cancel);
     }
+    auto *cloud = new ui::Button(QStringLiteral("Já uso o Vorlek: entrar com Google"), ui::Button::Variant::outlined, content);
+    cloud->setObjectName(QStringLiteral("cloudButton"));
+    cloud->setGlyph(onboarding_glyphs::cloudDownload);
+    cloud->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(cloud, &QAbstractButton::clicked, this, [this] { app::startDetached(startCloud(), "onboarding cloud"); });
+    buttons->addWidget(cloud);
     auto *restore = new ui::Button(QStringLiteral("Restaurar de um arquivo de backup"), ui::Button::Variant::text, content);
     restore->setObjectName(QStringLiteral("restoreButton"));
     restore->setGlyph(onboarding_glyphs::restore);
@@ -599,6 +655,34 @@ QCoro::Task<void> OnboardingPage::startRestore()
     showStep(true);
 }
 
+QCoro::Task<void> OnboardingPage::startCloud()
+{
+    if (_openingBranch || !_services.openCloud) {
+        co_return;
+    }
+    _openingBranch = true;
+    const QPointer<OnboardingPage> self(this);
+    const auto openCloud = _services.openCloud;
+    std::optional<OpenedCloud> opened;
+    try {
+        opened = co_await openCloud(this);
+    } catch (...) {
+        if (self != nullptr) {
+            _openingBranch = false;
+        }
+        throw;
+    }
+    if (self == nullptr) {
+        co_return;
+    }
+    _openingBranch = false;
+    if (!opened || _state.step() != 0) {
+        co_return;
+    }
+    _state.startRestore(std::move(opened->data), std::move(opened->link));
+    showStep(true);
+}
+
 QCoro::Task<void> OnboardingPage::finishRestore()
 {
     if (!_state.beginRestore()) {
@@ -611,17 +695,27 @@ QCoro::Task<void> OnboardingPage::finishRestore()
     const std::shared_ptr<OnboardingSession> session = _services.session;
     const BackupData data = *_state.restoreData();
     const QString pin = _state.confirmedPin().value_or(QString());
+    const std::optional<SyncLink> link = _state.syncLink();
+    const auto linkNewProfile = _services.linkNewProfile;
+    const QPointer<QWidget> window = this->window();
     QString failure;
+    bool restored = false;
     try {
         if (session == nullptr) {
             throw StateError(QStringLiteral("sessão indisponível"));
         }
         co_await session->restoreProfile(data, pin);
-        co_return;
+        restored = true;
     } catch (const VorlekError &error) {
         failure = error.message();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
+    }
+    if (restored) {
+        if (link) {
+            co_await linkRestoredProfile(linkNewProfile, *link, window);
+        }
+        co_return;
     }
     if (self == nullptr) {
         co_return;

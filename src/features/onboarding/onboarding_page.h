@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/pages/app_context.h"
+#include "data/sync/sync_engine.h"
 #include "features/onboarding/onboarding_session.h"
 #include "features/onboarding/onboarding_state.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QVBoxLayout;
@@ -27,7 +29,16 @@ QString restoreCardLine(const BackupData &data);
 // What the wizard needs of the running application.
 struct OnboardingServices {
     std::shared_ptr<OnboardingSession> session;
+    // The cloud branch: signs in and opens a cloud copy over `screen` (none when the user gave
+    // up, its own messages shown), then links the profile made from it. Without them the
+    // branch offers nothing.
+    std::function<QCoro::Task<std::optional<OpenedCloud>>(QWidget *screen)> openCloud = {};
+    std::function<QCoro::Task<void>(SyncLink link)> linkNewProfile = {};
 };
+
+// The message on the window when the profile made from a cloud copy exists but its link could
+// not be stored.
+QString cloudLinkFailedMessage(const QString &reason);
 
 // The first-run and new-profile wizard at "/welcome", outside the shell: welcome, profile name,
 // PIN, modules and first account, handed to the session in one go.
@@ -60,6 +71,7 @@ private:
     void refreshFinish();
     QCoro::Task<void> finish();
     QCoro::Task<void> startRestore();
+    QCoro::Task<void> startCloud();
     QCoro::Task<void> finishRestore();
 
     OnboardingServices _services;
@@ -69,6 +81,8 @@ private:
     ui::IconButton *_backButton;
     ui::ProgressIndicator *_progress;
     QPointer<QWidget> _body;
+    // A branch's sign-in or file choice is under way; a second tap starts nothing.
+    bool _openingBranch = false;
 
     // Controls of the step shown now, gone with it.
     QPointer<QWidget> _moduleControls;

@@ -73,6 +73,7 @@ void OnboardingState::back()
         _pinError.reset();
         if (_restoreData) {
             _restoreData.reset();
+            _syncLink.reset();
             _step = 0;
             return;
         }
@@ -80,9 +81,10 @@ void OnboardingState::back()
     _step = std::max(_step - 1, 0);
 }
 
-void OnboardingState::startRestore(BackupData data)
+void OnboardingState::startRestore(BackupData data, std::optional<SyncLink> link)
 {
     _restoreData = std::move(data);
+    _syncLink = std::move(link);
     _step = 2;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/backup/backup_data.h"
+#include "data/sync/sync_link.h"
 #include "features/onboarding/onboarding_session.h"
 #include "shared/icons/glyph.h"
 
@@ -89,7 +90,9 @@ public:
     // to the PIN step; a confirmed PIN then finishes with the restore instead of step 3.
     bool isRestoring() const { return _restoreData.has_value(); }
     const std::optional<BackupData> &restoreData() const { return _restoreData; }
-    void startRestore(BackupData data);
+    // The link of the cloud copy the data came from, when they came from the cloud.
+    const std::optional<SyncLink> &syncLink() const { return _syncLink; }
+    void startRestore(BackupData data, std::optional<SyncLink> link = std::nullopt);
     // Turns busy for the restore with the confirmed PIN; none outside restore mode.
     bool beginRestore();
     // Back to the create phase with the data still held, so the user can try another PIN.
@@ -112,6 +115,7 @@ private:
     bool _busy = false;
     std::optional<QString> _accountError;
     std::optional<BackupData> _restoreData;
+    std::optional<SyncLink> _syncLink;
 };
 
 }  // namespace vorlek::features
