@@ -11,6 +11,7 @@
 #include "shared/ui/button.h"
 #include "shared/ui/drop_down.h"
 #include "shared/ui/icon_button.h"
+#include "shared/ui/label.h"
 #include "shared/ui/list_tile.h"
 #include "shared/ui/modal_overlay.h"
 #include "shared/ui/segmented_button.h"
@@ -73,6 +74,15 @@ protected:
     bool noDialogOpen()
     {
         return waitFor([this] { return ui::openOverlays(&host).isEmpty(); });
+    }
+
+    // Whether a visible label inside `root` reads `text`.
+    static bool showsText(const QWidget *root, const QString &text)
+    {
+        const auto labels = root->findChildren<ui::Label *>();
+        return std::any_of(labels.cbegin(), labels.cend(), [&text](const ui::Label *label) {
+            return label->isVisible() && label->text() == text;
+        });
     }
 
     QString message() const { return ui::SnackBarHost::of(page)->isShowing() ? ui::SnackBarHost::of(page)->text() : QString(); }
@@ -179,7 +189,7 @@ TEST_F(SettingsPageTest, DeletingTheProfileNeedsTheConfirmationAndTheRightPin)
 
     emit deleteRow->clicked();
     ASSERT_TRUE(dialogButton(QStringLiteral("Continuar")));
-    EXPECT_TRUE(host.findChild<ui::Label *>() != nullptr);
+    EXPECT_TRUE(showsText(&host, QStringLiteral("Excluir o perfil \"Ana\"?")));
     dialogButton(QStringLiteral("Cancelar"))->click();
     ASSERT_TRUE(noDialogOpen());
 
@@ -187,7 +197,7 @@ TEST_F(SettingsPageTest, DeletingTheProfileNeedsTheConfirmationAndTheRightPin)
     dialogButton(QStringLiteral("Continuar"))->click();
     auto *dialog = openDialog<VerifyPinDialog>();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->findChild<ui::Label *>()->text(), QStringLiteral("Confirme com o PIN"));
+    EXPECT_TRUE(showsText(dialog, QStringLiteral("Confirme com o PIN")));
     dialogButton(QStringLiteral("Cancelar"))->click();
     ASSERT_TRUE(noDialogOpen());
     EXPECT_EQ(session->state().status, app::SessionStatus::unlocked);
@@ -249,7 +259,6 @@ TEST_F(SettingsPageTest, ChangePinWalksItsThreeStepsAndStoresTheNewPin)
     emit child<ui::ListTile>("changePinRow")->clicked();
     auto *dialog = openDialog<ChangePinDialog>();
     ASSERT_TRUE(dialog);
-    const auto title = [dialog] { return dialog->findChild<ui::Label *>()->text(); };
     const struct {
         const char *pin;
         int step;
@@ -267,13 +276,13 @@ TEST_F(SettingsPageTest, ChangePinWalksItsThreeStepsAndStoresTheNewPin)
     for (const auto &step : steps) {
         ASSERT_TRUE(typePin(dialog->pinPad(), QString::fromLatin1(step.pin))) << step.pin;
         EXPECT_TRUE(waitFor([&] { return dialog->step() == step.step; })) << step.pin;
-        EXPECT_EQ(title(), QString::fromUtf8(step.title)) << step.pin;
+        EXPECT_TRUE(showsText(dialog, QString::fromUtf8(step.title))) << step.pin;
         EXPECT_EQ(dialog->errorText(), step.error) << step.pin;
         EXPECT_TRUE(dialog->pinPad()->digits().isEmpty()) << "each step starts on an empty pad";
     }
     typePin(dialog->pinPad(), QStringLiteral("246810"));
     ASSERT_TRUE(noDialogOpen());
-    EXPECT_EQ(message(), QStringLiteral("PIN alterado."));
+    EXPECT_TRUE(waitFor([this] { return message() == QStringLiteral("PIN alterado."); }));
     EXPECT_TRUE(pinIs("246810"));
     EXPECT_FALSE(pinIs(test::profilePin));
 }
@@ -354,7 +363,7 @@ TEST_F(SettingsPageTest, PhotoRowFollowsTheProfilePhoto)
     QFileDialog *dialog = nullptr;
     ASSERT_TRUE(waitFor([&] { return (dialog = host.findChild<QFileDialog *>()) && dialog->isVisible(); }));
     dialog->selectFile(notAPicture);
-    dialog->accept();
+    static_cast<QDialog *>(dialog)->accept();
     EXPECT_TRUE(waitFor([this] { return message() == QStringLiteral("Não foi possível abrir essa imagem. Tente outra (JPG ou PNG)."); }));
     EXPECT_EQ(session->state().profile()->photo, std::nullopt);
 }
@@ -372,8 +381,8 @@ TEST_F(SettingsPageTest, ThemeSegmentsLoseTheirIconsBelow420Pixels)
 TEST_F(SettingsPageTest, MoreMenuGoesToItsScreensAndLocks)
 {
     show(new MorePage(context));
+    ASSERT_TRUE(waitFor([this] { return child<ui::ListTile>("cards") != nullptr; }));
     EXPECT_EQ(child<ui::ListTile>("bills"), nullptr) << "bills module off";
-    ASSERT_TRUE(child<ui::ListTile>("cards"));
     emit child<ui::ListTile>("reports")->clicked();
     EXPECT_EQ(router.location(), QStringLiteral("/reports"));
     emit child<ui::ListTile>("lock")->clicked();

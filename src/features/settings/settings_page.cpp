@@ -367,8 +367,10 @@ QWidget *SettingsPage::modulesSection()
     for (const AppModule module : enumValues<AppModule>()) {
         auto *row = switchRow(QStringLiteral("module_") + enumName(module), {}, label(module), moduleDescription(module));
         connect(row, &ui::SwitchTile::toggled, this, [this, module](bool on) {
-            write([this, module, on](ui::FlowGuard) {
-                const QList<AppModule> modules = modulesWith(shownPreferences().modules(), module, on);
+            // From the switches rather than the last stored set, so that quick flips made
+            // before the first one came back all count.
+            const QList<AppModule> modules = modulesWith(checkedModules(), module, on);
+            write([this, modules](ui::FlowGuard) {
                 return storeModules(_context.container.read(app::settingsRepoProvider), modules);
             });
         });
@@ -516,6 +518,17 @@ void SettingsPage::refresh()
         _backupRow->setSubtitle(backupSubtitle(preferences, DateTime::fromUtc(QDate(1970, 1, 1), QTime(0, 0))));
     }
     setWriteControlsEnabled(isWritable());
+}
+
+QList<AppModule> SettingsPage::checkedModules() const
+{
+    QList<AppModule> modules;
+    for (const auto &[module, row] : _modules) {
+        if (row->isChecked()) {
+            modules.append(module);
+        }
+    }
+    return modules;
 }
 
 void SettingsPage::setWriteControlsEnabled(bool enabled)

@@ -67,6 +67,7 @@ private:
     // the controls back to what is stored.
     void write(const std::function<QCoro::Task<void>(ui::FlowGuard)> &makeWrite);
     void setWriteControlsEnabled(bool enabled);
+    QList<AppModule> checkedModules() const;
 
     app::AppContext &_context;
     app::ProviderWatcher *_watcher;
