@@ -441,6 +441,7 @@ QCoro::Task<int> renderSettingsScreens(QWidget *root, QDir out, QSize size, bool
 {
     QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, QStringLiteral("/settings")));
     if (!co_await waitFor([root] { return visible<features::SettingsPage>(*root) != nullptr; })) {
+        QTextStream(stderr) << "A tela de configurações não apareceu." << Qt::endl;
         co_return 1;
     }
     int failures = 0;
@@ -471,6 +472,7 @@ QCoro::Task<int> renderSettingsScreens(QWidget *root, QDir out, QSize size, bool
         typePin(*visible<features::VerifyPinDialog>(*root)->pinPad(), QStringLiteral("000000"));
         failures += co_await save(*root, out, QStringLiteral("/settings/verify-pin-wrong"), size, dark);
     } else {
+        QTextStream(stderr) << "A confirmação com o PIN não apareceu." << Qt::endl;
         ++failures;
     }
     ui::dismissOverlays(root->window());
@@ -478,6 +480,7 @@ QCoro::Task<int> renderSettingsScreens(QWidget *root, QDir out, QSize size, bool
 
     openRow("changePinRow");
     if (!co_await waitFor([root] { return visible<features::ChangePinDialog>(*root) != nullptr; })) {
+        QTextStream(stderr) << "A troca de PIN não apareceu." << Qt::endl;
         co_return failures + 1;
     }
     const struct {

@@ -45,6 +45,7 @@ namespace vorlek::features {
 namespace {
 
 constexpr int themeIconsMinimumWidth = 420;
+constexpr int autoLockBesideMinimumWidth = 560;
 constexpr int profileNameMaximum = 40;
 constexpr QSize nameDialogMaximum{460, 400};
 
@@ -219,6 +220,7 @@ SettingsPage::SettingsPage(app::AppContext &context, QWidget *parent)
     setRender([this] { refresh(); });
     readSources();
     setBody(buildBody());
+    wrapTitles();
     showContent();
     refresh();
 }
@@ -407,6 +409,7 @@ QWidget *SettingsPage::privacySection()
     }
     _autoLock->setItems(std::move(items));
     _autoLock->setMinimumWidth(150);
+    _autoLock->setMaximumWidth(240);
     connect(_autoLock, &ui::DropDown::activated, this, [this](int, const QVariant &value) {
         const int minutes = value.isValid() ? value.toInt() : 5;
         write([this, minutes](ui::FlowGuard) {
@@ -414,8 +417,19 @@ QWidget *SettingsPage::privacySection()
                                 QString::number(minutes));
         });
     });
-    autoLockRow->setTrailing(_autoLock);
+    // At the row's end where there is room, else under its texts; the holders stay, the
+    // drop-down moves between them.
+    _autoLockBeside = new QWidget;
+    (new QHBoxLayout(_autoLockBeside))->setContentsMargins(0, 0, 0, 0);
+    _autoLockBelow = new QWidget;
+    auto *below = new QHBoxLayout(_autoLockBelow);
+    below->setContentsMargins(56, 0, 16, 8);
+    below->addStretch(1);
+    _autoLockBeside->layout()->addWidget(_autoLock);
+    _autoLockBelow->hide();
+    autoLockRow->setTrailing(_autoLockBeside);
     card->body()->addWidget(autoLockRow);
+    card->body()->addWidget(_autoLockBelow);
 
     try {
         _deviceUnlock = new DeviceUnlockTile(_context.container.read(app::sessionProvider));
@@ -499,7 +513,7 @@ void SettingsPage::refresh()
 
     const auto theme = std::find(themeOrder.cbegin(), themeOrder.cend(), preferences.theme());
     _theme->setSelected(static_cast<int>(theme - themeOrder.cbegin()));
-    updateThemeIcons();
+    updateForWidth();
     const quint32 color = currentAppColor(preferences);
     for (ui::ColorSwatch *swatch : std::as_const(_swatches)) {
         swatch->setChecked(swatch->argb() == color);
@@ -564,9 +578,28 @@ void SettingsPage::write(const std::function<QCoro::Task<void>(ui::FlowGuard)> &
     });
 }
 
-void SettingsPage::updateThemeIcons()
+void SettingsPage::updateForWidth()
 {
     _theme->setShowIcons(window()->width() >= themeIconsMinimumWidth);
+    const bool beside = width() >= autoLockBesideMinimumWidth;
+    if (beside == _autoLockBelow->isHidden()) {
+        return;
+    }
+    if (beside) {
+        _autoLockBeside->layout()->addWidget(_autoLock);
+    } else {
+        static_cast<QHBoxLayout *>(_autoLockBelow->layout())->insertWidget(0, _autoLock, 1);
+    }
+    _autoLockBeside->setVisible(beside);
+    _autoLockBelow->setVisible(!beside);
+}
+
+// Titles wrap too: a long one (the system's verification) is wider than a narrow window.
+void SettingsPage::wrapTitles()
+{
+    for (ui::ListTile *tile : findChildren<ui::ListTile *>()) {
+        tile->titleLabel()->setWordWrap(true);
+    }
 }
 
 bool SettingsPage::event(QEvent *event)
@@ -581,7 +614,7 @@ void SettingsPage::resizeEvent(QResizeEvent *event)
 {
     ui::PageScaffold::resizeEvent(event);
     if (_theme != nullptr) {
-        updateThemeIcons();
+        updateForWidth();
     }
 }
 

@@ -62,7 +62,8 @@ private:
     QWidget *notificationsSection();
     QWidget *dataSection();
     QWidget *aboutSection();
-    void updateThemeIcons();
+    void updateForWidth();
+    void wrapTitles();
     // Runs a write unless the preferences have not arrived; a failure shows its message and puts
     // the controls back to what is stored.
     void write(const std::function<QCoro::Task<void>(ui::FlowGuard)> &makeWrite);
@@ -83,6 +84,8 @@ private:
     std::map<AppModule, ui::SwitchTile *> _modules;
     ui::SwitchTile *_hideValues = nullptr;
     ui::DropDown *_autoLock = nullptr;
+    QWidget *_autoLockBeside = nullptr;
+    QWidget *_autoLockBelow = nullptr;
     DeviceUnlockTile *_deviceUnlock = nullptr;
     ui::SwitchTile *_reminders = nullptr;
     ui::ListTile *_backupRow = nullptr;
