@@ -127,7 +127,6 @@ QCoro::Task<std::optional<QString>> askProfileName(QWidget *context, QString cur
     QObject::connect(field, &ui::TextField::returnPressed, overlay, accept);
     overlay->open();
     edit->setFocus();
-    edit->selectAll();
     co_await ui::untilFinished(overlay);
     co_return *typed;
 }
@@ -408,7 +407,7 @@ QWidget *SettingsPage::privacySection()
         items.push_back({.text = QString::fromUtf16(choice.label), .value = choice.minutes});
     }
     _autoLock->setItems(std::move(items));
-    _autoLock->setMinimumWidth(150);
+    _autoLock->setMinimumWidth(190);
     _autoLock->setMaximumWidth(240);
     connect(_autoLock, &ui::DropDown::activated, this, [this](int, const QVariant &value) {
         const int minutes = value.isValid() ? value.toInt() : 5;
