@@ -41,6 +41,8 @@
 #include "features/planning/goal_card.h"
 #include "features/planning/planning_forms.h"
 #include "features/planning/planning_page.h"
+#include "features/settings/pin_dialogs.h"
+#include "features/settings/settings_page.h"
 #include "shared/ui/modal_overlay.h"
 #include "platform/fake/device_auth_fake.h"
 #include "platform/fake/fixed_app_support_folder.h"
@@ -55,6 +57,8 @@
 #include "shared/ui/text_field.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QApplication>
 #include <QCoroTimer>
@@ -709,6 +713,73 @@ QCoro::Task<int> renderSyncScreens(QWidget *root, QDir out, QSize size, bool dar
     co_return failures;
 }
 
+// The settings screen further down, and each of its dialogs at its steps. The PIN dialogs are
+// left before anything changes; the one wrong PIN typed is cleared by the right one after it.
+QCoro::Task<int> renderSettingsScreens(QWidget *root, QDir out, QSize size, bool dark)
+{
+    QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, QStringLiteral("/settings")));
+    if (!co_await waitFor([root] { return visible<features::SettingsPage>(*root) != nullptr; })) {
+        QTextStream(stderr) << "A tela de configurações não apareceu." << Qt::endl;
+        co_return 1;
+    }
+    int failures = 0;
+    const QPointer<features::SettingsPage> page = visible<features::SettingsPage>(*root);
+    if (auto *scroll = page->findChild<QScrollArea *>()) {
+        QScrollBar *bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        failures += co_await save(*root, out, QStringLiteral("/settings/middle"), size, dark);
+        bar->setValue(bar->maximum());
+        failures += co_await save(*root, out, QStringLiteral("/settings/end"), size, dark);
+        bar->setValue(0);
+    }
+    const auto openRow = [page](const char *row) {
+        if (auto *tile = page ? page->findChild<ui::ListTile *>(QString::fromLatin1(row)) : nullptr) {
+            emit tile->clicked();
+        }
+    };
+    openRow("nameRow");
+    failures += co_await save(*root, out, QStringLiteral("/settings/name"), size, dark);
+    ui::dismissOverlays(root->window());
+    co_await settleFrames();
+
+    openRow("deleteProfileRow");
+    failures += co_await save(*root, out, QStringLiteral("/settings/delete-confirm"), size, dark);
+    if (co_await press(root, QStringLiteral("Continuar"))
+        && co_await waitFor([root] { return visible<features::VerifyPinDialog>(*root) != nullptr; })) {
+        failures += co_await save(*root, out, QStringLiteral("/settings/verify-pin"), size, dark);
+        typePin(*visible<features::VerifyPinDialog>(*root)->pinPad(), QStringLiteral("000000"));
+        failures += co_await save(*root, out, QStringLiteral("/settings/verify-pin-wrong"), size, dark);
+    } else {
+        QTextStream(stderr) << "A confirmação com o PIN não apareceu." << Qt::endl;
+        ++failures;
+    }
+    ui::dismissOverlays(root->window());
+    co_await settleFrames();
+
+    openRow("changePinRow");
+    if (!co_await waitFor([root] { return visible<features::ChangePinDialog>(*root) != nullptr; })) {
+        QTextStream(stderr) << "A troca de PIN não apareceu." << Qt::endl;
+        co_return failures + 1;
+    }
+    const struct {
+        const char *shot;
+        const char *pinAfter;
+    } steps[] = {{"/settings/change-pin", screenshotPin}, {"/settings/change-pin-new", "111111"},
+                 {"/settings/change-pin-easy", "246810"}, {"/settings/change-pin-confirm", nullptr}};
+    for (const auto &step : steps) {
+        failures += co_await save(*root, out, QString::fromLatin1(step.shot), size, dark);
+        auto *dialog = visible<features::ChangePinDialog>(*root);
+        if (step.pinAfter == nullptr || dialog == nullptr) {
+            break;
+        }
+        typePin(*dialog->pinPad(), QString::fromLatin1(step.pinAfter));
+        co_await waitFor([dialog = QPointer(dialog)] { return dialog && !dialog->pinPad()->isBusy(); });
+    }
+    ui::dismissOverlays(root->window());
+    co_await settleFrames();
+    co_return failures;
+}
+
 QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
 {
     ToolHost host;
@@ -749,6 +820,7 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
     failures += co_await renderBillViews(*root, out, size, dark);
     failures += co_await renderDashboardModules(*root, out, size, dark);
     failures += co_await renderSyncScreens(rootWidget, out, size, dark);
+    failures += co_await renderSettingsScreens(rootWidget, out, size, dark);
     co_return failures;
 }
 

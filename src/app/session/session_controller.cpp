@@ -117,17 +117,14 @@ QCoro::Task<UnlockResult> SessionController::unlockInTurn(QString profileId, QSt
     }
     auto vault = vaultFor(profileId);
     const PinAttempts attempts = co_await readBoundedAttempts(vault);
-    const auto remaining = attempts.remaining(_services.clock->nowUtc());
-    if (remaining.count() > 0) {
-        co_return UnlockMustWait{remaining};
+    if (const auto wait = runningWait(attempts)) {
+        co_return *wait;
     }
     auto database = co_await vault->unlock(std::move(pin));
+    const PinAttempts after = co_await recordPinCheck(vault, attempts, database != nullptr);
     if (!database) {
-        const PinAttempts failed = attempts.registerFailure(_services.clock->nowUtc());
-        co_await vault->writeMeta(QString::fromLatin1(attemptsEntry), failed.encode());
-        co_return UnlockWrongPin{failed};
+        co_return UnlockWrongPin{after};
     }
-    co_await vault->writeMeta(QString::fromLatin1(attemptsEntry), std::nullopt);
     co_await opened(vault, profileId, database);
     co_return UnlockSuccess{};
 }
@@ -404,13 +401,23 @@ QCoro::Task<bool> SessionController::askDevice(QString reason)
     }
 }
 
-QCoro::Task<bool> SessionController::verifyPin(QString pin)
+QCoro::Task<UnlockResult> SessionController::verifyPin(QString pin)
 {
+    const auto turn = co_await _queue.enter();
     auto vault = currentVault();
-    if (!vault) {
-        co_return false;
+    if (_state.status != SessionStatus::unlocked || !vault) {
+        co_return UnlockWrongPin{PinAttempts{}};
     }
-    co_return co_await vault->verifyPin(std::move(pin));
+    const PinAttempts attempts = co_await readBoundedAttempts(vault);
+    if (const auto wait = runningWait(attempts)) {
+        co_return *wait;
+    }
+    const bool correct = co_await vault->verifyPin(std::move(pin));
+    const PinAttempts after = co_await recordPinCheck(vault, attempts, correct);
+    if (!correct) {
+        co_return UnlockWrongPin{after};
+    }
+    co_return UnlockSuccess{};
 }
 
 QCoro::Task<void> SessionController::changePin(QString pin)
@@ -483,6 +490,29 @@ QCoro::Task<PinAttempts> SessionController::readBoundedAttempts(std::shared_ptr<
         co_await vault->writeMeta(QString::fromLatin1(attemptsEntry), bounded.encode());
     }
     co_return bounded;
+}
+
+// No PIN is checked, right or wrong, while a wait runs.
+std::optional<UnlockMustWait> SessionController::runningWait(const PinAttempts &attempts) const
+{
+    const auto remaining = attempts.remaining(_services.clock->nowUtc());
+    if (remaining.count() > 0) {
+        return UnlockMustWait{remaining};
+    }
+    return std::nullopt;
+}
+
+// The one rule after every PIN check, wherever the PIN was typed: a wrong PIN counts and may
+// start a wait, a right one clears the count.
+QCoro::Task<PinAttempts> SessionController::recordPinCheck(std::shared_ptr<Vault> vault, PinAttempts before, bool correct)
+{
+    if (correct) {
+        co_await vault->writeMeta(QString::fromLatin1(attemptsEntry), std::nullopt);
+        co_return PinAttempts{};
+    }
+    const PinAttempts failed = before.registerFailure(_services.clock->nowUtc());
+    co_await vault->writeMeta(QString::fromLatin1(attemptsEntry), failed.encode());
+    co_return failed;
 }
 
 QCoro::Task<std::optional<QString>> SessionController::readProfileMeta()

@@ -64,7 +64,9 @@ public:
     QCoro::Task<void> setProfilePhoto(std::optional<QString> photo);
     QCoro::Task<void> refreshPublicInfo();
 
-    QCoro::Task<bool> verifyPin(QString pin);
+    // Checks the open profile's PIN under the same failed-PIN counter and waits as an unlock,
+    // so that an unlocked window is no way around them: nothing is checked while a wait runs.
+    QCoro::Task<UnlockResult> verifyPin(QString pin);
     QCoro::Task<void> changePin(QString pin);
     QCoro::Task<bool> deviceUnlockSupported();
     QCoro::Task<bool> deviceUnlockEnabled();
@@ -86,6 +88,8 @@ private:
     QCoro::Task<void> lockInTurn();
     QCoro::Task<void> refreshPublicInfoInTurn();
     QCoro::Task<PinAttempts> readBoundedAttempts(std::shared_ptr<Vault> vault);
+    std::optional<UnlockMustWait> runningWait(const PinAttempts &attempts) const;
+    QCoro::Task<PinAttempts> recordPinCheck(std::shared_ptr<Vault> vault, PinAttempts before, bool correct);
     bool isSelected(const QString &profileId) const { return _state.selectedId == profileId; }
     std::shared_ptr<Vault> vaultFor(const QString &profileId);
     std::shared_ptr<Vault> currentVault();

@@ -1,14 +1,31 @@
 #pragma once
 
 #include "app/pages/app_context.h"
-#include "app/pages/section_page.h"
+#include "features/more/more_view_model.h"
+#include "shared/ui/page_scaffold.h"
+
+namespace vorlek::app {
+class ProviderWatcher;
+}
 
 namespace vorlek::features {
 
-class MorePage : public app::SectionPage {
+// "Mais": the screens the narrow navigation bar does not reach, and locking at once. It writes
+// nothing; it rebuilds when the modules or the overdue count change.
+class MorePage : public ui::PageScaffold {
     Q_OBJECT
+
 public:
     explicit MorePage(app::AppContext &context, QWidget *parent = nullptr);
+
+private:
+    void render();
+    QWidget *buildPanel(const std::vector<MoreItem> &items);
+    void activate(const MoreItem &item);
+
+    app::AppContext &_context;
+    app::ProviderWatcher *_watcher;
+    std::vector<MoreItem> _shownScreens;
 };
 
 }  // namespace vorlek::features
