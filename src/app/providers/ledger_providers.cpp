@@ -29,7 +29,13 @@ ListValue<Record> watchAllOf(Ref<ListValue<Record>> &ref, const RepositoryProvid
 }  // namespace
 
 const Provider<ListValue<Account>> accountsProvider{"accounts", [](auto &ref) { return watchAllOf(ref, accountsRepoProvider); }};
-const Provider<ListValue<TransactionRecord>> transactionsProvider{"transactions", [](auto &ref) { return watchAllOf(ref, transactionsRepoProvider); }};
+// The largest list: its watch patches in place, so the provider lets go of its copy first.
+const Provider<ListValue<TransactionRecord>> transactionsProvider{"transactions", [](auto &ref) {
+    auto repository = ref.watch(transactionsRepoProvider);
+    return streamInto(ref, [repository](auto onRows, auto onError, auto onRelease) {
+        return repository->watchAll(std::move(onRows), std::move(onError), std::move(onRelease));
+    });
+}};
 const Provider<ListValue<CreditCard>> cardsProvider{"cards", [](auto &ref) { return watchAllOf(ref, cardsRepoProvider); }};
 const Provider<ListValue<Category>> categoriesProvider{"categories", [](auto &ref) { return watchAllOf(ref, categoriesRepoProvider); }};
 
