@@ -14,6 +14,7 @@
 #include "data/backup/backup_service.h"
 #include "data/database/app_database.h"
 #include "data/database/profile_file.h"
+#include "data/database/stamp_order.h"
 #include "domain/balances.h"
 #include "domain/budget_progress.h"
 #include "domain/card_invoices.h"
@@ -254,7 +255,11 @@ void rawRead(benchmark::State &state, bool encrypted)
 
 // --- the app's work -----------------------------------------------------------------------------
 
-const Query liveTransactions{.where = QStringLiteral("deleted_at IS NULL"), .orderBy = QStringLiteral("date DESC, created_at DESC, rowid")};
+// The transaction list as the app watches it: live rows, newest date first, then newest created.
+const Query liveTransactions{.where = QStringLiteral("deleted_at IS NULL"),
+    .orderBy = QStringLiteral("date DESC, ") + byInstantDescending("created_at") + QStringLiteral(", rowid")};
+const Query watchedTransactions{.where = liveTransactions.where,
+    .orderBy = QStringLiteral("date DESC, ") + byInstantDescending("created_at")};
 
 void typedRead(benchmark::State &state, const Query &query)
 {
@@ -298,65 +303,96 @@ qint64 deriveFigures(const Lists &lists)
     return figure;
 }
 
-// Unlock: open the file with its key, read what the home screen lists and derive its figures.
+// The app's provider graph over an open database, with every figure of the home screen watched.
+// `figures` counts the graph's updates (one per change, once every figure has caught up).
+class HomeGraph {
+public:
+    HomeGraph(std::shared_ptr<AppDatabase> database, bool withFigures) : _withFigures(withFigures)
+    {
+        _container.overrideWith(app::databaseProvider, std::move(database));
+        _container.overrideWith(app::clockProvider,
+            std::shared_ptr<const Clock>(std::make_shared<FixedClock>(DateTime::fromLocal(today, QTime(12, 0)))));
+        const auto count = [this] { ++_updates; };
+        if (withFigures) {
+            _subscriptions.push_back(_container.listen(app::balancesProvider, {}));
+            _subscriptions.push_back(_container.listen(app::payableInvoicesProvider, {}));
+            _subscriptions.push_back(_container.listen(app::budgetProgressProvider, {}));
+            _subscriptions.push_back(_container.listen(app::goalProgressProvider, {}));
+            _subscriptions.push_back(_container.listen(app::pendingProvider, {}));
+            _subscriptions.push_back(_container.listen(app::dueDatesProvider, {}));
+            // The forecast stands on balances and invoices: it is the last to be rebuilt.
+            _subscriptions.push_back(_container.listen(app::forecastProvider, count));
+        } else {
+            _subscriptions.push_back(_container.listen(app::transactionsProvider, count));
+        }
+    }
+    // Whether every watched figure holds data.
+    bool ready()
+    {
+        const auto &list = _container.read(app::transactionsProvider);
+        if (!list.hasValue() || list.isLoading() || !_withFigures) {
+            return list.hasValue() && !list.isLoading();
+        }
+        return _container.read(app::forecastProvider).hasValue() && _container.read(app::budgetProgressProvider).hasValue()
+            && _container.read(app::goalProgressProvider).hasValue() && _container.read(app::dueDatesProvider).hasValue()
+            && _container.read(app::payableInvoicesProvider).hasValue();
+    }
+    void waitUntilReady()
+    {
+        while (!ready()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    int updates() const { return _updates; }
+    const QList<TransactionRecord> &transactions() { return *_container.read(app::transactionsProvider).latest(); }
+
+private:
+    app::ProviderContainer _container;
+    std::vector<app::ProviderSubscription> _subscriptions;
+    bool _withFigures;
+    int _updates = 0;
+};
+
+// Unlock: open the file with its key and run the app's provider graph until every figure of the
+// home screen holds data.
 void unlockToHome(benchmark::State &state)
 {
     const Fixture &fixture = Fixture::shared();
     resetPeakMemory();
     for (auto _ : state) {
-        auto db = fixture.open();
-        Lists lists;
-        for (Account &a : await(db->select<Account>(Query{.where = QStringLiteral("deleted_at IS NULL")}))) lists.accounts.append(std::move(a));
-        for (CreditCard &c : await(db->select<CreditCard>(Query{.where = QStringLiteral("deleted_at IS NULL")}))) lists.cards.append(std::move(c));
-        for (Budget &b : await(db->select<Budget>(Query{.where = QStringLiteral("deleted_at IS NULL")}))) lists.budgets.append(std::move(b));
-        for (Goal &g : await(db->select<Goal>(Query{.where = QStringLiteral("deleted_at IS NULL")}))) lists.goals.append(std::move(g));
-        for (GoalEntry &e : await(db->select<GoalEntry>(Query{.where = QStringLiteral("deleted_at IS NULL")}))) lists.entries.append(std::move(e));
-        auto rows = await(db->select<TransactionRecord>(liveTransactions));
-        lists.transactions = QList<TransactionRecord>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-        rows = {};
-        benchmark::DoNotOptimize(deriveFigures(lists));
+        std::shared_ptr<AppDatabase> db = fixture.open();
+        auto graph = std::make_unique<HomeGraph>(db, true);
+        graph->waitUntilReady();
         state.PauseTiming();
+        graph.reset();
         await(db->close());
         state.ResumeTiming();
     }
     reportPeak(state);
 }
 
-// One edit: the watched list re-emitted after one commit, alone or with every derived figure.
+// One edit: the app's provider graph after one commit, the transaction list alone or every
+// derived figure of the home screen.
 void editToFigures(benchmark::State &state, bool figures)
 {
     QTemporaryDir dir;
-    auto db = Fixture::shared().openCopy(dir);
-    Lists lists;
-    for (Account &a : await(db->select<Account>())) lists.accounts.append(std::move(a));
-    for (CreditCard &c : await(db->select<CreditCard>())) lists.cards.append(std::move(c));
-    for (Budget &b : await(db->select<Budget>())) lists.budgets.append(std::move(b));
-    for (Goal &g : await(db->select<Goal>())) lists.goals.append(std::move(g));
-    for (GoalEntry &e : await(db->select<GoalEntry>())) lists.entries.append(std::move(e));
-    int emitted = 0;
-    auto watch = db->watch<TransactionRecord>(Query{.where = liveTransactions.where, .orderBy = QStringLiteral("date DESC, created_at DESC")},
-        [&](const QList<TransactionRecord> &rows) {
-            lists.transactions = rows;
-            if (figures) {
-                benchmark::DoNotOptimize(deriveFigures(lists));
+    std::shared_ptr<AppDatabase> db = Fixture::shared().openCopy(dir);
+    {
+        HomeGraph graph(db, figures);
+        graph.waitUntilReady();
+        HomeGraph *watched = &graph;
+        const QString id = graph.transactions().at(graph.transactions().size() / 2).id;
+        qint64 amount = 1;
+        resetPeakMemory();
+        for (auto _ : state) {
+            const int before = watched->updates();
+            await(db->update(TransactionsCompanion{.amountCents = ++amount}, Query{.where = QStringLiteral("id = ?"), .args = {id}}));
+            while (watched->updates() == before) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
-            ++emitted;
-        });
-    while (emitted == 0) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    const QString id = lists.transactions.at(lists.transactions.size() / 2).id;
-    qint64 amount = 1;
-    resetPeakMemory();
-    for (auto _ : state) {
-        const int before = emitted;
-        await(db->update(TransactionsCompanion{.amountCents = ++amount}, Query{.where = QStringLiteral("id = ?"), .args = {id}}));
-        while (emitted == before) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
+        reportPeak(state);
     }
-    reportPeak(state);
-    watch.stop();
     await(db->close());
 }
 
@@ -387,8 +423,7 @@ void watchAfterInsert(benchmark::State &state)
     auto db = Fixture::shared().openCopy(dir);
     const QString account = await(db->select<Account>()).front().id;
     int emitted = 0;
-    auto watch = db->watch<TransactionRecord>(Query{.where = liveTransactions.where, .orderBy = QStringLiteral("date DESC, created_at DESC")},
-        [&](const QList<TransactionRecord> &) { ++emitted; });
+    auto watch = db->watch<TransactionRecord>(watchedTransactions, [&](const QList<TransactionRecord> &) { ++emitted; });
     while (emitted == 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

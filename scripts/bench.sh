@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sizes=("$@")
 if [[ ${#sizes[@]} -eq 0 ]]; then sizes=(10000 100000 1000000); fi
-cmake --build "$root/build" --parallel 3 --target bench_scale >/dev/null
+cmake --build "$root/build" --parallel 2 --target bench_scale >/dev/null
 for rows in "${sizes[@]}"; do
   # Each size in its own process, so that one size's memory does not count for the next.
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_scale" --rows="$rows" --benchmark_counters_tabular=true

@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "core/errors.h"
+#include "data/database/record_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,26 @@ TEST(DateTime, RefusesMalformedText)
     for (const char *text : {"", "yesterday", "2025-13-01T00:00:00Z", "2025-03-01T14:05:09.Z", "2025/03/01"}) {
         EXPECT_THROW(DateTime::parseStoredText(QLatin1String(text)), FormatError) << text;
         EXPECT_THROW(DateTime::parseIsoText(QLatin1String(text)), FormatError) << text;
+    }
+}
+
+// The typed read takes stamps from the statement's UTF-8 bytes; it must read every text exactly
+// as the stored-text reader does, and refuse what that reader refuses.
+TEST(DateTime, RowReaderReadsStampsAsTheStoredTextReader)
+{
+    const char *texts[] = {"2025-03-01T14:05:09Z", "2025-03-01T14:05:09.1Z", "2025-03-01T14:05:09.120Z",
+        "2025-03-01T14:05:09.120457Z", "2025-03-01T14:05:09.1204578Z", "1969-12-31T23:59:59.999999Z", "0001-01-01T00:00:00Z",
+        "2024-02-29T12:00:00Z", "2025-02-30T12:00:00Z", "2025-03-01T24:00:00Z", "2025-03-01t14:05:09Z",
+        "2025-03-01 14:05:09Z", "2025-03-01T14:05:09 -03:00", "2025-03-01T14:05:09", "2025-03-01T14:05Z", "+2025-03-01T14:05:09Z"};
+    for (const char *text : texts) {
+        const DateTime expected = DateTime::parseStoredText(QLatin1String(text));
+        const DateTime read = codec::storedDateTimeFromUtf8(text);
+        EXPECT_EQ(read.microsecondsSinceEpoch(), expected.microsecondsSinceEpoch()) << text;
+        EXPECT_EQ(read.isUtc(), expected.isUtc()) << text;
+    }
+    for (const char *text : {"", "2025-13-01T00:00:00Z", "2025-03-01T14:05:09.Z", "2025-03-01T14:60:09Z", "2025-03-01T14:05:0xZ",
+             "2025-03-01T14:05:09z"}) {
+        EXPECT_THROW(codec::storedDateTimeFromUtf8(text), FormatError) << text;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "database_fixture.h"
 
 #include "data/database/sqlite_exception.h"
+#include "data/database/stamp_order.h"
 
 #include <QSignalSpy>
 
@@ -138,9 +139,17 @@ struct WatchStep {
     std::function<void(AppDatabase &)> write;
 };
 
-TEST_F(IncrementalWatch, PatchedListEqualsAFreshRead)
+// Run by plain columns and by the instant of a stamp (the transaction list's own order, where
+// ".120001Z" is later than ".120Z" though its text sorts first), with a receiver that keeps the
+// list and lets go of it whenever the watch is about to patch it.
+class PatchedList : public IncrementalWatch, public ::testing::WithParamInterface<const char *> {};
+
+INSTANTIATE_TEST_SUITE_P(Orders, PatchedList,
+    ::testing::Values("date DESC, created_at DESC", "date DESC, stamp_micros(created_at) DESC", "stamp_micros(created_at) ASC"));
+
+TEST_P(PatchedList, EqualsAFreshReadAfterEveryCommit)
 {
-    const Query live{.where = QStringLiteral("deleted_at IS NULL"), .orderBy = QStringLiteral("date DESC, created_at DESC")};
+    const Query live{.where = QStringLiteral("deleted_at IS NULL"), .orderBy = QString::fromLatin1(GetParam())};
     const Query fresh{.where = live.where, .orderBy = live.orderBy + QStringLiteral(", rowid")};
     const auto record = [](const QString &id, const QString &date, qint64 created) {
         TransactionRecord row{.id = id, .createdAt = sampleTime(created), .updatedAt = sampleTime(created),
@@ -154,6 +163,9 @@ TEST_F(IncrementalWatch, PatchedListEqualsAFreshRead)
         {"insert tying date and creation", [](AppDatabase &db) { run(db.insert(entry("n3", "2025-03-05", 4))); }},
         {"update in place", [](AppDatabase &db) {
              run(db.update(TransactionsCompanion{.amountCents = 5}, byId("t7")));
+         }},
+        {"stamp stored with an offset", [](AppDatabase &db) {
+             run(db.customStatement(QStringLiteral("UPDATE transactions SET created_at = '2025-03-01T11:05:09.5 -03:00' WHERE id = 't9'")));
          }},
         {"update moves the row", [](AppDatabase &db) {
              run(db.update(TransactionsCompanion{.date = QStringLiteral("2025-03-09")}, byId("t0")));
@@ -201,14 +213,22 @@ TEST_F(IncrementalWatch, PatchedListEqualsAFreshRead)
     };
 
     QList<TransactionRecord> latest;
-    auto watch = db().watch<TransactionRecord>(live, [&](const QList<TransactionRecord> &rows) { latest = rows; });
+    int releases = 0;
+    auto watch = db().watch<TransactionRecord>(
+        live, [&](const QList<TransactionRecord> &rows) { latest = rows; }, {},
+        [&] {
+            latest = {};
+            ++releases;
+        });
     settle(db());
     for (const WatchStep &step : steps) {
         step.write(db());
         settle(db());
         const auto expected = run(db().select<TransactionRecord>(fresh));
-        EXPECT_EQ(std::vector<TransactionRecord>(latest.begin(), latest.end()), expected) << step.name;
+        EXPECT_EQ(std::vector<TransactionRecord>(latest.cbegin(), latest.cend()), expected) << step.name;
     }
+    // The writes of a few rows were patched, not read again whole.
+    EXPECT_GE(releases, 6);
 }
 
 TEST_F(IncrementalWatch, TextsArePlacedInSqliteCodePointOrder)

@@ -29,7 +29,13 @@ ListValue<Record> watchAllOf(Ref<ListValue<Record>> &ref, const RepositoryProvid
 }  // namespace
 
 const Provider<ListValue<Account>> accountsProvider{"accounts", [](auto &ref) { return watchAllOf(ref, accountsRepoProvider); }};
-const Provider<ListValue<TransactionRecord>> transactionsProvider{"transactions", [](auto &ref) { return watchAllOf(ref, transactionsRepoProvider); }};
+// The largest list: its watch patches in place, so the provider lets go of its copy first.
+const Provider<ListValue<TransactionRecord>> transactionsProvider{"transactions", [](auto &ref) {
+    auto repository = ref.watch(transactionsRepoProvider);
+    return streamInto(ref, [repository](auto onRows, auto onError, auto onRelease) {
+        return repository->watchAll(std::move(onRows), std::move(onError), std::move(onRelease));
+    });
+}};
 const Provider<ListValue<CreditCard>> cardsProvider{"cards", [](auto &ref) { return watchAllOf(ref, cardsRepoProvider); }};
 const Provider<ListValue<Category>> categoriesProvider{"categories", [](auto &ref) { return watchAllOf(ref, categoriesRepoProvider); }};
 
@@ -44,10 +50,31 @@ const Provider<AsyncValue<Balances>> balancesProvider{"balances", [](auto &ref) 
     return combineAsync(computeBalances, watchAsync(ref, accountsProvider), watchAsync(ref, transactionsProvider));
 }};
 
+namespace {
+
+// The entries on a card, in list order: all that invoices are made of. The invoices keep the
+// list they were made from, so they must not keep the watched list itself, which its watch then
+// could not patch without copying every row.
+const Provider<AsyncValue<QList<TransactionRecord>>> cardEntriesProvider{"cardEntries", [](auto &ref) {
+    return combineAsync(
+        [](const QList<TransactionRecord> &transactions) {
+            QList<TransactionRecord> entries;
+            for (const TransactionRecord &entry : transactions) {
+                if (entry.cardId) {
+                    entries.append(entry);
+                }
+            }
+            return entries;
+        },
+        watchAsync(ref, transactionsProvider));
+}};
+
+}  // namespace
+
 const Provider<AsyncValue<InvoicesByCard>> invoicesProvider{"invoices", [](auto &ref) {
     return combineAsync([&ref](const QList<CreditCard> &cards,
-                               const QList<TransactionRecord> &transactions) { return invoicesOfCards(cards, transactions, today(ref)); },
-                        watchAsync(ref, cardsProvider), watchAsync(ref, transactionsProvider));
+                               const QList<TransactionRecord> &entries) { return invoicesOfCards(cards, entries, today(ref)); },
+                        watchAsync(ref, cardsProvider), ref.watch(cardEntriesProvider));
 }};
 
 const Provider<AsyncValue<QList<InvoiceSummary>>> payableInvoicesProvider{"payableInvoices", [](auto &ref) {

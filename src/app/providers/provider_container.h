@@ -249,6 +249,11 @@ public:
     // The provider's current value, none before the first one (or after a failed build).
     const std::optional<T> &state() const;
 
+    // Forgets the current value without telling anyone: for a source that shares its value with
+    // its producer and sets the next one at once, so that the producer can change its own copy
+    // without copying it.
+    void releaseState();
+
 private:
     detail::TypedElement<T> &_typed;
 };
@@ -449,6 +454,7 @@ public:
         return *_value;
     }
     const std::optional<T> &current() const { return _value; }
+    void release() { _value.reset(); }
     void assign(T value)
     {
         _value = std::move(value);
@@ -545,6 +551,12 @@ template<typename T>
 const std::optional<T> &Ref<T>::state() const
 {
     return _typed.current();
+}
+
+template<typename T>
+void Ref<T>::releaseState()
+{
+    _typed.release();
 }
 
 }  // namespace vorlek::app

@@ -44,7 +44,8 @@ Value toValue(Delivered &&delivered)
 
 // Starts a watched query and feeds what it delivers into the provider: loading until the first
 // value, then the latest. A failed re-query keeps the last value alongside its error. The watch
-// ends with the provider's build.
+// ends with the provider's build. A start that also takes a release callback (a watch that
+// patches the list it shares with the provider) gets one that drops the provider's copy.
 template<typename Value, typename StartWatch>
 AsyncValue<Value> streamInto(Ref<AsyncValue<Value>> &ref, StartWatch start)
 {
@@ -55,8 +56,16 @@ AsyncValue<Value> streamInto(Ref<AsyncValue<Value>> &ref, StartWatch start)
         const auto &current = ref.state();
         ref.setState(AsyncValue<Value>::error(std::move(error), current ? current->latest() : std::nullopt));
     };
-    using Watching = decltype(start(onValue, onError));
-    auto watch = std::make_shared<Watching>(start(std::move(onValue), std::move(onError)));
+    auto onRelease = [&ref] { ref.releaseState(); };
+    const auto begin = [&] {
+        if constexpr (std::is_invocable_v<StartWatch &, decltype(onValue), decltype(onError), decltype(onRelease)>) {
+            return start(std::move(onValue), std::move(onError), std::move(onRelease));
+        } else {
+            return start(std::move(onValue), std::move(onError));
+        }
+    };
+    using Watching = decltype(begin());
+    auto watch = std::make_shared<Watching>(begin());
     ref.onDispose([watch]() mutable { watch.reset(); });
     return AsyncValue<Value>::loading();
 }

@@ -85,10 +85,13 @@ public:
     // Emits the current rows at once and again after every commit that wrote the table; stops
     // when the returned handle is destroyed. Rows of equal order come in rowid order. After a
     // commit that names its rows, only those rows are read again and moved into place; the list
-    // is shared with the receiver, not copied.
+    // is shared with the receiver, not copied. A receiver that keeps the list it was given
+    // passes onRelease: it runs right before the list is patched in place, while the receiver
+    // still shares it, and must drop the receiver's copy (the next onRows follows at once), so
+    // that the patch does not copy every row.
     template<TableRecord R>
     Watch<R> watch(Query query, std::function<void(const QList<R> &)> onRows,
-        std::function<void(std::exception_ptr)> onError = {});
+        std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onRelease = {});
 
     // Ends the connection; a closed database is not opened again.
     QCoro::Task<void> close();
@@ -144,6 +147,7 @@ private:
         std::optional<std::vector<OrderTerm>> order;
         std::function<void(const QList<R> &)> onRows;
         std::function<void(std::exception_ptr)> onError;
+        std::function<void()> onRelease;
         bool active = true;
         bool haveList = false;
         QList<R> rows;
@@ -164,6 +168,7 @@ private:
     static QCoro::Task<void> patch(std::shared_ptr<State> state, std::vector<qint64> changed);
     static void apply(State &state, const std::vector<qint64> &changed, Rows fresh);
     static void place(State &state, qint64 rowid, R record);
+    static std::vector<SqlValue> orderKeyOf(const State &state, const R &record);
     static bool before(const State &state, const std::vector<SqlValue> &key, qint64 rowid, qsizetype index);
     static void emitRows(State &state);
 
@@ -251,7 +256,7 @@ auto AppDatabase::transaction(F body) -> QCoro::Task<std::invoke_result_t<F &, T
 
 template<TableRecord R>
 Watch<R> AppDatabase::watch(Query query, std::function<void(const QList<R> &)> onRows,
-    std::function<void(std::exception_ptr)> onError)
+    std::function<void(std::exception_ptr)> onError, std::function<void()> onRelease)
 {
     using State = typename Watch<R>::State;
     Watch<R> handle;
@@ -263,6 +268,7 @@ Watch<R> AppDatabase::watch(Query query, std::function<void(const QList<R> &)> o
     state->query = std::move(query);
     state->onRows = std::move(onRows);
     state->onError = std::move(onError);
+    state->onRelease = std::move(onRelease);
     handle._state = state;
     std::weak_ptr<State> weak = state;
     handle._link = connect(this, &AppDatabase::changesCommitted, this,
@@ -356,6 +362,11 @@ QCoro::Task<void> Watch<R>::patch(std::shared_ptr<State> state, std::vector<qint
 template<TableRecord R>
 void Watch<R>::apply(State &state, const std::vector<qint64> &changed, Rows fresh)
 {
+    // The receiver lets go of its copy first: a shared list would be copied whole by the first
+    // change below.
+    if (state.active && state.onRows && state.onRelease && !state.rows.isDetached()) {
+        state.onRelease();
+    }
     // Rows that no longer match leave the list; the others take their new place.
     std::vector<qint64> gone;
     std::set_difference(changed.begin(), changed.end(), fresh.rowids.begin(), fresh.rowids.end(),
@@ -376,10 +387,7 @@ void Watch<R>::apply(State &state, const std::vector<qint64> &changed, Rows fres
 template<TableRecord R>
 void Watch<R>::place(State &state, qint64 rowid, R record)
 {
-    std::vector<SqlValue> key;
-    for (const OrderTerm &term : *state.order) {
-        key.push_back(codec::recordColumnValue(record, term.column));
-    }
+    const std::vector<SqlValue> key = orderKeyOf(state, record);
     const auto at = std::find(state.rowids.begin(), state.rowids.end(), rowid);
     if (at != state.rowids.end()) {
         const auto index = at - state.rowids.begin();
@@ -407,6 +415,17 @@ void Watch<R>::place(State &state, qint64 rowid, R record)
     state.rows.insert(low, std::move(record));
 }
 
+template<TableRecord R>
+std::vector<SqlValue> Watch<R>::orderKeyOf(const State &state, const R &record)
+{
+    std::vector<SqlValue> key;
+    key.reserve(state.order->size());
+    for (const OrderTerm &term : *state.order) {
+        key.push_back(orderKey(term, codec::recordColumnValue(record, term.column)));
+    }
+    return key;
+}
+
 // Whether the row of this key and rowid sorts before the row at index.
 template<TableRecord R>
 bool Watch<R>::before(const State &state, const std::vector<SqlValue> &key, qint64 rowid, qsizetype index)
@@ -414,7 +433,7 @@ bool Watch<R>::before(const State &state, const std::vector<SqlValue> &key, qint
     const R &other = state.rows[index];
     for (std::size_t i = 0; i < key.size(); ++i) {
         const OrderTerm &term = (*state.order)[i];
-        int order = compareSqlValues(key[i], codec::recordColumnValue(other, term.column));
+        int order = compareSqlValues(key[i], orderKey(term, codec::recordColumnValue(other, term.column)));
         if (term.descending) {
             order = -order;
         }

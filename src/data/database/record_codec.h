@@ -9,6 +9,7 @@
 //   codec::recordText(r)           the text form of messages, as "Account(id: ..., createdAt: ...)".
 
 #include "core/errors.h"
+#include "data/database/sql_session.h"
 #include "data/database/tables.h"
 
 #include <nlohmann/json.hpp>
@@ -132,6 +133,78 @@ void fromSql(SqlValue &&v, std::optional<T> &out, const ColumnDescriptor &column
     }
     T value{};
     fromSql(std::move(v), value, column);
+    out = std::move(value);
+}
+
+// --- straight from a result row ----------------------------------------------------------
+// The same mapping as fromSql, reading the statement's column directly: no value per column, no
+// text copied for a date-time or an enum, repeated short texts shared.
+
+// A stored date-time from its UTF-8 text, as DateTime::parseStoredText reads it; the form the
+// database writes (UTC, "Z") is read without a detour through QString.
+DateTime storedDateTimeFromUtf8(std::string_view text);
+
+inline void fromRow(const RowReader &row, int i, QString &out, const ColumnDescriptor &column)
+{
+    switch (row.type(i)) {
+    case RowReader::Type::text: out = row.text(i); break;
+    case RowReader::Type::integer: out = QString::number(row.integer(i)); break;
+    default: throwBadStoredValue(column);
+    }
+}
+inline void fromRow(const RowReader &row, int i, qint64 &out, const ColumnDescriptor &column)
+{
+    if (row.type(i) != RowReader::Type::integer) {
+        throwBadStoredValue(column);
+    }
+    out = row.integer(i);
+}
+inline void fromRow(const RowReader &row, int i, bool &out, const ColumnDescriptor &column)
+{
+    qint64 number = 0;
+    fromRow(row, i, number, column);
+    out = number != 0;
+}
+inline void fromRow(const RowReader &row, int i, quint32 &out, const ColumnDescriptor &column)
+{
+    qint64 number = 0;
+    fromRow(row, i, number, column);
+    if (number < 0 || number > 0xFFFFFFFFLL) {
+        throwBadStoredValue(column);
+    }
+    out = static_cast<quint32>(number);
+}
+inline void fromRow(const RowReader &row, int i, DateTime &out, const ColumnDescriptor &column)
+{
+    if (row.type(i) != RowReader::Type::text) {
+        throwBadStoredValue(column);
+    }
+    out = storedDateTimeFromUtf8(row.utf8(i));
+}
+template<StoredEnum E>
+void fromRow(const RowReader &row, int i, E &out, const ColumnDescriptor &column)
+{
+    if (row.type(i) != RowReader::Type::text) {
+        throwBadStoredValue(column);
+    }
+    const std::string_view name = row.utf8(i);
+    for (const auto &entry : EnumInfo<E>::entries) {
+        if (name == entry.name) {
+            out = entry.value;
+            return;
+        }
+    }
+    out = enumFromName<E>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+template<typename T>
+void fromRow(const RowReader &row, int i, std::optional<T> &out, const ColumnDescriptor &column)
+{
+    if (row.type(i) == RowReader::Type::null) {
+        out.reset();
+        return;
+    }
+    T value{};
+    fromRow(row, i, value, column);
     out = std::move(value);
 }
 
@@ -297,6 +370,22 @@ R recordFromValues(std::span<SqlValue> values)
             throwNullInColumn(column);
         }
         fromSql(std::move(value), record.*member, column);
+    });
+    return record;
+}
+
+// The record of the current result row, whose columns from `first` on are the table's in order.
+template<TableRecord R>
+R recordFromRow(const RowReader &row, int first = 0)
+{
+    R record;
+    int i = first;
+    forEachColumn(RecordTraits<R>::fields, RecordTraits<R>::table, [&](auto member, const ColumnDescriptor &column) {
+        if (!column.nullable && row.type(i) == RowReader::Type::null) {
+            throwNullInColumn(column);
+        }
+        fromRow(row, i, record.*member, column);
+        ++i;
     });
     return record;
 }

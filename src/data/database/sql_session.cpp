@@ -35,6 +35,8 @@ SqlValue columnValue(sqlite3_stmt *statement, int column)
     }
 }
 
+}  // namespace
+
 // Shares one QString among the rows of a read that hold the same short text in a column
 // (dates, ids of accounts, categories and cards, invoice months, enum names): a large list then
 // holds a few hundred strings instead of one per row, which spares allocations while reading and
@@ -71,6 +73,8 @@ private:
     std::vector<Column> _columns;
 };
 
+namespace {
+
 SqlValue columnValue(sqlite3_stmt *statement, int column, TextInterner &interner)
 {
     if (sqlite3_column_type(statement, column) != SQLITE_TEXT) {
@@ -97,6 +101,39 @@ private:
 };
 
 }  // namespace
+
+RowReader::Type RowReader::type(int column) const
+{
+    switch (sqlite3_column_type(_statement, column)) {
+    case SQLITE_INTEGER: return Type::integer;
+    case SQLITE_FLOAT: return Type::real;
+    case SQLITE_TEXT: return Type::text;
+    case SQLITE_BLOB: return Type::blob;
+    default: return Type::null;
+    }
+}
+
+qint64 RowReader::integer(int column) const
+{
+    return sqlite3_column_int64(_statement, column);
+}
+
+std::string_view RowReader::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_statement, column));
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column))};
+}
+
+QString RowReader::text(int column) const
+{
+    const std::string_view bytes = utf8(column);
+    return _interner.text(column, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+SqlValue RowReader::value(int column) const
+{
+    return columnValue(_statement, column, _interner);
+}
 
 SqlSession::SqlSession(sqlite3 *handle) : _handle(handle)
 {
@@ -278,6 +315,20 @@ void SqlSession::forEachRow(const QString &sql, std::span<const SqlValue> args,
             values[static_cast<std::size_t>(i)] = columnValue(prepared.statement, i, interner);
         }
         onRow(values);
+    }
+}
+
+void SqlSession::forEachRow(const QString &sql, std::span<const SqlValue> args,
+    const std::function<void(const RowReader &row)> &onRow)
+{
+    const auto shared = prepare(sql);
+    const Prepared &prepared = *shared;
+    const ResetGuard guard(prepared.statement);
+    bind(prepared.statement, args);
+    TextInterner interner(sqlite3_column_count(prepared.statement));
+    const RowReader reader(prepared.statement, interner);
+    while (step(prepared) == SQLITE_ROW) {
+        onRow(reader);
     }
 }
 

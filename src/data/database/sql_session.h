@@ -10,12 +10,37 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vorlek {
+
+class TextInterner;
+
+// The current row of a running select, read column by column straight from the statement, for
+// typed reads that build their records without an intermediate value per column.
+class RowReader {
+public:
+    enum class Type { null, integer, real, text, blob };
+
+    RowReader(sqlite3_stmt *statement, TextInterner &interner) : _statement(statement), _interner(interner) {}
+
+    Type type(int column) const;
+    qint64 integer(int column) const;
+    // The text of a column as its UTF-8 bytes, valid until the next step.
+    std::string_view utf8(int column) const;
+    // The text of a column; a short text repeated in a column is shared between rows.
+    QString text(int column) const;
+    // The column as a value of any type.
+    SqlValue value(int column) const;
+
+private:
+    sqlite3_stmt *_statement;
+    TextInterner &_interner;
+};
 
 // The synchronous SQLite interface of the connection's worker thread: prepare, bind, step and
 // read, with every value bound. It also keeps the rows written since the last commit, per table:
@@ -36,6 +61,8 @@ public:
     // Runs a select and calls onRow with each row's values (the buffer is reused between rows).
     void forEachRow(const QString &sql, std::span<const SqlValue> args,
         const std::function<void(std::vector<SqlValue> &values)> &onRow);
+    // Runs a select and calls onRow with a reader of each row.
+    void forEachRow(const QString &sql, std::span<const SqlValue> args, const std::function<void(const RowReader &row)> &onRow);
     std::vector<Row> select(const QString &sql, std::span<const SqlValue> args = {});
     // The first column of the first row, or NULL when there is no row.
     SqlValue selectValue(const QString &sql, std::span<const SqlValue> args = {});

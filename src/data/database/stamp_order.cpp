@@ -9,8 +9,6 @@ namespace vorlek {
 
 namespace {
 
-constexpr const char *stampMicrosName = "stamp_micros";
-
 void stampMicros(sqlite3_context *context, int, sqlite3_value **arguments)
 {
     if (sqlite3_value_type(arguments[0]) != SQLITE_TEXT) {
@@ -21,15 +19,24 @@ void stampMicros(sqlite3_context *context, int, sqlite3_value **arguments)
     const int size = sqlite3_value_bytes(arguments[0]);
     // Nothing may be thrown through SQLite: text the reader refuses sorts as NULL, and the
     // mapping of that row reports it.
-    try {
-        const DateTime stamp = DateTime::parseStoredText(QString::fromUtf8(text, size));
-        sqlite3_result_int64(context, stamp.microsecondsSinceEpoch());
-    } catch (...) {
+    const std::optional<qint64> micros = storedStampMicros(QString::fromUtf8(text, size));
+    if (micros) {
+        sqlite3_result_int64(context, *micros);
+    } else {
         sqlite3_result_null(context);
     }
 }
 
 }  // namespace
+
+std::optional<qint64> storedStampMicros(const QString &text)
+{
+    try {
+        return DateTime::parseStoredText(text).microsecondsSinceEpoch();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 void registerStampFunctions(sqlite3 *handle)
 {

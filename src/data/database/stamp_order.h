@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 struct sqlite3;
 
 namespace vorlek {
@@ -12,6 +14,13 @@ namespace vorlek {
 // to microseconds since the epoch (NULL for NULL or unreadable text), so that lists can be
 // ordered by the instant.
 void registerStampFunctions(sqlite3 *handle);
+
+// The name of that function as the SQL text calls it.
+inline constexpr const char *stampMicrosName = "stamp_micros";
+
+// What stamp_micros gives for stored text: its instant in microseconds, or nullopt for text the
+// reader refuses.
+std::optional<qint64> storedStampMicros(const QString &text);
 
 // An ORDER BY term over a date-time column by its instant: "stamp_micros(created_at) DESC".
 QString byInstantDescending(const char *column);

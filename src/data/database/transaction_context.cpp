@@ -108,8 +108,8 @@ qint64 TransactionContext::countRows(const TableDescriptor &table, const Query &
     return std::get<qint64>(value);
 }
 
-void TransactionContext::selectRows(const TableDescriptor &table, const Query &query,
-    const std::function<void(std::vector<SqlValue> &values)> &onRow, bool withRowid)
+void TransactionContext::readRows(const TableDescriptor &table, const Query &query, bool withRowid,
+    const std::function<void(const RowReader &row)> &onRow)
 {
     QString sql = withRowid ? QStringLiteral("SELECT rowid, ") : QStringLiteral("SELECT ");
     for (std::size_t i = 0; i < table.columns.size(); ++i) {

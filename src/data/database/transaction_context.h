@@ -79,8 +79,8 @@ private:
     qint64 updateValues(const TableDescriptor &table, const Values &values, const Query &where);
     qint64 deleteRows(const TableDescriptor &table, const Query &where);
     qint64 countRows(const TableDescriptor &table, const Query &query);
-    void selectRows(const TableDescriptor &table, const Query &query,
-        const std::function<void(std::vector<SqlValue> &values)> &onRow, bool withRowid = false);
+    void readRows(const TableDescriptor &table, const Query &query, bool withRowid,
+        const std::function<void(const RowReader &row)> &onRow);
     [[noreturn]] static void throwRowCount(qsizetype count, bool exactlyOne);
 
     template<TableRecord R>
@@ -100,18 +100,17 @@ template<TableRecord R>
 std::vector<R> TransactionContext::select(const Query &query)
 {
     std::vector<R> records;
-    selectRows(RecordTraits<R>::table, query,
-        [&](std::vector<SqlValue> &values) { records.push_back(codec::recordFromValues<R>(values)); });
+    readRows(RecordTraits<R>::table, query, false, [&](const RowReader &row) { records.push_back(codec::recordFromRow<R>(row)); });
     return records;
 }
 
 template<TableRecord R>
 void TransactionContext::selectWithRowids(const Query &query, QList<R> &records, std::vector<qint64> &rowids)
 {
-    selectRows(RecordTraits<R>::table, query, [&](std::vector<SqlValue> &values) {
-        rowids.push_back(std::get<qint64>(values.front()));
-        records.push_back(codec::recordFromValues<R>(std::span(values).subspan(1)));
-    }, true);
+    readRows(RecordTraits<R>::table, query, true, [&](const RowReader &row) {
+        rowids.push_back(row.integer(0));
+        records.push_back(codec::recordFromRow<R>(row, 1));
+    });
 }
 
 template<TableRecord R>

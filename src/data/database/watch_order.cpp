@@ -1,5 +1,7 @@
 #include "data/database/watch_order.h"
 
+#include "data/database/stamp_order.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -78,13 +80,29 @@ std::optional<std::vector<OrderTerm>> parseOrderBy(const TableDescriptor &table,
             }
             term.descending = direction == QLatin1String("DESC");
         }
-        term.column = table.columnIndex(words[0].toStdString());
+        QString column = words[0];
+        const QString instantPrefix = QLatin1String(stampMicrosName) + QLatin1Char('(');
+        if (column.startsWith(instantPrefix) && column.endsWith(QLatin1Char(')'))) {
+            column = column.mid(instantPrefix.size(), column.size() - instantPrefix.size() - 1);
+            term.byInstant = true;
+        }
+        term.column = table.columnIndex(column.toStdString());
         if (term.column < 0) {
             return std::nullopt;
         }
         terms.push_back(term);
     }
     return terms;
+}
+
+SqlValue orderKey(const OrderTerm &term, SqlValue stored)
+{
+    if (!term.byInstant) {
+        return stored;
+    }
+    const auto *text = std::get_if<QString>(&stored);
+    const std::optional<qint64> micros = text ? storedStampMicros(*text) : std::nullopt;
+    return micros ? SqlValue(*micros) : SqlValue(nullptr);
 }
 
 int compareSqlValues(const SqlValue &a, const SqlValue &b)

@@ -45,10 +45,11 @@ TransactionsCompanion TransactionsRepository::softDeleted(const DateTime &now)
 }
 
 Watch<TransactionRecord> TransactionsRepository::watchAll(
-    std::function<void(const QList<TransactionRecord> &)> onRows, std::function<void(std::exception_ptr)> onError)
+    std::function<void(const QList<TransactionRecord> &)> onRows, std::function<void(std::exception_ptr)> onError,
+    std::function<void()> onRelease)
 {
     return _db.watch<TransactionRecord>(queries::live(QStringLiteral("date DESC, ") + byInstantDescending("created_at")),
-        std::move(onRows), std::move(onError));
+        std::move(onRows), std::move(onError), std::move(onRelease));
 }
 
 QCoro::Task<QString> TransactionsRepository::create(TransactionDraft draft)

@@ -27,9 +27,10 @@ class TransactionsRepository {
 public:
     explicit TransactionsRepository(AppDatabase &db) : _db(db) {}
 
-    // Every live transaction, newest date first, then newest created first.
+    // Every live transaction, newest date first, then newest created first. onRelease as for
+    // AppDatabase::watch.
     Watch<TransactionRecord> watchAll(std::function<void(const QList<TransactionRecord> &)> onRows,
-        std::function<void(std::exception_ptr)> onError = {});
+        std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onRelease = {});
 
     // Returns the new id. Refuses an invalid draft and any card entry (ArgumentError).
     QCoro::Task<QString> create(TransactionDraft draft);
