@@ -36,6 +36,11 @@ protected:
         purchase.amountCents = 15000;
         purchase.date = QStringLiteral("2025-06-05");
         purchase.description = QStringLiteral("Tênis");
+        for (const Category &category : run(db->select<Category>())) {
+            if (category.kind == CategoryKind::expense) {
+                purchase.categoryId = category.id;
+            }
+        }
         run(cards->createPurchase(purchase, cardId, 1));
     }
 
@@ -77,6 +82,7 @@ TEST_F(CardEntryFlows, NewPurchaseOpensTheFormOnThisCard)
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->findChild<ui::Label *>(QStringLiteral("invoiceHint"))->isVisible()) << "the card is chosen";
     QTest::keyClicks(form->findChild<ui::CentsField *>(QStringLiteral("amountField"))->lineEdit(), QStringLiteral("4990"));
+    QTest::keyClick(form->findChild<QWidget *>(QStringLiteral("categoryField")), Qt::Key_Down);
     form->submit();
     ASSERT_TRUE(waitFor([this] { return cardEntries().size() == 2; }));
     const auto rows = cardEntries();

@@ -35,6 +35,18 @@ protected:
         subscriptions.push_back(container.listen(app::preferencesProvider, [] {}));
         subscriptions.push_back(container.listen(app::recurrencesByIdProvider, [] {}));
         waitFor([this] { return container.read(app::accountsProvider).hasValue() && container.read(app::categoriesProvider).hasValue(); });
+        for (const Category &category : run(db->select<Category>())) {
+            if (category.kind == CategoryKind::expense && category.id > expenseCategory) {
+                expenseCategory = category.id;
+            }
+        }
+    }
+
+    // Dismisses a form a test left open and lets its flow end.
+    void closeForm(QCoro::Task<void> &shown)
+    {
+        ui::dismissOverlays(&host);
+        waitFor([&] { return shown.isReady(); });
     }
 
     std::vector<TransactionRecord> live()
@@ -52,6 +64,7 @@ protected:
         made.date = date;
         made.accountId = account;
         made.description = description;
+        made.categoryId = expenseCategory;
         return made;
     }
 
@@ -81,6 +94,7 @@ protected:
     }
 
     QString account;
+    QString expenseCategory;
     std::vector<app::ProviderSubscription> subscriptions;
 };
 
@@ -94,6 +108,7 @@ TEST_F(EntryFlows, NewExpenseIsStoredOnceWhateverEnterAndClicksDo)
     QTest::keyClicks(amount->lineEdit(), QStringLiteral("2550"));
     auto *description = form->findChild<ui::TextField *>(QStringLiteral("descriptionField"));
     QTest::keyClicks(description->lineEdit(), QStringLiteral("Feira"));
+    QTest::keyClick(form->findChild<QWidget *>(QStringLiteral("categoryField")), Qt::Key_Down);
     QTest::keyClick(description->lineEdit(), Qt::Key_Return);
     QTest::keyClick(description->lineEdit(), Qt::Key_Return);
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
@@ -107,6 +122,11 @@ TEST_F(EntryFlows, NewExpenseIsStoredOnceWhateverEnterAndClicksDo)
     EXPECT_EQ(rows.front().accountId, account);
     EXPECT_EQ(rows.front().date, QStringLiteral("2025-06-10")) << "today by default";
     EXPECT_EQ(rows.front().status, TransactionStatus::paid);
+    ASSERT_TRUE(rows.front().categoryId.has_value());
+    const auto categories = run(db->select<Category>());
+    EXPECT_TRUE(std::any_of(categories.begin(), categories.end(), [&](const Category &category) {
+        return category.id == *rows.front().categoryId && category.kind == CategoryKind::expense;
+    })) << "only expense categories are offered for an expense";
 }
 
 TEST_F(EntryFlows, AZeroAmountKeepsTheFormOpenWithItsMessage)
@@ -119,6 +139,7 @@ TEST_F(EntryFlows, AZeroAmountKeepsTheFormOpenWithItsMessage)
     EXPECT_FALSE(form->formError().isEmpty());
     EXPECT_FALSE(shown.isReady());
     EXPECT_TRUE(live().empty());
+    closeForm(shown);
 }
 
 TEST_F(EntryFlows, EditingAnEntryChangesOnlyIt)
@@ -213,6 +234,7 @@ TEST_P(SeriesFlows, CancellingTheScopeChangesNothing)
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown.isReady()) << "the form stays open";
     EXPECT_EQ(live(), series);
+    closeForm(shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scope, SeriesFlows, ::testing::Bool(),
@@ -233,8 +255,8 @@ TEST_F(EntryFlows, DeletingAPlainEntryAsksFirst)
         } else {
             QCoreApplication::processEvents();
             EXPECT_EQ(live().size(), 1u) << "a refused confirmation deletes nothing";
-            ui::dismissOverlays(&host);
-            ASSERT_TRUE(waitFor([&] { return shown.isReady(); }));
+            closeForm(shown);
+            ASSERT_TRUE(shown.isReady());
         }
     }
 }

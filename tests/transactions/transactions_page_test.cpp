@@ -31,6 +31,13 @@ protected:
         auto accounts = container.read(app::accountsRepoProvider);
         wallet = run(accounts->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .name = QStringLiteral("Carteira")}));
         bank = run(accounts->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .name = QStringLiteral("Banco")}));
+        for (const Category &category : run(db->select<Category>())) {
+            if (category.name == QStringLiteral("Salário")) {
+                incomeCategory = category.id;
+            } else if (category.name == QStringLiteral("Lazer")) {
+                expenseCategory = category.id;
+            }
+        }
         add(TransactionType::income, 300000, QStringLiteral("2025-06-05"), QStringLiteral("Salário"));
         add(TransactionType::expense, 5000, QStringLiteral("2025-06-10"), QStringLiteral("Supermercado"));
         add(TransactionType::expense, 9900, QStringLiteral("2025-06-12"), QStringLiteral("Luz"), TransactionStatus::pending);
@@ -50,6 +57,8 @@ protected:
         draft.status = status;
         if (type == TransactionType::transfer) {
             draft.toAccountId = bank;
+        } else {
+            draft.categoryId = type == TransactionType::income ? incomeCategory : expenseCategory;
         }
         run(container.read(app::transactionsRepoProvider)->create(draft));
     }
@@ -94,6 +103,8 @@ protected:
 
     QString wallet;
     QString bank;
+    QString incomeCategory;
+    QString expenseCategory;
 };
 
 TEST_F(TransactionsScreen, ShowsTheCurrentMonthAndSumsWhatIsPaid)

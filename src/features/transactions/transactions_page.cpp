@@ -3,6 +3,7 @@
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
+#include "core/clock.h"
 #include "features/transactions/transaction_filter_sheet.h"
 #include "features/transactions/transaction_tile.h"
 #include "shared/display/content_width.h"
@@ -69,7 +70,7 @@ void SummaryChip::setCents(qint64 cents)
 
 bool SummaryChip::event(QEvent *event)
 {
-    if (ui::isThemeChange(event)) {
+    if (ui::asksForTheme(event)) {
         applyColors();
     }
     return QWidget::event(event);
@@ -175,7 +176,7 @@ QWidget *TransactionsPage::buildHeader()
 
 bool TransactionsPage::event(QEvent *event)
 {
-    if (ui::isThemeChange(event)) {
+    if (ui::asksForTheme(event)) {
         applyHeaderColors();
     }
     return ui::PageScaffold::event(event);
