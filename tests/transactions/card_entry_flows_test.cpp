@@ -4,11 +4,13 @@
 #include "features/cards/card_detail_page.h"
 #include "features/transactions/transaction_tile.h"
 #include "shared/display/row_list_model.h"
+#include "shared/ui/button.h"
 #include "shared/ui/cents_field.h"
 #include "shared/ui/form_panel.h"
 #include "shared/ui/label.h"
 #include "support/profile_screen_fixture.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 using namespace vorlek;
@@ -90,7 +92,7 @@ TEST_F(CardEntryFlows, NewPurchaseOpensTheFormOnThisCard)
     // The new purchase shows on the page, which redrew from the live entries.
     ASSERT_TRUE(waitFor([this] {
         auto *list = host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries"));
-        return list != nullptr && list->rowModel()->rowCount() == 3;
+        return list != nullptr && list->rowModel()->rowCount() == 4; // two days, one purchase each
     }));
 }
 
@@ -99,7 +101,7 @@ TEST_F(CardEntryFlows, ATappedPurchaseOpensItForEditing)
     openDetail();
     auto *list = host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries"));
     ASSERT_EQ(list->rowModel()->rowCount(), 2) << "a day heading and the purchase";
-    EXPECT_EQ(list->rowModel()->rows().at(1).subtitle, QStringLiteral("Roxinho"));
+    EXPECT_TRUE(list->rowModel()->rows().at(1).subtitle.endsWith(QStringLiteral(" · Roxinho"))) << "the card is the source";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rowModel()->index(1)).center());
     ui::FormPanel *form = entryForm();
     ASSERT_NE(form, nullptr);

@@ -81,9 +81,9 @@ TEST(TransactionFilter, MatchesEachSetCriterion)
 
 TEST(TransactionsView, MonthsCarryAcrossYearsAndReadCapitalized)
 {
-    EXPECT_EQ(shiftMonth(QDate(2024, 12, 1), 1), QDate(2025, 1, 1));
-    EXPECT_EQ(shiftMonth(QDate(2025, 1, 1), -1), QDate(2024, 12, 1));
-    EXPECT_EQ(monthTitle(QDate(2025, 3, 1)), QStringLiteral("Março de 2025"));
+    EXPECT_EQ(movedMonth(QDate(2024, 12, 1), 1), QDate(2025, 1, 1));
+    EXPECT_EQ(movedMonth(QDate(2025, 1, 1), -1), QDate(2024, 12, 1));
+    EXPECT_EQ(navigatorMonthLabel(QDate(2025, 3, 1)), QStringLiteral("Março de 2025"));
     EXPECT_EQ(capitalizeFirst(QString()), QString());
     EXPECT_EQ(capitalizeFirst(QStringLiteral("ótimo DIA")), QStringLiteral("Ótimo DIA"));
 }

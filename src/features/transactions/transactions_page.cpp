@@ -29,7 +29,7 @@ constexpr ui::Glyph filterGlyph{0xe152};
 constexpr ui::Glyph filterOffGlyph{0xeb57};
 constexpr ui::Glyph northEastGlyph{0xf1e1};
 constexpr ui::Glyph southEastGlyph{0xf1e4};
-constexpr int contentWidth = 820;
+constexpr int pageWidth = 820;
 constexpr int chipIconSize = 20;
 
 QDate firstOfThisMonth(const Clock &clock)
@@ -101,7 +101,7 @@ void SummaryChip::paintEvent(QPaintEvent *)
 }
 
 TransactionsPage::TransactionsPage(app::AppContext &context, QWidget *parent)
-    : ui::PageScaffold(QStringLiteral("Lançamentos"), contentWidth, parent),
+    : ui::PageScaffold(QStringLiteral("Lançamentos"), pageWidth, parent),
       _context(context),
       _month(firstOfThisMonth(*context.container.read(app::clockProvider))),
       _watcher(new app::ProviderWatcher(context.container, [this] { scheduleRender(); }, this)),
@@ -171,7 +171,7 @@ QWidget *TransactionsPage::buildHeader()
     figures->addWidget(_expense, 1);
     column->addLayout(figures);
     applyHeaderColors();
-    return new ui::ContentWidth(band, contentWidth);
+    return new ui::ContentWidth(band, pageWidth);
 }
 
 bool TransactionsPage::event(QEvent *event)
@@ -199,7 +199,7 @@ void TransactionsPage::setFilter(const TransactionFilter &filter)
 
 void TransactionsPage::shiftMonth(int step)
 {
-    _month = features::shiftMonth(_month, step);
+    _month = movedMonth(_month, step);
     scheduleRender();
 }
 
@@ -222,7 +222,7 @@ void TransactionsPage::render()
     _previous->setVisible(!_filter.allPeriods);
     _next->setVisible(!_filter.allPeriods);
     _monthLabel->setVisible(!_filter.allPeriods);
-    _monthLabel->setText(monthTitle(_month));
+    _monthLabel->setText(navigatorMonthLabel(_month));
     _periodLabel->setVisible(_filter.allPeriods);
     _clearFilters->setVisible(active > 0);
 

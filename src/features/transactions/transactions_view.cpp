@@ -35,12 +35,12 @@ QString capitalizeFirst(const QString &text)
     return text.left(1).toUpper() + text.mid(1);
 }
 
-QDate shiftMonth(QDate month, int step)
+QDate movedMonth(QDate month, int step)
 {
     return civilDate(month.year(), month.month() + step, 1);
 }
 
-QString monthTitle(QDate month)
+QString navigatorMonthLabel(QDate month)
 {
     return capitalizeFirst(formatMonthYear(month));
 }

@@ -38,10 +38,10 @@ struct TransactionFilter {
 QString capitalizeFirst(const QString &text);
 
 // The first day of the month `step` months away from the month of `month`.
-QDate shiftMonth(QDate month, int step);
+QDate movedMonth(QDate month, int step);
 
 // The month navigator's label: "Março de 2025".
-QString monthTitle(QDate month);
+QString navigatorMonthLabel(QDate month);
 
 // The line a search looks in, lower case: description, notes and the names of the category, the
 // account and the destination account.
