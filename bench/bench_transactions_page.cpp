@@ -62,14 +62,14 @@ TransactionLookups sampleLookups()
     return lookups;
 }
 
-// Arguments: all periods (0 or 1), a search text (0 or 1).
+// Arguments: all periods (0 or 1); the search: none (0), one word (1), words with a blank (2).
 void BM_TransactionsPageRows(benchmark::State &state)
 {
     const QList<TransactionRecord> entries = sampleEntries();
     const TransactionLookups lookups = sampleLookups();
     TransactionFilter filter;
     filter.allPeriods = state.range(0) == 1;
-    const QString search = state.range(1) == 1 ? QStringLiteral("mercado 4") : QString();
+    const QString search = state.range(1) == 1 ? QStringLiteral("49") : state.range(1) == 2 ? QStringLiteral("mercado 49") : QString();
     qsizetype rows = 0;
     for (auto _ : state) {
         const QList<TransactionRecord> listed = listedEntries(entries, filter, QDate(2025, 6, 1), search, lookups);
@@ -81,7 +81,7 @@ void BM_TransactionsPageRows(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(rows);
     state.SetLabel(std::string(filter.allPeriods ? "all periods" : "one month") + (search.isEmpty() ? "" : ", searched"));
 }
-BENCHMARK(BM_TransactionsPageRows)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransactionsPageRows)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Args({1, 2})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

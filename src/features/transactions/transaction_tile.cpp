@@ -11,6 +11,7 @@
 #include "shared/display/row_list_view.h"
 
 #include <algorithm>
+#include <vector>
 
 
 namespace vorlek::features {
@@ -140,20 +141,29 @@ ui::ListRows groupedTransactions(const QList<TransactionRecord> &entries, const 
                                  const std::optional<QString> &perspectiveAccountId, const QDate &today)
 {
     // Groups keep the order in which their date first occurs, entries their order within it.
-    QList<QString> dates;
-    QHash<QString, QList<const TransactionRecord *>> byDate;
+    // Callers pass entries sorted by date, so a run of one date is looked up once.
+    std::vector<std::vector<const TransactionRecord *>> groups;
+    QHash<QString, std::size_t> groupOf;
+    const QString *runDate = nullptr;
+    std::vector<const TransactionRecord *> *run = nullptr;
     for (const TransactionRecord &entry : entries) {
-        auto &group = byDate[entry.date];
-        if (group.isEmpty()) {
-            dates.append(entry.date);
+        if (runDate == nullptr || entry.date != *runDate) {
+            auto found = groupOf.constFind(entry.date);
+            if (found == groupOf.cend()) {
+                found = groupOf.insert(entry.date, groups.size());
+                groups.emplace_back();
+            }
+            run = &groups[*found];
+            runDate = &entry.date;
         }
-        group.append(&entry);
+        run->push_back(&entry);
     }
     ui::ListRows rows;
-    rows.reserve(entries.size() + dates.size());
-    for (const QString &date : dates) {
+    rows.reserve(entries.size() + std::ssize(groups));
+    for (const auto &group : groups) {
+        const QString &date = group.front()->date;
         rows.append(ui::ListRow::headingRow(QStringLiteral("day:") + date, formatDayHeader(date, today)));
-        for (const TransactionRecord *entry : byDate.value(date)) {
+        for (const TransactionRecord *entry : group) {
             rows.append(transactionTile(*entry, lookups, perspectiveAccountId));
         }
     }

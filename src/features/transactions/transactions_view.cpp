@@ -2,6 +2,8 @@
 
 #include "core/dates.h"
 
+#include <vector>
+
 namespace vorlek::features {
 
 bool TransactionFilter::matches(const TransactionRecord &entry) const
@@ -59,31 +61,58 @@ QString nameIn(const QHash<QString, Record> &byId, const std::optional<QString> 
 
 }  // namespace
 
-QString searchLine(const TransactionRecord &entry, const TransactionLookups &lookups)
+namespace {
+
+// Whether the search line holds `needle` (lower case). A needle without blanks cannot span two
+// parts of the line, so each part is searched where it is; otherwise the line is built in
+// `buffer`, which keeps its storage from one entry to the next.
+bool searchMatches(const TransactionRecord &entry, const TransactionLookups &lookups, const QString &needle, QString &buffer)
 {
+    const QString &category = nameIn(lookups.categories, entry.categoryId);
+    const QString &account = nameIn(lookups.accounts, entry.accountId);
+    const QString &destination = nameIn(lookups.accounts, entry.toAccountId);
+    if (!needle.contains(QLatin1Char(' '))) {
+        const auto holds = [&needle](const QString &part) { return part.contains(needle, Qt::CaseInsensitive); };
+        return holds(entry.description) || holds(entry.notes) || holds(category) || holds(account) || holds(destination);
+    }
     const QChar blank(QLatin1Char(' '));
-    return (entry.description + blank + entry.notes + blank + nameIn(lookups.categories, entry.categoryId) +
-            blank + nameIn(lookups.accounts, entry.accountId) + blank + nameIn(lookups.accounts, entry.toAccountId))
-        .toLower();
+    buffer.resize(0);
+    buffer.append(entry.description).append(blank).append(entry.notes).append(blank).append(category).append(blank);
+    buffer.append(account).append(blank).append(destination);
+    return buffer.contains(needle, Qt::CaseInsensitive);
 }
+
+}  // namespace
 
 QList<TransactionRecord> listedEntries(const QList<TransactionRecord> &entries, const TransactionFilter &filter, QDate month,
                                        const QString &search, const TransactionLookups &lookups)
 {
     const IsoDateRange range = monthRange(month);
     const QString needle = search.trimmed().toLower();
-    QList<TransactionRecord> listed;
-    for (const TransactionRecord &entry : entries) {
+    // Records are large: the passing positions are found first, so that the list is copied once
+    // at its final size, or not at all when everything passes (every date, nothing narrowed).
+    std::vector<qsizetype> passing;
+    QString line;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const TransactionRecord &entry = entries.at(i);
         if (!filter.allPeriods && (entry.date < range.start || entry.date > range.end)) {
             continue;
         }
         if (!filter.matches(entry)) {
             continue;
         }
-        if (!needle.isEmpty() && !searchLine(entry, lookups).contains(needle)) {
+        if (!needle.isEmpty() && !searchMatches(entry, lookups, needle, line)) {
             continue;
         }
-        listed.append(entry);
+        passing.push_back(i);
+    }
+    if (std::ssize(passing) == entries.size()) {
+        return entries;
+    }
+    QList<TransactionRecord> listed;
+    listed.reserve(std::ssize(passing));
+    for (const qsizetype i : passing) {
+        listed.append(entries.at(i));
     }
     return listed;
 }

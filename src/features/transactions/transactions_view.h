@@ -43,12 +43,10 @@ QDate movedMonth(QDate month, int step);
 // The month navigator's label: "Março de 2025".
 QString navigatorMonthLabel(QDate month);
 
-// The line a search looks in, lower case: description, notes and the names of the category, the
-// account and the destination account.
-QString searchLine(const TransactionRecord &entry, const TransactionLookups &lookups);
-
 // The entries the screen lists, in their given order: those of `month` (unless the filter takes
-// every date) that pass the filter and contain the search text.
+// every date) that pass the filter and whose search line holds the search text (trimmed, in any
+// case; marks count). The search line joins, with blanks, the description, the notes and the
+// names of the category, the account and the destination account.
 QList<TransactionRecord> listedEntries(const QList<TransactionRecord> &entries, const TransactionFilter &filter, QDate month,
                                        const QString &search, const TransactionLookups &lookups);
 
