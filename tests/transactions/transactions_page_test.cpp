@@ -11,6 +11,7 @@
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
 #include "shared/ui/modal_overlay.h"
+#include "shared/ui/render_scheduler.h"
 #include "shared/ui/switch.h"
 #include "support/profile_screen_fixture.h"
 
@@ -98,8 +99,14 @@ protected:
         return nullptr;
     }
 
-    // Waits for the page to draw what a change asked for.
-    void settle() { QTest::qWait(20); }
+    // Lets pending events run, then draws what a change asked for.
+    void settle()
+    {
+        QTest::qWait(20);
+        if (auto *screen = qobject_cast<TransactionsPage *>(page)) {
+            screen->renderScheduler()->flush();
+        }
+    }
 
     QString wallet;
     QString bank;
