@@ -1,9 +1,10 @@
 // Cost of one render of a card's detail in a large profile: the card's invoices and limit in use
-// over every live entry, the invoice shown, and the rows of its entries.
+// over every live entry, the invoice shown, and the rows of its purchases and payments.
 #include "core/dates.h"
 #include "domain/card_invoices.h"
 #include "domain/month_key.h"
 #include "features/cards/cards_view_model.h"
+#include "features/transactions/transaction_tile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,11 +53,21 @@ void cardDetailRows(benchmark::State &state)
     card.dueDay = 10;
     card.limitCents = 500000;
     const QList<TransactionRecord> entries = generateEntries(static_cast<int>(state.range(0)), card);
+    features::TransactionLookups lookups;
+    lookups.cards.insert(card.id, card);
     for (auto _ : state) {
         const QList<InvoiceSummary> invoices = invoicesOf(card, entries, today);
         benchmark::DoNotOptimize(limitUsed(card, entries));
         const InvoiceSummary &shown = invoices.at(features::shownInvoiceIndex(invoices, std::nullopt));
-        benchmark::DoNotOptimize(features::invoiceEntryRows(shown.items(), today));
+        QList<TransactionRecord> purchases;
+        QList<TransactionRecord> payments;
+        for (const TransactionRecord &entry : shown.items()) {
+            (entry.type == TransactionType::cardPayment ? payments : purchases).append(entry);
+        }
+        benchmark::DoNotOptimize(features::groupedTransactions(purchases, lookups, std::nullopt, today));
+        for (const TransactionRecord &payment : payments) {
+            benchmark::DoNotOptimize(features::transactionTile(payment, lookups));
+        }
     }
 }
 BENCHMARK(cardDetailRows)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -43,6 +43,10 @@
 #include "features/planning/planning_page.h"
 #include "features/settings/pin_dialogs.h"
 #include "features/settings/settings_page.h"
+
+#include "features/transactions/transaction_form.h"
+#include "features/transactions/transactions_page.h"
+#include "shared/ui/segmented_button.h"
 #include "shared/ui/modal_overlay.h"
 #include "platform/fake/device_auth_fake.h"
 #include "platform/fake/fixed_app_support_folder.h"
@@ -363,6 +367,60 @@ QCoro::Task<int> renderCardScreens(QWidget *root, QDir out, QSize size, bool dar
             co_await dismissForm(*root);
             break;
         }
+    }
+    co_return failures;
+}
+
+// The transactions screen over every date, its filter sheet, and the entry form in each of its
+// modes: new expense, transfer, editing, a card purchase and an invoice payment's summary.
+QCoro::Task<int> renderTransactionScreens(QWidget *root, QDir out, QSize size, bool dark)
+{
+    int failures = 0;
+    QMetaObject::invokeMethod(visible<app::AppShell>(*root), "navigateRequested", Q_ARG(QString, QStringLiteral("/transactions")));
+    co_await settleFrames();
+    QPointer<features::TransactionsPage> page(visible<features::TransactionsPage>(*root));
+    app::AppContext *context = app::contextOf(page);
+    if (page == nullptr || context == nullptr) {
+        co_return failures + 1;
+    }
+    page->setFilter({.allPeriods = true});
+    failures += co_await save(*root, out, QStringLiteral("/transactions/all"), size, dark);
+    page->openFilters();
+    failures += co_await save(*root, out, QStringLiteral("/transactions/filters"), size, dark);
+    ui::dismissOverlays(root->window());
+    co_await settleFrames();
+
+    const QList<TransactionRecord> entries = context->container.read(app::transactionsProvider).valueOr();
+    const QList<CreditCard> cards = context->container.read(app::cardsProvider).valueOr();
+    const auto firstOf = [&entries](auto test) -> std::optional<TransactionRecord> {
+        const auto found = std::find_if(entries.cbegin(), entries.cend(), test);
+        return found == entries.cend() ? std::nullopt : std::optional(*found);
+    };
+    std::vector<std::pair<QString, features::TransactionFormArgs>> forms{{QStringLiteral("/transactions/form"), {}},
+                                                                         {QStringLiteral("/transactions/form-transfer"), {}}};
+    if (const auto expense = firstOf([](const TransactionRecord &e) { return e.type == TransactionType::expense && !e.cardId; })) {
+        forms.push_back({QStringLiteral("/transactions/form-edit"), {.existing = *expense}});
+    }
+    if (!cards.isEmpty()) {
+        forms.push_back({QStringLiteral("/transactions/form-card"), {.cardId = cards.first().id}});
+    }
+    if (const auto payment = firstOf([](const TransactionRecord &e) { return e.type == TransactionType::cardPayment; })) {
+        forms.push_back({QStringLiteral("/transactions/form-payment"), {.existing = *payment}});
+    }
+    for (const auto &[name, args] : forms) {
+        if (page == nullptr) {
+            co_return failures + 1;
+        }
+        app::startDetached(features::showTransactionForm(page, *context, args), "screenshot form");
+        co_await settleFrames();
+        if (name.endsWith(QStringLiteral("-transfer"))) {
+            if (auto *type = visible<ui::SegmentedButton>(*root)) {
+                type->activateAccessibleChoice(2);
+            }
+        }
+        failures += co_await save(*root, out, name, size, dark);
+        ui::dismissOverlays(root->window());
+        co_await settleFrames();
     }
     co_return failures;
 }
@@ -817,6 +875,8 @@ QCoro::Task<int> renderProfile(Files files, QDir out, QSize size, bool dark)
     failures += co_await renderBackupDialogs(rootWidget, out, size, dark, files.backupFile);
     failures += co_await renderAccountsAndCategories(rootWidget, out, size, dark);
     failures += co_await renderCardScreens(rootWidget, out, size, dark);
+
+    failures += co_await renderTransactionScreens(rootWidget, out, size, dark);
     failures += co_await renderBillViews(*root, out, size, dark);
     failures += co_await renderDashboardModules(*root, out, size, dark);
     failures += co_await renderSyncScreens(rootWidget, out, size, dark);

@@ -2,6 +2,8 @@
 
 #include "domain/enums.h"
 
+#include <vector>
+
 namespace vorlek::features {
 
 QString defaultAccountIcon(AccountType type)
@@ -81,11 +83,21 @@ AccountFields fieldsOf(const AccountDraft &draft)
 
 QList<TransactionRecord> accountEntries(const QList<TransactionRecord> &transactions, const QString &accountId)
 {
-    QList<TransactionRecord> entries;
-    for (const TransactionRecord &transaction : transactions) {
+    // Records are large: the list is copied once at its final size, not regrown entry by entry.
+    std::vector<qsizetype> mine;
+    for (qsizetype i = 0; i < transactions.size(); ++i) {
+        const TransactionRecord &transaction = transactions.at(i);
         if (transaction.accountId == accountId || transaction.toAccountId == accountId) {
-            entries.append(transaction);
+            mine.push_back(i);
         }
+    }
+    if (std::ssize(mine) == transactions.size()) {
+        return transactions;
+    }
+    QList<TransactionRecord> entries;
+    entries.reserve(std::ssize(mine));
+    for (const qsizetype i : mine) {
+        entries.append(transactions.at(i));
     }
     return entries;
 }

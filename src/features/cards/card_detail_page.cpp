@@ -9,6 +9,8 @@
 #include "features/cards/card_plastic.h"
 #include "features/cards/cards_view_model.h"
 #include "features/cards/pay_invoice_form.h"
+#include "features/transactions/transaction_form.h"
+#include "features/transactions/transaction_tile.h"
 #include "shared/display/money_text.h"
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
@@ -16,6 +18,7 @@
 #include "shared/ui/app_bar.h"
 #include "shared/ui/button.h"
 #include "shared/ui/card.h"
+#include "shared/ui/floating_action_button.h"
 #include "shared/ui/guarded_flow.h"
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
@@ -75,17 +78,22 @@ QFrame *divider()
     return line;
 }
 
-// A painted list of rows sized to show them all, inside the page's own scrolling.
-ui::RowListView *entryList(const ui::ListRows &rows, QObject *owner)
+// A painted list of entries sized to show them all, inside the page's own scrolling; a tapped
+// row opens the entry form for its entry.
+TransactionListView *entryList(const QList<TransactionRecord> &entries, const TransactionLookups &lookups, QDate today,
+                               bool grouped)
 {
-    auto *model = new ui::RowListModel(owner);
-    model->apply({.status = ui::ListStatus::ready, .rows = rows});
-    auto *view = new ui::RowListView;
-    view->setModel(model);
+    auto *view = new TransactionListView;
+    view->setEntries(entries, lookups, std::nullopt, today, grouped);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setFixedHeight(static_cast<int>(rows.size()) * view->rowHeight() + 4);
-    model->setParent(view);
+    view->setFixedHeight(view->rowModel()->rowCount() * view->rowHeight() + 4);
     return view;
+}
+
+QCoro::Task<void> newPurchase(ui::FlowGuard guard, QPointer<QWidget> anchor, app::AppContext &context, QString cardId)
+{
+    co_await showTransactionForm(anchor.data(), context, TransactionFormArgs{.cardId = cardId});
+    guard.check();
 }
 
 }  // namespace
@@ -106,6 +114,14 @@ CardDetailPage::CardDetailPage(app::AppContext &context, QString id, QWidget *pa
             &CardDetailPage::edit);
     _archiveItem = _page->addOverflowItem(ui::glyphs::creditCard, QStringLiteral("Arquivar"));
     connect(_archiveItem, &QAction::triggered, this, &CardDetailPage::archive);
+    auto *fab = new ui::FloatingActionButton(ui::glyphs::shoppingCart, QStringLiteral("Nova compra"));
+    fab->setObjectName(QStringLiteral("newPurchaseButton"));
+    fab->setExtended(true);
+    connect(fab, &QAbstractButton::clicked, this, &CardDetailPage::startPurchase);
+    _newPurchase = fab;
+    _page->setFloatingButton(_newPurchase);
+    // Shown by the render once the card is known not to be archived.
+    _newPurchase->hide();
     _page->setRender([this] { render(); });
     // The first render waits for the event loop, so that building the page never reads data.
     _page->scheduleRender();
@@ -118,10 +134,14 @@ void CardDetailPage::render()
     const auto &cards = _watcher->watch(app::cardsProvider);
     const auto &transactions = _watcher->watch(app::transactionsProvider);
     _watcher->watch(app::accountsProvider);
+    const TransactionLookups lookups{.categories = _watcher->watch(app::categoriesByIdProvider),
+                                     .accounts = _watcher->watch(app::accountsByIdProvider),
+                                     .cards = cardsById};
     const QDate today = _context.container.read(app::clockProvider)->today();
 
     if (!cardsById.contains(_id)) {
         _card.reset();
+        _newPurchase->hide();
         _page->setTitle(QString());
         if (!cards.hasValue()) {
             _page->showLoading();
@@ -134,6 +154,7 @@ void CardDetailPage::render()
     _card = card;
     _page->setTitle(card.name);
     _archiveItem->setText(card.archived ? QStringLiteral("Reativar") : QStringLiteral("Arquivar"));
+    _newPurchase->setVisible(!card.archived);
     const QList<TransactionRecord> entries = transactions.valueOr();
     const QList<InvoiceSummary> invoices = invoicesOf(card, entries, today);
     const qsizetype shown = shownInvoiceIndex(invoices, _chosenKey);
@@ -232,19 +253,31 @@ void CardDetailPage::render()
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
     } else if (!purchases.isEmpty()) {
-        column->addWidget(entryList(invoiceEntryRows(purchases, today), this));
+        auto *list = entryList(purchases, lookups, today, true);
+        list->setObjectName(QStringLiteral("invoiceEntries"));
+        column->addWidget(list);
     }
     if (!payments.isEmpty()) {
         column->addWidget(new ui::SectionHeader(QStringLiteral("Pagamentos desta fatura")));
-        ui::ListRows rows = invoiceEntryRows(payments, today);
-        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const ui::ListRow &row) { return row.heading; }), rows.end());
         auto *holder = new ui::Card;
-        holder->body()->addWidget(entryList(rows, this));
+        auto *list = entryList(payments, lookups, today, false);
+        list->setObjectName(QStringLiteral("invoicePayments"));
+        holder->body()->addWidget(list);
         column->addWidget(holder);
     }
     column->addStretch(1);
     _page->setBody(content);
     _page->showContent();
+}
+
+void CardDetailPage::startPurchase()
+{
+    if (!_card || _card->archived) {
+        return;
+    }
+    const QPointer<QWidget> anchor(this);
+    app::AppContext &context = _context;
+    ui::runGuarded(this, [anchor, &context, id = _id](ui::FlowGuard guard) { return newPurchase(guard, anchor, context, id); });
 }
 
 void CardDetailPage::edit()

@@ -32,6 +32,7 @@ private:
     void render();
     void archive();
     void edit();
+    void startPurchase();
 
     app::AppContext &_context;
     QString _id;
@@ -39,6 +40,7 @@ private:
     std::optional<CreditCard> _card;
     ui::PageScaffold *_page;
     QAction *_archiveItem;
+    QWidget *_newPurchase = nullptr;
     app::ProviderWatcher *_watcher;
 };
 

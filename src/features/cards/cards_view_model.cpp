@@ -175,26 +175,6 @@ QString invoicePaymentMessage(qint64 amountCents, const InvoiceSummary &openedWi
                                                      : QStringLiteral("Fatura paga.");
 }
 
-// The rows of an invoice's entries: one heading per day, newest first (the invoice's order).
-ui::ListRows invoiceEntryRows(const QList<TransactionRecord> &entries, QDate today)
-{
-    ui::ListRows rows;
-    QString day;
-    for (const TransactionRecord &entry : entries) {
-        if (entry.date != day) {
-            day = entry.date;
-            rows.append(ui::ListRow::headingRow(QStringLiteral("day:") + day, formatDayHeader(day, today)));
-        }
-        ui::ListRow row;
-        row.id = entry.id;
-        row.title = entry.description;
-        row.amountCents = entry.type == TransactionType::income ? entry.amountCents : -entry.amountCents;
-        row.amountKind = entry.type == TransactionType::income ? ui::AmountKind::income : ui::AmountKind::expense;
-        rows.append(row);
-    }
-    return rows;
-}
-
 QString lastFourDigitsOnly(const QString &typed)
 {
     QString digits;

@@ -67,10 +67,6 @@ std::optional<QString> invoicePaymentProblem(qint64 amountCents, const std::opti
 // What is said after a payment stored against the invoice as it was when the form opened.
 QString invoicePaymentMessage(qint64 amountCents, const InvoiceSummary &openedWith);
 
-// The rows of an invoice's entries in the given order (newest first): a heading ("day:<date>")
-// where a date first occurs, then its entries; purchases read as money out, refunds as money in.
-ui::ListRows invoiceEntryRows(const QList<TransactionRecord> &entries, QDate today);
-
 // The text kept in the last-four field: digits only, at most four.
 QString lastFourDigitsOnly(const QString &typed);
 

@@ -10,7 +10,9 @@
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
 
-#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
 
 namespace vorlek::features {
 namespace {
@@ -139,20 +141,29 @@ ui::ListRows groupedTransactions(const QList<TransactionRecord> &entries, const 
                                  const std::optional<QString> &perspectiveAccountId, const QDate &today)
 {
     // Groups keep the order in which their date first occurs, entries their order within it.
-    QList<QString> dates;
-    QHash<QString, QList<const TransactionRecord *>> byDate;
+    // Callers pass entries sorted by date, so a run of one date is looked up once.
+    std::vector<std::vector<const TransactionRecord *>> groups;
+    QHash<QString, std::size_t> groupOf;
+    const QString *runDate = nullptr;
+    std::vector<const TransactionRecord *> *run = nullptr;
     for (const TransactionRecord &entry : entries) {
-        auto &group = byDate[entry.date];
-        if (group.isEmpty()) {
-            dates.append(entry.date);
+        if (runDate == nullptr || entry.date != *runDate) {
+            auto found = groupOf.constFind(entry.date);
+            if (found == groupOf.cend()) {
+                found = groupOf.insert(entry.date, groups.size());
+                groups.emplace_back();
+            }
+            run = &groups[*found];
+            runDate = &entry.date;
         }
-        group.append(&entry);
+        run->push_back(&entry);
     }
     ui::ListRows rows;
-    rows.reserve(entries.size() + dates.size());
-    for (const QString &date : dates) {
+    rows.reserve(entries.size() + std::ssize(groups));
+    for (const auto &group : groups) {
+        const QString &date = group.front()->date;
         rows.append(ui::ListRow::headingRow(QStringLiteral("day:") + date, formatDayHeader(date, today)));
-        for (const TransactionRecord *entry : byDate.value(date)) {
+        for (const TransactionRecord *entry : group) {
             rows.append(transactionTile(*entry, lookups, perspectiveAccountId));
         }
     }
@@ -166,21 +177,15 @@ ui::EmptyState *noTransactions(const std::optional<QString> &message, QWidget *p
                               nullptr, parent);
 }
 
-TransactionListView::TransactionListView(QWidget *parent)
-    : QWidget(parent), _model(new ui::RowListModel(this)), _view(new ui::RowListView(this))
+TransactionListView::TransactionListView(QWidget *parent) : ui::RowListView(parent), _model(new ui::RowListModel(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_view);
-    _view->setModel(_model);
-    connect(_view, &ui::RowListView::rowActivated, this, &TransactionListView::openEntry);
+    setModel(_model);
+    connect(this, &ui::RowListView::rowActivated, this, &TransactionListView::openEntry);
 }
 
 void TransactionListView::setEntries(const QList<TransactionRecord> &entries, const TransactionLookups &lookups,
                                      const std::optional<QString> &perspectiveAccountId, const QDate &today, bool grouped)
 {
-    _entries.clear();
-    _entries.reserve(entries.size());
     ui::ListRows rows;
     if (grouped) {
         rows = groupedTransactions(entries, lookups, perspectiveAccountId, today);
@@ -190,17 +195,21 @@ void TransactionListView::setEntries(const QList<TransactionRecord> &entries, co
             rows.append(transactionTile(entry, lookups, perspectiveAccountId));
         }
     }
-    for (const TransactionRecord &entry : entries) {
-        _entries.insert(entry.id, entry);
-    }
-    _model->apply({.status = ui::ListStatus::ready, .rows = rows});
+    _entries = entries;
+    _model->apply({.status = ui::ListStatus::ready, .rows = std::move(rows)});
+}
+
+const TransactionRecord *TransactionListView::entry(const QString &id) const
+{
+    const auto found = std::find_if(_entries.cbegin(), _entries.cend(), [&id](const TransactionRecord &entry) { return entry.id == id; });
+    return found == _entries.cend() ? nullptr : &*found;
 }
 
 void TransactionListView::openEntry(const QString &id)
 {
     app::AppContext *context = app::contextOf(this);
-    const auto found = _entries.constFind(id);
-    if (context == nullptr || found == _entries.cend()) {
+    const TransactionRecord *found = entry(id);
+    if (context == nullptr || found == nullptr) {
         return;
     }
     app::startDetached(showTransactionForm(this, *context, TransactionFormArgs{.existing = *found}), "entry row");

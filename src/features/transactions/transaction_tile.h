@@ -2,6 +2,7 @@
 
 #include "domain/records.h"
 #include "shared/display/list_row.h"
+#include "shared/display/row_list_view.h"
 
 #include <QDate>
 #include <QHash>
@@ -14,7 +15,6 @@
 namespace vorlek::ui {
 class EmptyState;
 class RowListModel;
-class RowListView;
 }  // namespace vorlek::ui
 
 namespace vorlek::features {
@@ -39,9 +39,9 @@ ui::ListRows groupedTransactions(const QList<TransactionRecord> &entries, const 
 // The placeholder of an empty list; no message gives the standard one.
 ui::EmptyState *noTransactions(const std::optional<QString> &message = {}, QWidget *parent = nullptr);
 
-// A day-grouped list of entries that other screens embed: the rows are painted (only what is
+// A day-grouped list of entries that screens show or embed: the rows are painted (only what is
 // visible), re-applied by id on every `setEntries`, and a row opens the entry form for its entry.
-class TransactionListView : public QWidget {
+class TransactionListView : public ui::RowListView {
     Q_OBJECT
 
 public:
@@ -51,15 +51,16 @@ public:
     void setEntries(const QList<TransactionRecord> &entries, const TransactionLookups &lookups,
                     const std::optional<QString> &perspectiveAccountId, const QDate &today, bool grouped = true);
 
-    ui::RowListView *view() const { return _view; }
-    ui::RowListModel *model() const { return _model; }
+    ui::RowListModel *rowModel() const { return _model; }
+    // The entry a row shows, when the list has it.
+    const TransactionRecord *entry(const QString &id) const;
 
 private:
     void openEntry(const QString &id);
 
     ui::RowListModel *_model;
-    ui::RowListView *_view;
-    QHash<QString, TransactionRecord> _entries;
+    // Shared with the caller's list; a tap looks its entry up, which keeps every update cheap.
+    QList<TransactionRecord> _entries;
 };
 
 }  // namespace vorlek::features

@@ -1,10 +1,256 @@
 #include "features/transactions/transactions_page.h"
 
-namespace vorlek::features {
+#include "app/providers/ledger_providers.h"
+#include "app/providers/provider_watcher.h"
+#include "app/providers/run_providers.h"
+#include "core/clock.h"
+#include "features/transactions/transaction_filter_sheet.h"
+#include "features/transactions/transaction_tile.h"
+#include "shared/display/content_width.h"
+#include "shared/display/empty_state.h"
+#include "shared/display/money_text.h"
+#include "shared/display/row_list_model.h"
+#include "shared/ui/app_bar.h"
+#include "shared/ui/button.h"
+#include "shared/ui/guarded_flow.h"
+#include "shared/ui/icon_button.h"
+#include "shared/ui/label.h"
+#include "shared/ui/theme_access.h"
 
-TransactionsPage::TransactionsPage(app::AppContext &, QWidget *parent) : app::SectionPage(QStringLiteral("Lançamentos"), parent)
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vorlek::features {
+namespace {
+
+constexpr ui::Glyph filterGlyph{0xe152};
+constexpr ui::Glyph filterOffGlyph{0xeb57};
+constexpr ui::Glyph northEastGlyph{0xf1e1};
+constexpr ui::Glyph southEastGlyph{0xf1e4};
+constexpr int pageWidth = 820;
+constexpr int chipIconSize = 20;
+
+QDate firstOfThisMonth(const Clock &clock)
+{
+    const QDate today = clock.today();
+    return QDate(today.year(), today.month(), 1);
+}
+
+QCoro::Task<void> filterFlow(ui::FlowGuard guard, app::AppContext *context, TransactionFilter current)
+{
+    auto *page = qobject_cast<TransactionsPage *>(guard.owner());
+    const std::optional<TransactionFilter> chosen = co_await showFilterSheet(page, *context, current);
+    guard.check();
+    if (chosen) {
+        qobject_cast<TransactionsPage *>(guard.owner())->setFilter(*chosen);
+    }
+}
+
+}  // namespace
+
+SummaryChip::SummaryChip(const QString &label, ui::Glyph glyph, QWidget *parent)
+    : QWidget(parent), _glyph(glyph), _label(new ui::Label(label, &app::TextTheme::labelMedium)), _amount(new ui::MoneyText(0))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12 + chipIconSize + 8, 8, 12, 8);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(_label);
+    column->addWidget(_amount);
+    row->addLayout(column, 1);
+    applyColors();
+}
+
+void SummaryChip::setCents(qint64 cents)
+{
+    _amount->setCents(cents);
+}
+
+bool SummaryChip::event(QEvent *event)
+{
+    if (ui::asksForTheme(event)) {
+        applyColors();
+    }
+    return QWidget::event(event);
+}
+
+void SummaryChip::applyColors()
+{
+    const app::Theme &theme = ui::themeOf(this);
+    _label->setCustomColor(theme.finance.onHeader);
+    QFont bold = theme.text.titleSmall;
+    bold.setBold(true);
+    _amount->setFont(bold);
+    _amount->setColor(theme.finance.onHeader);
+}
+
+void SummaryChip::paintEvent(QPaintEvent *)
+{
+    const QColor onHeader = ui::themeOf(this).finance.onHeader;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor tint = onHeader;
+    tint.setAlphaF(0.14F);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.fillPath(box, tint);
+    const QRectF icon(12, (height() - chipIconSize) / 2.0, chipIconSize, chipIconSize);
+    ui::paintGlyph(painter, icon, _glyph, onHeader, chipIconSize);
+}
+
+TransactionsPage::TransactionsPage(app::AppContext &context, QWidget *parent)
+    : ui::PageScaffold(QStringLiteral("Lançamentos"), pageWidth, parent),
+      _context(context),
+      _month(firstOfThisMonth(*context.container.read(app::clockProvider))),
+      _watcher(new app::ProviderWatcher(context.container, [this] { scheduleRender(); }, this)),
+      _list(new TransactionListView)
 {
     setObjectName(QStringLiteral("TransactionsPage"));
+    enableSearch(QStringLiteral("Buscar descrição, categoria, conta…"));
+    connect(this, &ui::PageScaffold::searchChanged, this, [this] { scheduleRender(); });
+    _filterButton = addAction(filterGlyph, QStringLiteral("Filtros"));
+    _filterButton->setObjectName(QStringLiteral("filterButton"));
+    connect(_filterButton, &QAbstractButton::clicked, this, &TransactionsPage::openFilters);
+    appBar()->addActionWidget(new ui::HideValuesButton);
+    appBar()->setBottom(buildHeader());
+
+    _clearFilters = new ui::Button(QStringLiteral("Limpar filtros"), ui::Button::Variant::text);
+    _clearFilters->setObjectName(QStringLiteral("clearFilters"));
+    _clearFilters->setGlyph(filterOffGlyph);
+    connect(_clearFilters, &QAbstractButton::clicked, this, [this] { setFilter(TransactionFilter{}); });
+    auto *clearLine = new QWidget;
+    auto *clearRow = new QHBoxLayout(clearLine);
+    clearRow->setContentsMargins(8, 4, 8, 0);
+    clearRow->addWidget(_clearFilters);
+    clearRow->addStretch(1);
+    setBodyHeader(clearLine);
+    _clearFilters->hide();
+
+    _list->setObjectName(QStringLiteral("transactionList"));
+    setListBody(_list);
+    setRender([this] { render(); });
+    render();
+}
+
+QWidget *TransactionsPage::buildHeader()
+{
+    auto *band = new QWidget;
+    auto *column = new QVBoxLayout(band);
+    column->setContentsMargins(16, 0, 16, 12);
+    column->setSpacing(8);
+
+    auto *navigator = new QHBoxLayout;
+    _previous = new ui::IconButton(ui::glyphs::chevronLeft, QStringLiteral("Mês anterior"));
+    _previous->setObjectName(QStringLiteral("previousMonth"));
+    connect(_previous, &QAbstractButton::clicked, this, [this] { shiftMonth(-1); });
+    _next = new ui::IconButton(ui::glyphs::chevronRight, QStringLiteral("Próximo mês"));
+    _next->setObjectName(QStringLiteral("nextMonth"));
+    connect(_next, &QAbstractButton::clicked, this, [this] { shiftMonth(1); });
+    _monthLabel = new ui::Label({}, &app::TextTheme::titleMedium);
+    _monthLabel->setObjectName(QStringLiteral("monthLabel"));
+    _monthLabel->setAlignment(Qt::AlignCenter);
+    _periodLabel = new ui::Label(QStringLiteral("Todo o período"), &app::TextTheme::titleMedium);
+    _periodLabel->setObjectName(QStringLiteral("allPeriodsLabel"));
+    _periodLabel->setAlignment(Qt::AlignCenter);
+    _periodLabel->setMinimumHeight(_previous->sizeHint().height());
+    navigator->addWidget(_previous);
+    navigator->addWidget(_monthLabel, 1);
+    navigator->addWidget(_periodLabel, 1);
+    navigator->addWidget(_next);
+    column->addLayout(navigator);
+
+    auto *figures = new QHBoxLayout;
+    figures->setSpacing(12);
+    _income = new SummaryChip(QStringLiteral("Entradas"), northEastGlyph);
+    _income->setObjectName(QStringLiteral("incomeChip"));
+    _expense = new SummaryChip(QStringLiteral("Saídas"), southEastGlyph);
+    _expense->setObjectName(QStringLiteral("expenseChip"));
+    figures->addWidget(_income, 1);
+    figures->addWidget(_expense, 1);
+    column->addLayout(figures);
+    applyHeaderColors();
+    return new ui::ContentWidth(band, pageWidth);
+}
+
+bool TransactionsPage::event(QEvent *event)
+{
+    if (ui::asksForTheme(event)) {
+        applyHeaderColors();
+    }
+    return ui::PageScaffold::event(event);
+}
+
+void TransactionsPage::applyHeaderColors()
+{
+    const QColor onHeader = ui::themeOf(this).finance.onHeader;
+    _previous->setIconColor(onHeader);
+    _next->setIconColor(onHeader);
+    _monthLabel->setCustomColor(onHeader);
+    _periodLabel->setCustomColor(onHeader);
+}
+
+void TransactionsPage::setFilter(const TransactionFilter &filter)
+{
+    _filter = filter;
+    scheduleRender();
+}
+
+void TransactionsPage::shiftMonth(int step)
+{
+    _month = movedMonth(_month, step);
+    scheduleRender();
+}
+
+void TransactionsPage::openFilters()
+{
+    ui::runGuarded(this, [context = &_context, filter = _filter](ui::FlowGuard guard) { return filterFlow(guard, context, filter); });
+}
+
+void TransactionsPage::render()
+{
+    _watcher->clear();
+    const auto &transactions = _watcher->watch(app::transactionsProvider);
+    const TransactionLookups lookups{.categories = _watcher->watch(app::categoriesByIdProvider),
+                                     .accounts = _watcher->watch(app::accountsByIdProvider),
+                                     .cards = _watcher->watch(app::cardsByIdProvider)};
+    const QDate today = _context.container.read(app::clockProvider)->today();
+
+    const int active = _filter.activeCount();
+    _filterButton->setBadge(active > 0 ? std::optional(active) : std::nullopt);
+    _previous->setVisible(!_filter.allPeriods);
+    _next->setVisible(!_filter.allPeriods);
+    _monthLabel->setVisible(!_filter.allPeriods);
+    _monthLabel->setText(navigatorMonthLabel(_month));
+    _periodLabel->setVisible(_filter.allPeriods);
+    _clearFilters->setVisible(active > 0);
+
+    const QList<TransactionRecord> all = transactions.valueOr();
+    const QList<TransactionRecord> listed = listedEntries(all, _filter, _month, searchText(), lookups);
+    const PeriodSummary summary = listedSummary(listed);
+    _income->setCents(summary.income);
+    _expense->setCents(summary.expense);
+    _list->setEntries(listed, lookups, _filter.accountId, today);
+
+    if (transactions.hasError()) {
+        showError(QStringLiteral("Erro ao carregar lançamentos: ") + ui::userMessage(transactions.errorPointer()));
+        return;
+    }
+    if (!transactions.hasValue()) {
+        showLoading();
+        return;
+    }
+    if (listed.isEmpty()) {
+        const std::optional<QString> message = emptyListMessage(!all.isEmpty());
+        if (!_emptyShown || *_emptyShown != message) {
+            setEmptyState(noTransactions(message));
+            _emptyShown = message;
+        }
+        showEmpty();
+        return;
+    }
+    showContent();
 }
 
 }  // namespace vorlek::features

@@ -201,6 +201,20 @@ void PageScaffold::setBody(QWidget *content)
     applyEndRoom();
 }
 
+void PageScaffold::setBodyHeader(QWidget *header)
+{
+    if (_bodyHeader != nullptr) {
+        _bodyHeader->deleteLater();
+        _bodyHeader = nullptr;
+    }
+    if (header == nullptr) {
+        return;
+    }
+    _bodyHeader = new ContentWidth(header, _contentWidth);
+    // Right under the app bar, above the stack of body states.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, _bodyHeader);
+}
+
 void PageScaffold::setListBody(RowListView *list)
 {
     if (_scroll != nullptr) {

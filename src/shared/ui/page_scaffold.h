@@ -64,6 +64,9 @@ public:
     void setBody(QWidget *content);
     void setListBody(RowListView *list);
     QWidget *body() const { return _body; }
+    // A line between the app bar and the body, in the content width, shown in every state of the
+    // body (a list's "clear filters" stays above its empty state); none removes it.
+    void setBodyHeader(QWidget *header);
 
     // The floating button, at the bottom right above the body.
     void setFloatingButton(QWidget *button);
@@ -110,6 +113,7 @@ private:
 
     AppBar *_appBar;
     QStackedLayout *_stack;
+    QWidget *_bodyHeader = nullptr;
     QWidget *_contentHolder;
     QWidget *_body = nullptr;
     QScrollArea *_scroll = nullptr;
