@@ -1,6 +1,7 @@
 #include "shared/theme/theme_controller.h"
 #include "shared/brand/vorlek_mark.h"
 #include "shared/display/content_width.h"
+#include "shared/display/entity_avatar.h"
 #include "shared/display/hide_values_state.h"
 #include "shared/display/image_tools.h"
 #include "shared/display/level_bar.h"
@@ -128,6 +129,19 @@ TEST(IconPicker, KeepsTheGivenOrderAndSelectsOnlyAListedKey)
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toString(), QStringLiteral("nope"));
     EXPECT_EQ(picker.selected(), std::optional<QString>(QStringLiteral("nope")));
+}
+
+TEST(EntityAvatar, AColourStoredWithoutAlphaStillPaintsItsTint)
+{
+    for (const bool dark : {false, true}) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintEntityAvatar(painter, QRectF(0, 0, 40, 40), glyphs::creditCard, QColor::fromRgba(0x00336699), dark);
+        painter.end();
+        // Near the rim, away from the icon: the tint alone.
+        EXPECT_GT(qAlpha(image.pixel(20, 3)), 0) << (dark ? "dark" : "light");
+    }
 }
 
 TEST(ContentWidth, CapsTheChildAndCentresItAtTheTop)

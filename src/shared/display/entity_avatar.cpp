@@ -7,8 +7,12 @@
 
 namespace vorlek::ui {
 
-void paintEntityAvatar(QPainter &painter, const QRectF &circle, Glyph glyph, const QColor &color, bool dark)
+void paintEntityAvatar(QPainter &painter, const QRectF &circle, Glyph glyph, const QColor &given, bool dark)
 {
+    // The tint and the icon are drawn from the colour's hue; a colour stored without its alpha
+    // (imported or generated data) would otherwise paint nothing at all.
+    QColor color = given;
+    color.setAlpha(255);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
