@@ -65,6 +65,10 @@ IconButton *AppBar::addAction(Glyph glyph, const QString &tooltip)
 void AppBar::addActionWidget(QWidget *widget)
 {
     _row->addWidget(widget);
+    if (auto *button = qobject_cast<IconButton *>(widget)) {
+        _actionWidgets.append(button);
+        applyTheme();
+    }
 }
 
 void AppBar::setTitleWidget(QWidget *widget)
@@ -106,6 +110,11 @@ void AppBar::applyTheme()
     _back->setIconColor(onHeader);
     for (IconButton *action : std::as_const(_actions)) {
         action->setIconColor(onHeader);
+    }
+    for (const QPointer<IconButton> &action : std::as_const(_actionWidgets)) {
+        if (action != nullptr) {
+            action->setIconColor(onHeader);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/icons/glyph.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -48,6 +49,8 @@ private:
     IconButton *_back;
     Label *_title;
     QList<IconButton *> _actions;
+    // Icon buttons the pages add themselves (the hide-values button): drawn in the bar's colour too.
+    QList<QPointer<IconButton>> _actionWidgets;
     QWidget *_bottom = nullptr;
     QWidget *_titleWidget = nullptr;
 };
