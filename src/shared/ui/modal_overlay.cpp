@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vorlek::ui {
@@ -52,6 +53,14 @@ public:
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (asksForTheme(event)) {
+            themeScrollBar();
+        }
+        return QWidget::event(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         const app::Theme &theme = themeOf(this);
@@ -59,8 +68,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const CornerRadii radii = _sheet ? CornerRadii::top(theme.shapes.sheetTopRadius)
                                          : CornerRadii::all(theme.shapes.dialogRadius);
-        painter.fillPath(roundedPath(QRectF(rect()), radii),
-                         _sheet ? theme.colors.surfaceContainerLow : theme.colors.surfaceContainerHigh);
+        painter.fillPath(roundedPath(QRectF(rect()), radii), surfaceColor(theme));
         if (_sheet) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(app::withOpacity(theme.colors.onSurfaceVariant, 0.4));
@@ -69,6 +77,26 @@ protected:
     }
 
 private:
+    QColor surfaceColor(const app::Theme &theme) const
+    {
+        return _sheet ? theme.colors.surfaceContainerLow : theme.colors.surfaceContainerHigh;
+    }
+
+    // The host's palette paints a page's scroll bar in the page's colours; on this panel its
+    // groove and handle take the panel's colour and the container above it instead.
+    void themeScrollBar()
+    {
+        const app::Theme &theme = themeOf(this);
+        QScrollBar *bar = _scroll->verticalScrollBar();
+        QPalette palette = bar->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Window, surfaceColor(theme));
+            palette.setColor(group, QPalette::Base, surfaceColor(theme));
+            palette.setColor(group, QPalette::Button, theme.colors.surfaceContainerHighest);
+        }
+        bar->setPalette(palette);
+    }
+
     bool _sheet;
     QScrollArea *_scroll;
 };
