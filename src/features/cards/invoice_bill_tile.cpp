@@ -54,8 +54,9 @@ InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> o
     status->setCustomColor(invoiceStatusColor(ui::themeOf(this), _invoice.status));
     auto *due = new ui::Label(QStringLiteral(" · vence ") + formatDate(_invoice.dueDate), &app::TextTheme::bodyMedium,
                               &app::ColorScheme::onSurfaceVariant);
-    due->setElided(true);
-    subtitle->addWidget(status);
+    // A narrow row wraps the due date under its words rather than cutting it.
+    due->setElided(true, 2);
+    subtitle->addWidget(status, 0, Qt::AlignTop);
     subtitle->addWidget(due, 1);
     texts->addLayout(subtitle);
     row->addLayout(texts, 1);

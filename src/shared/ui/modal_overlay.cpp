@@ -45,10 +45,11 @@ public:
     int contentHeightFor(int width) const
     {
         QWidget *content = _scroll->widget();
-        const int height = content->hasHeightForWidth()
-                               ? content->heightForWidth(width)
-                               : std::max({content->sizeHint().height(), content->minimumSizeHint().height(),
-                                           content->minimumHeight()});
+        // The scroll area never lays its content out shorter than its minimum, so neither may
+        // the panel, or a form that fits shows a scroll bar over a few pixels.
+        const int minimum = std::max(content->minimumSizeHint().height(), content->minimumHeight());
+        const int height = content->hasHeightForWidth() ? std::max(content->heightForWidth(width), minimum)
+                                                        : std::max(content->sizeHint().height(), minimum);
         return height + (_sheet ? handleArea : 0);
     }
 
