@@ -19,6 +19,10 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -67,6 +71,62 @@ TEST(PageScaffold, FollowsItsListThroughLoadingErrorEmptyAndContent)
 
     page.showNotFound(QStringLiteral("Conta não encontrada"), {});
     EXPECT_EQ(page.state(), PageState::notFound);
+}
+
+// A block that, like a painted list whose rows take two lines on a narrow width, sets its own
+// height once it learns its width.
+class WidthFittedBlock : public QWidget {
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        setFixedHeight(width() < 500 ? 400 : 200);
+    }
+};
+
+// The body of a tab as pages build it: a stack of an empty state and the content, whose last
+// line is a wrapped note.
+QWidget *tabBody(Label **note)
+{
+    auto *tab = new QWidget;
+    auto *stack = new QStackedLayout(tab);
+    stack->addWidget(new EmptyState(glyphs::accountBalance, QStringLiteral("Sem orçamento ainda"), {}));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 8, 16, 16);
+    auto *block = new QWidget;
+    block->setFixedHeight(100);
+    column->addWidget(block);
+    column->addWidget(new WidthFittedBlock);
+    *note = new Label(QStringLiteral("Contam os gastos efetivados no mês, inclusive compras no cartão (estornos descontam)."),
+                      &app::TextTheme::bodySmall);
+    (*note)->setWordWrap(true);
+    column->addWidget(*note);
+    column->addStretch();
+    stack->addWidget(content);
+    stack->setCurrentIndex(1);
+    return tab;
+}
+
+TEST(PageScaffold, TheEndOfTheBodyScrollsClearOfTheFloatingButton)
+{
+    PageScaffold page(QStringLiteral("Planejamento"));
+    Label *note = nullptr;
+    page.setBody(tabBody(&note));
+    auto *add = new Button(QStringLiteral("Limite"));
+    page.setFloatingButton(add);
+    page.resize(400, 700);
+    page.show();
+    // A few turns: the block's height, then the scroll area's, follow the first layout.
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    auto *scroll = page.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const int noteBottom = note->mapTo(&page, QPoint(0, note->height())).y();
+    EXPECT_LE(noteBottom, add->y());
 }
 
 TEST(PageScaffold, ErrorOffersRetryOnlyWhenGivenOne)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +48,24 @@ QWidget *makeNameForm(FormCloser<QString> close)
     save->setObjectName(QStringLiteral("saveButton"));
     QObject::connect(save, &QAbstractButton::clicked, form, [close] { close(QStringLiteral("Conta")); });
     return form;
+}
+
+TEST(AdaptiveForm, ItsScrollBarTakesThePanelColours)
+{
+    Window w(1280, 600);
+    w.controller.setPreference(app::ThemePreference::dark);
+    w.controller.finishAnimation();
+    auto task = showAdaptiveForm<QString>(&w.window, makeNameForm);
+    QCoreApplication::processEvents();
+    auto *scroll = w.overlay()->surface()->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const app::ColorScheme &colors = w.controller.theme().colors;
+    EXPECT_EQ(bar->palette().color(QPalette::Window), colors.surfaceContainerHigh);
+    w.controller.setPreference(app::ThemePreference::light);
+    w.controller.finishAnimation();
+    EXPECT_EQ(bar->palette().color(QPalette::Window), w.controller.theme().colors.surfaceContainerHigh);
+    dismissOverlays(&w.window);
 }
 
 TEST(AdaptiveForm, IsACappedDialogOnWideWindowsAndASheetOnNarrowOnes)

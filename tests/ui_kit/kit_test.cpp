@@ -1,8 +1,10 @@
 #include "shared/theme/theme_controller.h"
 #include "shared/ui/flow_layout.h"
+#include "shared/ui/button.h"
 #include "shared/ui/label.h"
 #include "shared/ui/list_tile.h"
 #include "shared/ui/navigation.h"
+#include "shared/ui/reflow_box.h"
 #include "shared/ui/segmented_button.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/text_area.h"
@@ -143,6 +145,37 @@ TEST(FlowLayout, WrapsWhenTheWidthRunsOut)
     flow->setGeometry(QRect(0, 0, 100, 90));
     EXPECT_EQ(items[1]->geometry().topLeft(), QPoint(50, 0));
     EXPECT_EQ(items[2]->geometry().topLeft(), QPoint(0, 50));
+}
+
+TEST(ReflowBox, PutsTheButtonUnderTheAmountOnANarrowRowAndBesideItOnAWideOne)
+{
+    ListTile tile(QStringLiteral("Fatura Roxinho"), QStringLiteral("Vencida · vence 10/01/2025"));
+    auto *end = new ReflowBox;
+    auto *amount = new Label(QStringLiteral("-R$ 355,91"), &app::TextTheme::titleSmall);
+    auto *pay = new Button(QStringLiteral("Pagar"), Button::Variant::tonal);
+    end->addWidget(amount);
+    end->addWidget(pay);
+    tile.setTrailing(end);
+    tile.show();
+    // The box follows the tile's width, then the tile lays it out in its new shape.
+    const auto layOut = [&tile](int width) {
+        tile.resize(width, 120);
+        QCoreApplication::sendPostedEvents();
+    };
+
+    layOut(354);
+    EXPECT_TRUE(end->isStacked());
+    EXPECT_GE(pay->y(), amount->geometry().bottom());
+    EXPECT_EQ(pay->geometry().right(), amount->geometry().right());
+    const QFontMetrics titleMetrics(tile.titleLabel()->font());
+    EXPECT_GE(tile.titleLabel()->width(), titleMetrics.horizontalAdvance(tile.title()));
+
+    layOut(540);
+    EXPECT_FALSE(end->isStacked());
+    EXPECT_GT(pay->x(), amount->geometry().right());
+
+    layOut(354);
+    EXPECT_TRUE(end->isStacked());
 }
 
 }  // namespace

@@ -557,6 +557,14 @@ QCoro::Task<int> renderPlanningForms(QWidget &root, QDir out, QSize size, bool d
         co_return 1;
     }
     const QPointer<features::PlanningPage> guarded(page);
+    // The budget tab at its end, where the floating button must leave the closing note free.
+    if (const QPointer<QScrollArea> scroll = page->findChild<QScrollArea *>()) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        failures += co_await save(root, out, QStringLiteral("/planning/budget-end"), size, dark);
+        if (scroll != nullptr) {
+            scroll->verticalScrollBar()->setValue(0);
+        }
+    }
     const std::vector<std::pair<QString, std::function<void()>>> forms{
         {QStringLiteral("/planning/budget-form"), [guarded] { features::openBudgetForm(guarded, std::nullopt); }},
         {QStringLiteral("/planning/goal-form"), [guarded] { features::openGoalForm(guarded, std::nullopt); }},

@@ -151,6 +151,7 @@ QWidget *importChoiceSheet(const BackupData &data, const ImportSummary &preview,
     replace->setClickable(true);
     for (ui::ListTile *choice : {merge, replace}) {
         auto *card = new ui::Card;
+        card->setSurfaceRole(&app::ColorScheme::surfaceContainerHighest);
         card->body()->addWidget(choice);
         layout->addWidget(card);
     }

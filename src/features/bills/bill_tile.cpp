@@ -8,6 +8,7 @@
 #include "shared/icons/app_icons.h"
 #include "shared/ui/button.h"
 #include "shared/ui/label.h"
+#include "shared/ui/reflow_box.h"
 #include "shared/ui/theme_access.h"
 
 #include <QHBoxLayout>
@@ -146,20 +147,18 @@ BillTile::BillTile(TransactionRecord entry, const BillTileView &view, QWidget *p
         column->addWidget(line);
     }
 
-    auto *trailing = new QWidget;
-    auto *trailingLayout = new QHBoxLayout(trailing);
-    trailingLayout->setContentsMargins(0, 0, 0, 0);
-    trailingLayout->setSpacing(8);
+    // On a narrow row the button goes under the amount, leaving the texts their width.
+    auto *trailing = new ui::ReflowBox;
     const auto &theme = ui::themeOf(this);
     auto *amount = new ui::MoneyText(view.amountCents,
                                      {.font = app::styled(theme.text.titleSmall, QFont::DemiBold),
                                       .color = view.income ? theme.finance.income : theme.finance.expense,
                                       .sign = view.income});
     amount->setObjectName(QStringLiteral("amount"));
-    trailingLayout->addWidget(amount);
+    trailing->addWidget(amount);
     auto *settle = new ui::Button(view.buttonLabel, ui::Button::Variant::tonal);
     settle->setMinimumSize(48, 40);
-    trailingLayout->addWidget(settle);
+    trailing->addWidget(settle);
     _settle = settle;
     setTrailing(trailing);
 

@@ -5,9 +5,8 @@
 #include "shared/display/money_text.h"
 #include "shared/ui/button.h"
 #include "shared/ui/label.h"
+#include "shared/ui/reflow_box.h"
 #include "shared/ui/theme_access.h"
-
-#include <QHBoxLayout>
 
 namespace vorlek::features {
 
@@ -25,16 +24,14 @@ InvoiceTile::InvoiceTile(InvoiceSummary invoice, QStringView todayIso, QWidget *
     setLeading(new BillAvatar(ui::glyphs::creditCard, cardColor.alpha() > 0 ? AvatarTone::given : AvatarTone::outline,
                               cardColor, false));
 
-    auto *trailing = new QWidget;
-    auto *layout = new QHBoxLayout(trailing);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(new ui::MoneyText(-_invoice.remainingCents(),
+    // On a narrow row the button goes under the amount, leaving the texts their width.
+    auto *trailing = new ui::ReflowBox;
+    trailing->addWidget(new ui::MoneyText(-_invoice.remainingCents(),
                                         {.font = app::styled(theme.text.titleSmall, QFont::DemiBold),
                                          .color = theme.finance.expense}));
     auto *pay = new ui::Button(QStringLiteral("Pagar"), ui::Button::Variant::tonal);
     pay->setMinimumSize(48, 40);
-    layout->addWidget(pay);
+    trailing->addWidget(pay);
     setTrailing(trailing);
     connect(pay, &QAbstractButton::clicked, this, [this] { emit payRequested(_invoice); });
     connect(this, &ListTile::clicked, this, [this] { emit openRequested(_invoice); });

@@ -9,6 +9,7 @@
 #include "shared/ui/button.h"
 #include "shared/ui/guarded_flow.h"
 #include "shared/ui/label.h"
+#include "shared/ui/reflow_box.h"
 #include "shared/ui/theme_access.h"
 
 #include <QHBoxLayout>
@@ -53,8 +54,9 @@ InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> o
     status->setCustomColor(invoiceStatusColor(ui::themeOf(this), _invoice.status));
     auto *due = new ui::Label(QStringLiteral(" · vence ") + formatDate(_invoice.dueDate), &app::TextTheme::bodyMedium,
                               &app::ColorScheme::onSurfaceVariant);
-    due->setElided(true);
-    subtitle->addWidget(status);
+    // A narrow row wraps the due date under its words rather than cutting it.
+    due->setElided(true, 2);
+    subtitle->addWidget(status, 0, Qt::AlignTop);
     subtitle->addWidget(due, 1);
     texts->addLayout(subtitle);
     row->addLayout(texts, 1);
@@ -64,12 +66,12 @@ InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> o
     auto *amount = new ui::MoneyText(-_invoice.remainingCents(),
                                      {.font = amountFont, .color = ui::themeOf(this).finance.expense, .sign = false});
     amount->setObjectName(QStringLiteral("invoiceAmount"));
-    auto *end = new QHBoxLayout;
-    end->setSpacing(8);
+    // On a narrow row the button goes under the amount, leaving the texts their width.
+    auto *end = new ui::ReflowBox;
     end->addWidget(amount);
     _pay->setObjectName(QStringLiteral("payInvoiceButton"));
     end->addWidget(_pay);
-    row->addLayout(end);
+    row->addWidget(end);
     connect(_pay, &QAbstractButton::clicked, this, &InvoiceBillTile::pay);
 }
 

@@ -157,7 +157,8 @@ void PinKey::paintEvent(QPaintEvent *)
     const QPainterPath shape = roundedPath(box, CornerRadii::all(radius));
     const bool enabled = isEnabled();
     QColor content = colors.onSurface;
-    QColor container = theme.isDark() ? colors.surfaceContainerHigh : colors.surfaceContainerHighest;
+    // The highest container: above the page and above a dialog's own container alike.
+    QColor container = colors.surfaceContainerHighest;
     if (!enabled) {
         content = app::withOpacity(colors.onSurface, 0.38);
         container = app::withOpacity(colors.onSurface, 0.06);

@@ -23,6 +23,12 @@ void Card::setColor(std::optional<QColor> color)
     update();
 }
 
+void Card::setSurfaceRole(ColorRole role)
+{
+    _surfaceRole = role;
+    update();
+}
+
 void Card::setClickable(bool clickable)
 {
     _clickable = clickable;
@@ -37,7 +43,7 @@ void Card::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = theme.shapes.cardRadius;
     const QPainterPath shape = roundedPath(QRectF(rect()), CornerRadii::all(radius));
-    painter.fillPath(shape, _color.value_or(theme.colors.surfaceContainerLow));
+    painter.fillPath(shape, _color.value_or(theme.colors.*_surfaceRole));
     if (theme.isDark() == false && !_color) {
         // White cards on a near-white page need an edge to read as cards.
         painter.setPen(QPen(app::withOpacity(theme.colors.outlineVariant, 0.6), 1));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/theme_access.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -19,6 +21,9 @@ public:
     QVBoxLayout *body() const { return _body; }
     // Another background (a coloured banner); none goes back to the role.
     void setColor(std::optional<QColor> color);
+    // The surface role it paints when no colour is given. On a surface that is itself the low
+    // container (a sheet), a higher container keeps the card apart from it.
+    void setSurfaceRole(ColorRole role);
     // Whether the whole card reacts to clicks and Enter.
     void setClickable(bool clickable);
 
@@ -33,6 +38,7 @@ protected:
 private:
     QVBoxLayout *_body;
     std::optional<QColor> _color;
+    ColorRole _surfaceRole = &app::ColorScheme::surfaceContainerLow;
     bool _clickable = false;
 };
 

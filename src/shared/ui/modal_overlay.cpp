@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vorlek::ui {
@@ -44,14 +45,23 @@ public:
     int contentHeightFor(int width) const
     {
         QWidget *content = _scroll->widget();
-        const int height = content->hasHeightForWidth()
-                               ? content->heightForWidth(width)
-                               : std::max({content->sizeHint().height(), content->minimumSizeHint().height(),
-                                           content->minimumHeight()});
+        // The scroll area never lays its content out shorter than its minimum, so neither may
+        // the panel, or a form that fits shows a scroll bar over a few pixels.
+        const int minimum = std::max(content->minimumSizeHint().height(), content->minimumHeight());
+        const int height = content->hasHeightForWidth() ? std::max(content->heightForWidth(width), minimum)
+                                                        : std::max(content->sizeHint().height(), minimum);
         return height + (_sheet ? handleArea : 0);
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (asksForTheme(event)) {
+            themeScrollBar();
+        }
+        return QWidget::event(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         const app::Theme &theme = themeOf(this);
@@ -59,8 +69,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const CornerRadii radii = _sheet ? CornerRadii::top(theme.shapes.sheetTopRadius)
                                          : CornerRadii::all(theme.shapes.dialogRadius);
-        painter.fillPath(roundedPath(QRectF(rect()), radii),
-                         _sheet ? theme.colors.surfaceContainerLow : theme.colors.surfaceContainerHigh);
+        painter.fillPath(roundedPath(QRectF(rect()), radii), surfaceColor(theme));
         if (_sheet) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(app::withOpacity(theme.colors.onSurfaceVariant, 0.4));
@@ -69,6 +78,26 @@ protected:
     }
 
 private:
+    QColor surfaceColor(const app::Theme &theme) const
+    {
+        return _sheet ? theme.colors.surfaceContainerLow : theme.colors.surfaceContainerHigh;
+    }
+
+    // The host's palette paints a page's scroll bar in the page's colours; on this panel its
+    // groove and handle take the panel's colour and the container above it instead.
+    void themeScrollBar()
+    {
+        const app::Theme &theme = themeOf(this);
+        QScrollBar *bar = _scroll->verticalScrollBar();
+        QPalette palette = bar->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Window, surfaceColor(theme));
+            palette.setColor(group, QPalette::Base, surfaceColor(theme));
+            palette.setColor(group, QPalette::Button, theme.colors.surfaceContainerHighest);
+        }
+        bar->setPalette(palette);
+    }
+
     bool _sheet;
     QScrollArea *_scroll;
 };
