@@ -53,7 +53,7 @@ public:
     void add(qsizetype index)
     {
         const TransactionRecord &entry = _transactions.at(index);
-        Collected &invoice = _byKey[*entry.invoiceMonth];
+        Collected &invoice = collectedOf(*entry.invoiceMonth);
         invoice.indexes.append(index);
         switch (entry.type) {
         case TransactionType::expense:
@@ -147,11 +147,32 @@ private:
         return true;
     }
 
+    // Read rows share the text of a repeated key, and a card's entries mostly come in runs of
+    // one key: a key whose text is the last one's, at the same address, is the same key and
+    // needs no hashing. The kept key holds that text alive.
+    Collected &collectedOf(const QString &key)
+    {
+        if (_lastCollected && key.constData() == _lastKey.constData() && key.size() == _lastKey.size()) {
+            return *_lastCollected;
+        }
+        auto found = _byKey.find(key);
+        if (found == _byKey.end()) {
+            found = _byKey.insert(key, {});
+        }
+        // Any insertion may move every entry, and each insertion passes here: only the entry
+        // just found is kept.
+        _lastKey = key;
+        _lastCollected = &*found;
+        return *found;
+    }
+
     const CreditCard &_card;
     const QList<TransactionRecord> &_transactions;
     QDate _today;
     const QList<InvoiceSummary> *_previous;
     QHash<QString, Collected> _byKey;
+    QString _lastKey;
+    Collected *_lastCollected = nullptr;
 };
 
 QString InvoiceSummary::dueIso() const
@@ -205,14 +226,23 @@ QHash<QString, QList<InvoiceSummary>> buildInvoicesOfCards(const QList<CreditCar
             builderOfCard.insert(card.id, &builders.emplace_back(card, transactions, today, before));
         }
     }
+    QString lastCardId;
+    InvoiceBuilder *lastBuilder = nullptr;
+    bool lastCard = false;
     for (qsizetype i = 0; i < transactions.size(); ++i) {
         const TransactionRecord &entry = transactions.at(i);
         // The card id comes first: most entries have none, and it is the one field read of them.
         if (!entry.cardId || entry.deletedAt || !entry.invoiceMonth) {
             continue;
         }
-        if (InvoiceBuilder *builder = builderOfCard.value(*entry.cardId)) {
-            builder->add(i);
+        // As with invoice keys, the card of the previous entry needs no hashing.
+        if (!lastCard || entry.cardId->constData() != lastCardId.constData() || entry.cardId->size() != lastCardId.size()) {
+            lastCardId = *entry.cardId;
+            lastBuilder = builderOfCard.value(lastCardId);
+            lastCard = true;
+        }
+        if (lastBuilder) {
+            lastBuilder->add(i);
         }
     }
     QHash<QString, QList<InvoiceSummary>> invoices;
