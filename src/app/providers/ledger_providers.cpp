@@ -46,8 +46,17 @@ const Provider<QHash<QString, CreditCard>> cardsByIdProvider{
 const Provider<QHash<QString, Category>> categoriesByIdProvider{
     "categoriesById", [](auto &ref) { return byId(watchAsync(ref, categoriesProvider).valueOr()); }};
 
+// Balances and budgets read the same rows: one walk gives both.
+const Provider<AsyncValue<LedgerFigures>> ledgerFiguresProvider{"ledgerFigures", [](auto &ref) {
+    return combineAsync(
+        [&ref](const QList<Account> &accounts, const QList<TransactionRecord> &transactions) {
+            return ledgerFigures(accounts, transactions, today(ref));
+        },
+        watchAsync(ref, accountsProvider), watchAsync(ref, transactionsProvider));
+}};
+
 const Provider<AsyncValue<Balances>> balancesProvider{"balances", [](auto &ref) {
-    return combineAsync(computeBalances, watchAsync(ref, accountsProvider), watchAsync(ref, transactionsProvider));
+    return combineAsync([](const LedgerFigures &figures) { return figures.balances; }, ref.watch(ledgerFiguresProvider));
 }};
 
 // The invoices keep copies of their own entries, never the watched list, which its watch then

@@ -24,9 +24,9 @@ const Provider<ListValue<GoalEntry>> goalEntriesProvider{"goalEntries", [](auto 
 }};
 
 const Provider<AsyncValue<QList<BudgetProgress>>> budgetProgressProvider{"budgetProgress", [](auto &ref) {
-    return combineAsync([&ref](const QList<Budget> &budgets,
-                               const QList<TransactionRecord> &transactions) { return budgetProgress(budgets, transactions, today(ref)); },
-                        watchAsync(ref, budgetsProvider), watchAsync(ref, transactionsProvider));
+    return combineAsync([](const QList<Budget> &budgets,
+                           const LedgerFigures &figures) { return budgetProgress(budgets, figures.monthSpending); },
+                        watchAsync(ref, budgetsProvider), ref.watch(ledgerFiguresProvider));
 }};
 
 const Provider<AsyncValue<QList<GoalProgress>>> goalProgressProvider{"goalProgress", [](auto &ref) {
