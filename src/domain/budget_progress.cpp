@@ -40,26 +40,58 @@ BudgetLevel BudgetProgress::level() const
     return used >= 0.8 ? BudgetLevel::warning : BudgetLevel::ok;
 }
 
+namespace {
+
+void addSpending(CentsById &spending, const TransactionRecord &t, QStringView first, QStringView last)
+{
+    const bool purchase = t.type == TransactionType::expense;
+    const bool refund = t.type == TransactionType::income && t.cardId;
+    // The record's own fields first: the date text is read only of entries that may count.
+    if (!(purchase || refund) || !isEffective(t) || !t.categoryId || t.date < first || t.date > last) {
+        return;
+    }
+    spending.add(*t.categoryId, purchase ? t.amountCents : -t.amountCents);
+}
+
+}  // namespace
+
 CentsById spendingByCategory(const QList<TransactionRecord> &transactions, QStringView first, QStringView last)
 {
     CentsById spending;
     for (const TransactionRecord &t : transactions) {
-        const bool purchase = t.type == TransactionType::expense;
-        const bool refund = t.type == TransactionType::income && t.cardId;
-        // The record's own fields first: the date text is read only of entries that may count.
-        if (!(purchase || refund) || !isEffective(t) || !t.categoryId || t.date < first || t.date > last) {
-            continue;
-        }
-        spending.add(*t.categoryId, purchase ? t.amountCents : -t.amountCents);
+        addSpending(spending, t, first, last);
     }
     return spending.positiveOnly();
+}
+
+LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
+                            QDate reference)
+{
+    const IsoDateRange month = monthRange(reference);
+    LedgerFigures figures;
+    for (const Account &account : accounts) {
+        figures.balances.set(account.id, account.initialBalanceCents);
+    }
+    CentsById spending;
+    for (const TransactionRecord &t : transactions) {
+        if (isEffective(t)) {
+            applyToBalances(figures.balances, t);
+        }
+        addSpending(spending, t, month.start, month.end);
+    }
+    figures.monthSpending = spending.positiveOnly();
+    return figures;
 }
 
 QList<BudgetProgress> budgetProgress(const QList<Budget> &budgets, const QList<TransactionRecord> &transactions,
                                      QDate reference)
 {
     const IsoDateRange month = monthRange(reference);
-    const CentsById spending = spendingByCategory(transactions, month.start, month.end);
+    return budgetProgress(budgets, spendingByCategory(transactions, month.start, month.end));
+}
+
+QList<BudgetProgress> budgetProgress(const QList<Budget> &budgets, const CentsById &spending)
+{
     QList<BudgetProgress> progress;
     for (const Budget &budget : budgets) {
         if (!budget.deletedAt) {

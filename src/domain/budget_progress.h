@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/records.h"
+#include "domain/balances.h"
 #include "domain/cents_by_id.h"
 
 #include <QDate>
@@ -37,5 +38,16 @@ CentsById spendingByCategory(const QList<TransactionRecord> &transactions, QStri
 // equal use keep their order.
 QList<BudgetProgress> budgetProgress(const QList<Budget> &budgets, const QList<TransactionRecord> &transactions,
                                      QDate reference);
+// The same over the month's spending already computed (`spendingByCategory` of that month).
+QList<BudgetProgress> budgetProgress(const QList<Budget> &budgets, const CentsById &monthSpending);
+
+// `computeBalances` and the spending of the month of `reference` (`spendingByCategory`) in one
+// walk over the transactions.
+struct LedgerFigures {
+    Balances balances;
+    CentsById monthSpending;
+};
+LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
+                            QDate reference);
 
 }  // namespace vorlek

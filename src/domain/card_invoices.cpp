@@ -39,8 +39,11 @@ InvoiceStatus statusOn(const InvoiceSummary &invoice, QDate today)
 // a summary.
 class InvoiceBuilder {
 public:
-    InvoiceBuilder(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today)
-        : _card(card), _transactions(transactions), _today(today)
+    // With `previous` given, each summary keeps a copy of just its own entries (taken from the
+    // previous summary of its key when the entries are the same), not the whole list.
+    InvoiceBuilder(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today,
+                   const QList<InvoiceSummary> *previous = nullptr)
+        : _card(card), _transactions(transactions), _today(today), _previous(previous)
     {
         // The invoice a purchase made today would join is always present.
         _byKey.insert(invoiceMonthFor(today, card.closingDay, card.dueDay), {});
@@ -50,7 +53,7 @@ public:
     void add(qsizetype index)
     {
         const TransactionRecord &entry = _transactions.at(index);
-        Collected &invoice = _byKey[*entry.invoiceMonth];
+        Collected &invoice = collectedOf(*entry.invoiceMonth);
         invoice.indexes.append(index);
         switch (entry.type) {
         case TransactionType::expense:
@@ -97,16 +100,79 @@ private:
         invoice.chargesCents = collected.chargesCents;
         invoice.creditsCents = collected.creditsCents;
         invoice.paymentsCents = collected.paymentsCents;
-        invoice._transactions = _transactions;
-        invoice._itemIndexes = collected.indexes;
+        if (_previous) {
+            keepOwnEntries(invoice, collected.indexes);
+        } else {
+            invoice._transactions = _transactions;
+            invoice._itemIndexes = collected.indexes;
+        }
         invoice.status = statusOn(invoice, _today);
         return invoice;
+    }
+
+    // The previous summary's entries when they are these, in this order: sharing them spares a
+    // copy of every entry of every invoice on each change.
+    void keepOwnEntries(InvoiceSummary &invoice, const QList<qsizetype> &indexes) const
+    {
+        if (const InvoiceSummary *before = previousOf(invoice.monthKey); before && sameEntries(*before, indexes)) {
+            invoice._transactions = before->_transactions;
+            invoice._itemIndexes = before->_itemIndexes;
+            return;
+        }
+        invoice._transactions.reserve(indexes.size());
+        invoice._itemIndexes.reserve(indexes.size());
+        for (const qsizetype index : indexes) {
+            invoice._itemIndexes.append(invoice._transactions.size());
+            invoice._transactions.append(_transactions.at(index));
+        }
+    }
+
+    const InvoiceSummary *previousOf(const QString &key) const
+    {
+        const auto found = std::find_if(_previous->cbegin(), _previous->cend(),
+                                        [&key](const InvoiceSummary &invoice) { return invoice.monthKey == key; });
+        return found == _previous->cend() ? nullptr : &*found;
+    }
+
+    bool sameEntries(const InvoiceSummary &before, const QList<qsizetype> &indexes) const
+    {
+        if (before._itemIndexes.size() != indexes.size()) {
+            return false;
+        }
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            if (!(before._transactions.at(before._itemIndexes.at(i)) == _transactions.at(indexes.at(i)))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Read rows share the text of a repeated key, and a card's entries mostly come in runs of
+    // one key: a key whose text is the last one's, at the same address, is the same key and
+    // needs no hashing. The kept key holds that text alive.
+    Collected &collectedOf(const QString &key)
+    {
+        if (_lastCollected && key.constData() == _lastKey.constData() && key.size() == _lastKey.size()) {
+            return *_lastCollected;
+        }
+        auto found = _byKey.find(key);
+        if (found == _byKey.end()) {
+            found = _byKey.insert(key, {});
+        }
+        // Any insertion may move every entry, and each insertion passes here: only the entry
+        // just found is kept.
+        _lastKey = key;
+        _lastCollected = &*found;
+        return *found;
     }
 
     const CreditCard &_card;
     const QList<TransactionRecord> &_transactions;
     QDate _today;
+    const QList<InvoiceSummary> *_previous;
     QHash<QString, Collected> _byKey;
+    QString _lastKey;
+    Collected *_lastCollected = nullptr;
 };
 
 QString InvoiceSummary::dueIso() const
@@ -140,25 +206,43 @@ QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<Transaction
     return builder.summaries();
 }
 
-QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
-                                                      const QList<TransactionRecord> &transactions, QDate today)
+namespace {
+
+QHash<QString, QList<InvoiceSummary>> buildInvoicesOfCards(const QList<CreditCard> &cards,
+                                                           const QList<TransactionRecord> &transactions, QDate today,
+                                                           const QHash<QString, QList<InvoiceSummary>> *previous)
 {
+    static const QList<InvoiceSummary> none;
     std::vector<InvoiceBuilder> builders;
     builders.reserve(cards.size());
     QHash<QString, InvoiceBuilder *> builderOfCard;
     for (const CreditCard &card : cards) {
         if (!card.archived) {
-            builderOfCard.insert(card.id, &builders.emplace_back(card, transactions, today));
+            const QList<InvoiceSummary> *before = nullptr;
+            if (previous) {
+                const auto found = previous->constFind(card.id);
+                before = found == previous->cend() ? &none : &*found;
+            }
+            builderOfCard.insert(card.id, &builders.emplace_back(card, transactions, today, before));
         }
     }
+    QString lastCardId;
+    InvoiceBuilder *lastBuilder = nullptr;
+    bool lastCard = false;
     for (qsizetype i = 0; i < transactions.size(); ++i) {
         const TransactionRecord &entry = transactions.at(i);
         // The card id comes first: most entries have none, and it is the one field read of them.
         if (!entry.cardId || entry.deletedAt || !entry.invoiceMonth) {
             continue;
         }
-        if (InvoiceBuilder *builder = builderOfCard.value(*entry.cardId)) {
-            builder->add(i);
+        // As with invoice keys, the card of the previous entry needs no hashing.
+        if (!lastCard || entry.cardId->constData() != lastCardId.constData() || entry.cardId->size() != lastCardId.size()) {
+            lastCardId = *entry.cardId;
+            lastBuilder = builderOfCard.value(lastCardId);
+            lastCard = true;
+        }
+        if (lastBuilder) {
+            lastBuilder->add(i);
         }
     }
     QHash<QString, QList<InvoiceSummary>> invoices;
@@ -166,6 +250,21 @@ QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &c
         invoices.insert(it.key(), it.value()->summaries());
     }
     return invoices;
+}
+
+}  // namespace
+
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
+                                                      const QList<TransactionRecord> &transactions, QDate today)
+{
+    return buildInvoicesOfCards(cards, transactions, today, nullptr);
+}
+
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
+                                                      const QList<TransactionRecord> &transactions, QDate today,
+                                                      const QHash<QString, QList<InvoiceSummary>> &previous)
+{
+    return buildInvoicesOfCards(cards, transactions, today, &previous);
 }
 
 std::optional<InvoiceSummary> currentInvoice(const CreditCard &card, const QList<InvoiceSummary> &summaries,

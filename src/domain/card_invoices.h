@@ -45,9 +45,9 @@ struct InvoiceSummary {
 private:
     friend class InvoiceBuilder;
 
-    // The summary shares the (implicitly shared) transaction list it was made from and names
-    // its entries by position, so that building every invoice of a large profile copies no
-    // record; `items` copies only the entries of the invoice asked for.
+    // The summary shares the (implicitly shared) transaction list it was made from, or a copy of
+    // just its own entries, and names its entries by position, so that building every invoice of
+    // a large profile copies no record twice; `items` copies only the entries of the invoice asked for.
     QList<TransactionRecord> _transactions;
     QList<qsizetype> _itemIndexes;
 };
@@ -60,6 +60,12 @@ QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<Transaction
 // transactions.
 QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
                                                       const QList<TransactionRecord> &transactions, QDate today);
+// The same invoices, each keeping a copy of just its own entries rather than the whole list, so
+// that the list can change in place; an invoice whose entries are those of its summary in
+// `previous` (an earlier result) shares that summary's copy.
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
+                                                      const QList<TransactionRecord> &transactions, QDate today,
+                                                      const QHash<QString, QList<InvoiceSummary>> &previous);
 
 // The summary of today's invoice of the card, or none when the list has no such key.
 std::optional<InvoiceSummary> currentInvoice(const CreditCard &card, const QList<InvoiceSummary> &summaries,

@@ -1,3 +1,4 @@
+#include "core/dates.h"
 #include "domain/budget_progress.h"
 #include "domain/goal_progress.h"
 #include "domain/month_forecast.h"
@@ -6,6 +7,9 @@
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <random>
 
 namespace vorlek {
 namespace {
@@ -173,6 +177,62 @@ TEST(MonthEndForecast, CountsPendingEntriesAndUnpaidInvoicesDueByTheMonthEnd)
 
     const MonthForecast forecast = monthEndForecast(accounts, invoices, {2025, 3, 10}, transactions);
     EXPECT_EQ(forecast, (MonthForecast{10500, 300, 300, 71}));
+}
+
+}  // namespace
+}  // namespace vorlek
+
+namespace vorlek {
+namespace {
+
+// The one-walk figures are the balances and the month's spending made on their own, on entries
+// of every kind, status and month, some deleted or off any account or category.
+TEST(LedgerFigures, AreTheBalancesAndTheMonthsSpendingMadeApart)
+{
+    using namespace vorlek::test;
+    std::mt19937 random(11);
+    const QList<Account> accounts{account("A", 1000), account("B", -50), archived(account("C", 7))};
+    const QStringList accountIds{"A", "B", "C", "gone"};
+    QList<TransactionRecord> transactions;
+    for (int i = 0; i < 400; ++i) {
+        const QString date = QStringLiteral("2025-%1-%2").arg(2 + random() % 3, 2, 10, QLatin1Char('0')).arg(1 + random() % 28, 2, 10, QLatin1Char('0'));
+        const qint64 cents = 1 + random() % 9000;
+        Entry entry = std::array{expense(cents, date), income(cents, date), transfer(cents, date), cardPayment(cents, date)}[random() % 4];
+        if (random() % 5 != 0) {
+            entry.on(accountIds.at(random() % 4));
+        }
+        if (random() % 4 == 0) {
+            entry.to(accountIds.at(random() % 4));
+        }
+        if (random() % 3 != 0) {
+            entry.category(QStringLiteral("cat%1").arg(random() % 4));
+        }
+        if (random() % 4 == 0) {
+            entry.card("K", QStringLiteral("2025-04"));
+        }
+        if (random() % 6 == 0) {
+            entry.pending();
+        }
+        if (random() % 10 == 0) {
+            entry.deleted();
+        }
+        transactions.append(entry);
+    }
+    const QList<Budget> budgets{budget("b0", "cat0", 5000), budget("b1", "cat1", 100000), budget("b9", "cat9", 10)};
+    for (const QDate reference : {QDate(2025, 3, 15), QDate(2025, 2, 1), QDate(2025, 7, 1)}) {
+        SCOPED_TRACE(reference.toString(Qt::ISODate).toStdString());
+        const LedgerFigures figures = ledgerFigures(accounts, transactions, reference);
+        EXPECT_EQ(figures.balances, computeBalances(accounts, transactions));
+        const IsoDateRange month = monthRange(reference);
+        EXPECT_EQ(figures.monthSpending, spendingByCategory(transactions, month.start, month.end));
+        const QList<BudgetProgress> apart = budgetProgress(budgets, transactions, reference);
+        const QList<BudgetProgress> together = budgetProgress(budgets, figures.monthSpending);
+        ASSERT_EQ(together.size(), apart.size());
+        for (qsizetype i = 0; i < apart.size(); ++i) {
+            EXPECT_EQ(together[i].budget, apart[i].budget);
+            EXPECT_EQ(together[i].spentCents, apart[i].spentCents);
+        }
+    }
 }
 
 }  // namespace

@@ -22,8 +22,16 @@ const Provider<ListValue<Recurrence>> recurrencesProvider{"recurrences", [](auto
 const Provider<QHash<QString, Recurrence>> recurrencesByIdProvider{
     "recurrencesById", [](auto &ref) { return byId(watchAsync(ref, recurrencesProvider).valueOr()); }};
 
-const Provider<AsyncValue<QList<TransactionRecord>>> pendingProvider{
-    "pending", [](auto &ref) { return combineAsync(pendingTransactions, watchAsync(ref, transactionsProvider)); }};
+// An edit that leaves the pending entries alone gives back the previous list, not a copy.
+const Provider<AsyncValue<QList<TransactionRecord>>> pendingProvider{"pending", [](auto &ref) {
+    const auto &previous = ref.state();
+    return combineAsync(
+        [&previous](const QList<TransactionRecord> &transactions) {
+            static const QList<TransactionRecord> none;
+            return pendingTransactions(transactions, previous && previous->latest() ? *previous->latest() : none);
+        },
+        watchAsync(ref, transactionsProvider));
+}};
 
 namespace {
 
@@ -68,14 +76,32 @@ const Provider<AsyncValue<QList<QDate>>> dueDatesProvider{"dueDates", [](auto &r
 
 QList<TransactionRecord> pendingTransactions(const QList<TransactionRecord> &transactions)
 {
-    QList<TransactionRecord> pending;
-    for (const TransactionRecord &entry : transactions) {
-        if (entry.status == TransactionStatus::pending) {
-            pending.append(entry);
+    return pendingTransactions(transactions, {});
+}
+
+QList<TransactionRecord> pendingTransactions(const QList<TransactionRecord> &transactions,
+                                             const QList<TransactionRecord> &previous)
+{
+    // Positions are sorted, not records: a record is large to move.
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < transactions.size(); ++i) {
+        if (transactions.at(i).status == TransactionStatus::pending) {
+            order.append(i);
         }
     }
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const TransactionRecord &a, const TransactionRecord &b) { return a.date < b.date; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&transactions](qsizetype a, qsizetype b) { return transactions.at(a).date < transactions.at(b).date; });
+    const bool unchanged = previous.size() == order.size()
+        && std::equal(order.cbegin(), order.cend(), previous.cbegin(),
+                      [&transactions](qsizetype index, const TransactionRecord &before) { return transactions.at(index) == before; });
+    if (unchanged) {
+        return previous;
+    }
+    QList<TransactionRecord> pending;
+    pending.reserve(order.size());
+    for (const qsizetype index : order) {
+        pending.append(transactions.at(index));
+    }
     return pending;
 }
 

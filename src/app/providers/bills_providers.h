@@ -28,5 +28,8 @@ extern const Provider<AsyncValue<QList<QDate>>> dueDatesProvider;
 
 // Pending transactions of any type, earliest date first.
 QList<TransactionRecord> pendingTransactions(const QList<TransactionRecord> &transactions);
+// The same list; `previous` itself (shared, not copied) when it holds just those entries.
+QList<TransactionRecord> pendingTransactions(const QList<TransactionRecord> &transactions,
+                                             const QList<TransactionRecord> &previous);
 
 }  // namespace vorlek::app

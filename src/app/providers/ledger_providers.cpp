@@ -46,35 +46,31 @@ const Provider<QHash<QString, CreditCard>> cardsByIdProvider{
 const Provider<QHash<QString, Category>> categoriesByIdProvider{
     "categoriesById", [](auto &ref) { return byId(watchAsync(ref, categoriesProvider).valueOr()); }};
 
-const Provider<AsyncValue<Balances>> balancesProvider{"balances", [](auto &ref) {
-    return combineAsync(computeBalances, watchAsync(ref, accountsProvider), watchAsync(ref, transactionsProvider));
-}};
-
-namespace {
-
-// The entries on a card, in list order: all that invoices are made of. The invoices keep the
-// list they were made from, so they must not keep the watched list itself, which its watch then
-// could not patch without copying every row.
-const Provider<AsyncValue<QList<TransactionRecord>>> cardEntriesProvider{"cardEntries", [](auto &ref) {
+// Balances and budgets read the same rows: one walk gives both.
+const Provider<AsyncValue<LedgerFigures>> ledgerFiguresProvider{"ledgerFigures", [](auto &ref) {
     return combineAsync(
-        [](const QList<TransactionRecord> &transactions) {
-            QList<TransactionRecord> entries;
-            for (const TransactionRecord &entry : transactions) {
-                if (entry.cardId) {
-                    entries.append(entry);
-                }
-            }
-            return entries;
+        [&ref](const QList<Account> &accounts, const QList<TransactionRecord> &transactions) {
+            return ledgerFigures(accounts, transactions, today(ref));
         },
-        watchAsync(ref, transactionsProvider));
+        watchAsync(ref, accountsProvider), watchAsync(ref, transactionsProvider));
 }};
 
-}  // namespace
+const Provider<AsyncValue<Balances>> balancesProvider{"balances", [](auto &ref) {
+    return combineAsync([](const LedgerFigures &figures) { return figures.balances; }, ref.watch(ledgerFiguresProvider));
+}};
 
+// The invoices keep copies of their own entries, never the watched list, which its watch then
+// could not patch without copying every row; the copies of invoices an edit left alone are the
+// previous ones.
 const Provider<AsyncValue<InvoicesByCard>> invoicesProvider{"invoices", [](auto &ref) {
-    return combineAsync([&ref](const QList<CreditCard> &cards,
-                               const QList<TransactionRecord> &entries) { return invoicesOfCards(cards, entries, today(ref)); },
-                        watchAsync(ref, cardsProvider), ref.watch(cardEntriesProvider));
+    const auto &previous = ref.state();
+    return combineAsync(
+        [&ref, &previous](const QList<CreditCard> &cards, const QList<TransactionRecord> &transactions) {
+            static const InvoicesByCard none;
+            const InvoicesByCard *before = previous && previous->latest() ? &*previous->latest() : &none;
+            return invoicesOfCards(cards, transactions, today(ref), *before);
+        },
+        watchAsync(ref, cardsProvider), watchAsync(ref, transactionsProvider));
 }};
 
 const Provider<AsyncValue<QList<InvoiceSummary>>> payableInvoicesProvider{"payableInvoices", [](auto &ref) {

@@ -11,6 +11,7 @@
 #include "data/repositories/categories_repository.h"
 #include "data/repositories/transactions_repository.h"
 #include "domain/balances.h"
+#include "domain/budget_progress.h"
 #include "domain/card_invoices.h"
 
 #include <QHash>
@@ -39,6 +40,8 @@ extern const Provider<QHash<QString, Account>> accountsByIdProvider;
 extern const Provider<QHash<QString, CreditCard>> cardsByIdProvider;
 extern const Provider<QHash<QString, Category>> categoriesByIdProvider;
 
+// Balances and the current month's spending per category, made in one walk.
+extern const Provider<AsyncValue<LedgerFigures>> ledgerFiguresProvider;
 extern const Provider<AsyncValue<Balances>> balancesProvider;
 // The invoices of every card that is not archived, at the time of computing.
 extern const Provider<AsyncValue<InvoicesByCard>> invoicesProvider;

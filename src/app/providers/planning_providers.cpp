@@ -1,5 +1,6 @@
 #include "app/providers/planning_providers.h"
 
+#include "app/providers/bills_providers.h"
 #include "app/providers/database_provider.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_sources.h"
@@ -23,9 +24,9 @@ const Provider<ListValue<GoalEntry>> goalEntriesProvider{"goalEntries", [](auto 
 }};
 
 const Provider<AsyncValue<QList<BudgetProgress>>> budgetProgressProvider{"budgetProgress", [](auto &ref) {
-    return combineAsync([&ref](const QList<Budget> &budgets,
-                               const QList<TransactionRecord> &transactions) { return budgetProgress(budgets, transactions, today(ref)); },
-                        watchAsync(ref, budgetsProvider), watchAsync(ref, transactionsProvider));
+    return combineAsync([](const QList<Budget> &budgets,
+                           const LedgerFigures &figures) { return budgetProgress(budgets, figures.monthSpending); },
+                        watchAsync(ref, budgetsProvider), ref.watch(ledgerFiguresProvider));
 }};
 
 const Provider<AsyncValue<QList<GoalProgress>>> goalProgressProvider{"goalProgress", [](auto &ref) {
@@ -42,14 +43,16 @@ const Provider<AsyncValue<QList<GoalProgress>>> goalProgressProvider{"goalProgre
         watchAsync(ref, goalsProvider), watchAsync(ref, goalEntriesProvider));
 }};
 
+// Only pending entries count towards the forecast: it reads them from the pending list, not
+// from every transaction.
 const Provider<AsyncValue<MonthForecast>> forecastProvider{"forecast", [](auto &ref) {
     return combineAsync(
         [&ref](const QList<Account> &accounts, const Balances &balances, const InvoicesByCard &invoices,
-               const QList<CreditCard> &cards, const QList<TransactionRecord> &transactions) {
-            return monthEndForecast(accounts, balances, allInvoices(invoices, cards), today(ref), transactions);
+               const QList<CreditCard> &cards, const QList<TransactionRecord> &pending) {
+            return monthEndForecast(accounts, balances, allInvoices(invoices, cards), today(ref), pending);
         },
         watchAsync(ref, accountsProvider), ref.watch(balancesProvider), ref.watch(invoicesProvider), watchAsync(ref, cardsProvider),
-        watchAsync(ref, transactionsProvider));
+        ref.watch(pendingProvider));
 }};
 
 }  // namespace vorlek::app
