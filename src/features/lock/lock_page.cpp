@@ -3,6 +3,7 @@
 #include "features/lock/forgot_pin_dialog.h"
 #include "features/lock/lock_texts.h"
 #include "features/lock/profile_chip.h"
+#include "features/system_texts.h"
 #include "shared/icons/glyph.h"
 #include "core/errors.h"
 #include "shared/display/content_width.h"
@@ -63,7 +64,7 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
       _heading(new QWidget),
       _chips(new QWidget),
       _padSlot(new QVBoxLayout),
-      _deviceButton(new ui::Button(QStringLiteral("Usar o Windows Hello"), ui::Button::Variant::tonal))
+      _deviceButton(new ui::Button(systemTexts().deviceUnlockButton, ui::Button::Variant::tonal))
 {
     setObjectName(QStringLiteral("lockPage"));
     _countdown.setInterval(timings.countdownTick);
@@ -368,7 +369,7 @@ QCoro::Task<void> LockPage::unlockWithDevice(ui::FlowGuard guard, LockPage *page
         throw;
     }
     guard.check();
-    page->endDeviceUnlock(opened ? std::nullopt : std::optional(QStringLiteral("Windows Hello não confirmou. Use o PIN.")));
+    page->endDeviceUnlock(opened ? std::nullopt : std::optional(systemTexts().deviceUnlockNotConfirmed));
 }
 
 QCoro::Task<void> LockPage::forgotPin(ui::FlowGuard guard, LockPage *page, QString profileName)
