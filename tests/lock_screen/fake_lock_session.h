@@ -33,10 +33,12 @@ public:
     QString rightPin = QStringLiteral("123456");
     bool deviceEnabled = false;
     bool deviceConfirms = false;
+    // Raised by the device check, as a failing system service would.
+    bool deviceFails = false;
     bool failUnlock = false;
     // Raised as the pt-BR StateError an unlock can end with (file gone, store refused).
     std::optional<QString> unlockError;
-    // Profiles with Windows Hello on, besides every profile while deviceEnabled.
+    // Profiles with device unlock on, besides every profile while deviceEnabled.
     QSet<QString> deviceProfiles;
     Gate *holdUnlock = nullptr;
     QStringList pinsTried;
@@ -77,7 +79,13 @@ public:
         co_return features::PinRefused{failures, wait};
     }
 
-    QCoro::Task<bool> unlockWithDevice() override { co_return deviceConfirms; }
+    QCoro::Task<bool> unlockWithDevice() override
+    {
+        if (deviceFails) {
+            throw std::runtime_error("org.freedesktop.PolicyKit1 unavailable");
+        }
+        co_return deviceConfirms;
+    }
     QCoro::Task<bool> deviceUnlockEnabled() override
     {
         co_return deviceEnabled || deviceProfiles.contains(state.selectedId.value_or(QString()));

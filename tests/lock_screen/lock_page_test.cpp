@@ -5,7 +5,9 @@
 #include "features/lock/lock_texts.h"
 #include "features/lock/profile_chip.h"
 #include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/guarded_flow.h"
 #include "shared/ui/modal_overlay.h"
+#include "shared/ui/snack_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +217,7 @@ TEST_F(LockPageTest, ASelectionChangedElsewhereShowsThatProfilesOwnWaitAndWindow
     EXPECT_TRUE(find(QStringLiteral("deviceUnlockButton"))->isHidden());
 }
 
-TEST_F(LockPageTest, WindowsHelloIsOfferedOnlyWhereItIsOnAndARefusalSaysSo)
+TEST_F(LockPageTest, DeviceUnlockIsOfferedOnlyWhereItIsOnAndARefusalSaysSo)
 {
     open();
     EXPECT_TRUE(find(QStringLiteral("deviceUnlockButton"))->isHidden());
@@ -231,9 +233,34 @@ TEST_F(LockPageTest, WindowsHelloIsOfferedOnlyWhereItIsOnAndARefusalSaysSo)
     settle();
     auto *device = find(QStringLiteral("deviceUnlockButton"));
     ASSERT_FALSE(device->isHidden());
+    // Windows names its own verification; elsewhere the system's is named as settings names it.
+#ifdef Q_OS_WIN
+    const QString buttonText = QStringLiteral("Usar o Windows Hello");
+    const QString refusal = QStringLiteral("Windows Hello não confirmou. Use o PIN.");
+#else
+    const QString buttonText = QStringLiteral("Usar a verificação do sistema");
+    const QString refusal = QStringLiteral("O sistema não confirmou. Use o PIN.");
+#endif
+    EXPECT_EQ(device->text(), buttonText);
     QTest::mouseClick(device, Qt::LeftButton);
-    EXPECT_EQ(message(), QStringLiteral("Windows Hello não confirmou. Use o PIN."));
+    EXPECT_EQ(message(), refusal);
     EXPECT_TRUE(device->isEnabled());
+}
+
+TEST_F(LockPageTest, AFailingDeviceCheckGivesTheButtonBackAndSaysSoInPortuguese)
+{
+    session.deviceEnabled = true;
+    session.deviceFails = true;
+    open();
+    settle();
+    auto *device = find(QStringLiteral("deviceUnlockButton"));
+    ASSERT_FALSE(device->isHidden());
+    QTest::mouseClick(device, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(device->isEnabled());
+    EXPECT_TRUE(message().isEmpty()) << "the pad keeps its own line for the PIN";
+    ASSERT_NE(ui::SnackBarHost::of(host.get()), nullptr);
+    EXPECT_EQ(ui::SnackBarHost::of(host.get())->text(), ui::genericFailureMessage());
 }
 
 TEST_F(LockPageTest, ForgottenPinErasesOnlyOnceTheBoxIsTicked)

@@ -3,14 +3,15 @@
 #include "features/lock/forgot_pin_dialog.h"
 #include "features/lock/lock_texts.h"
 #include "features/lock/profile_chip.h"
+#include "features/system_texts.h"
 #include "shared/icons/glyph.h"
-#include "shared/ui/detached_task.h"
 #include "core/errors.h"
 #include "shared/display/content_width.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/button.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/label.h"
+#include "shared/ui/snack_bar.h"
 #include "shared/ui/theme_access.h"
 
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
       _heading(new QWidget),
       _chips(new QWidget),
       _padSlot(new QVBoxLayout),
-      _deviceButton(new ui::Button(QStringLiteral("Usar o Windows Hello"), ui::Button::Variant::tonal))
+      _deviceButton(new ui::Button(systemTexts().deviceUnlockButton, ui::Button::Variant::tonal))
 {
     setObjectName(QStringLiteral("lockPage"));
     _countdown.setInterval(timings.countdownTick);
@@ -80,20 +81,22 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
     _deviceButton->setObjectName(QStringLiteral("deviceUnlockButton"));
     _deviceButton->setGlyph(fingerprintGlyph);
     _deviceButton->hide();
-    connect(_deviceButton, &QAbstractButton::clicked, this,
-            [this] { app::startDetached(unlockWithDevice(), "LockPage"); });
+    connect(_deviceButton, &QAbstractButton::clicked, this, &LockPage::startDeviceUnlock);
 
     auto *forgot = new ui::Button(QStringLiteral("Esqueci meu PIN"), ui::Button::Variant::text);
     forgot->setObjectName(QStringLiteral("forgotPinButton"));
     connect(forgot, &QAbstractButton::clicked, this, [this] {
         const auto selected = _session.profiles().selected();
-        app::startDetached(forgotPin(selected ? selected->name : QString()), "LockPage");
+        ui::runGuarded(this, [page = this, name = selected ? selected->name : QString()](ui::FlowGuard guard) {
+            return forgotPin(guard, page, name);
+        });
     });
     auto *newProfile = new ui::Button(QStringLiteral("Novo perfil"), ui::Button::Variant::text);
     newProfile->setObjectName(QStringLiteral("newProfileButton"));
     newProfile->setGlyph(personAddGlyph);
-    connect(newProfile, &QAbstractButton::clicked, this,
-            [this] { app::startDetached(startNewProfile(), "LockPage"); });
+    connect(newProfile, &QAbstractButton::clicked, this, [this] {
+        ui::runGuarded(this, [session = &_session](ui::FlowGuard) { return session->startNewProfile(); });
+    });
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
     actions->addStretch();
@@ -137,7 +140,7 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
 
     connect(&_session, &LockSession::changed, this, &LockPage::rebuild);
     rebuild();
-    app::startDetached(refreshWait(), "LockPage");
+    startRefreshWait();
 }
 
 LockPage::~LockPage() = default;
@@ -158,7 +161,7 @@ void LockPage::rebuild()
 }
 
 // Whatever changed the selection (a chip, a switch from an open profile, a wipe), the page
-// shows nothing of the previous profile: its message, wait and Windows Hello button go, and
+// shows nothing of the previous profile: its message, wait and device-unlock button go, and
 // the new profile's own are read.
 void LockPage::showOtherProfile()
 {
@@ -167,7 +170,7 @@ void LockPage::showOtherProfile()
     _wait = microseconds::zero();
     _deviceEnabled = false;
     updateDeviceButton();
-    app::startDetached(refreshWait(), "LockPage");
+    startRefreshWait();
 }
 
 void LockPage::rebuildHeading(const LockProfiles &profiles)
@@ -220,7 +223,12 @@ void LockPage::rebuildChips(const LockProfiles &profiles)
 void LockPage::replacePad(const std::optional<QString> &profileId)
 {
     clearLayout(_padSlot);
-    auto *pad = new ui::PinPad([this](QString pin) { return submit(std::move(pin)); });
+    // The pad waits for the check before it clears, so the flow is awaited rather than detached.
+    auto *pad = new ui::PinPad([this](QString pin) {
+        return ui::awaitGuarded(
+            this, [page = this, pin = std::move(pin)](ui::FlowGuard guard) { return submit(guard, page, pin); },
+            [this](const QString &text) { ui::showMessage(this, text); });
+    });
     _padSlot->addWidget(pad);
     _pad = pad;
     _padProfileId = profileId;
@@ -245,24 +253,27 @@ void LockPage::updateDeviceButton()
     _deviceButton->setEnabled(!_deviceBusy);
 }
 
-QCoro::Task<void> LockPage::refreshWait()
+void LockPage::startRefreshWait()
 {
-    const QPointer<LockPage> self(this);
-    LockSession &session = _session;
-    const std::optional<QString> asked = session.profiles().selectedId;
+    ui::runGuarded(this, [page = this](ui::FlowGuard guard) { return refreshWait(guard, page); });
+}
+
+QCoro::Task<void> LockPage::refreshWait(ui::FlowGuard guard, LockPage *page)
+{
     // The session adapter goes with the page, so each answer is checked against the page first.
+    LockSession &session = page->_session;
+    const std::optional<QString> asked = session.profiles().selectedId;
     const microseconds remaining = co_await session.remainingWait();
-    if (!self) {
-        co_return;
-    }
+    guard.check();
     const bool deviceEnabled = co_await session.deviceUnlockEnabled();
+    guard.check();
     // An answer about a profile no longer shown must not replace that profile's own.
-    if (!self || session.profiles().selectedId != asked) {
+    if (session.profiles().selectedId != asked) {
         co_return;
     }
-    self->_deviceEnabled = deviceEnabled;
-    self->updateDeviceButton();
-    self->startCountdown(remaining);
+    page->_deviceEnabled = deviceEnabled;
+    page->updateDeviceButton();
+    page->startCountdown(remaining);
 }
 
 void LockPage::startCountdown(microseconds duration)
@@ -287,10 +298,9 @@ void LockPage::onCountdownTick()
     updatePad();
 }
 
-QCoro::Task<void> LockPage::submit(QString pin)
+QCoro::Task<void> LockPage::submit(ui::FlowGuard guard, LockPage *page, QString pin)
 {
-    const QPointer<LockPage> self(this);
-    LockSession &session = _session;
+    LockSession &session = page->_session;
     const std::optional<QString> asked = session.profiles().selectedId;
     PinOutcome outcome;
     std::optional<QString> failure;
@@ -301,21 +311,22 @@ QCoro::Task<void> LockPage::submit(QString pin)
     } catch (const std::exception &) {
         failure = QStringLiteral("Não foi possível abrir este perfil.");
     }
-    if (!self || session.profiles().selectedId != asked) {
+    guard.check();
+    if (session.profiles().selectedId != asked) {
         co_return;
     }
     // The profile could not be opened for another reason than the PIN (its file is gone, the
     // system's password store refused): say so, or the user would retry in silence.
     if (failure) {
-        self->_error = failure;
-        self->updatePad();
+        page->_error = failure;
+        page->updatePad();
         co_return;
     }
     if (const auto *mustWait = std::get_if<PinMustWait>(&outcome)) {
-        self->startCountdown(mustWait->wait);
+        page->startCountdown(mustWait->wait);
     } else if (const auto *refused = std::get_if<PinRefused>(&outcome)) {
-        self->_error = wrongPinMessage(refused->failures);
-        self->startCountdown(refused->wait);
+        page->_error = wrongPinMessage(refused->failures);
+        page->startCountdown(refused->wait);
     }
 }
 
@@ -324,56 +335,58 @@ void LockPage::select(QString profileId)
     _session.selectProfile(profileId);
 }
 
-QCoro::Task<void> LockPage::unlockWithDevice()
+void LockPage::startDeviceUnlock()
 {
     if (_deviceBusy) {
-        co_return;
+        return;
     }
     _deviceBusy = true;
     updateDeviceButton();
-    const QPointer<LockPage> self(this);
-    LockSession &session = _session;
-    std::exception_ptr failure;
+    ui::runGuarded(this, [page = this](ui::FlowGuard guard) { return unlockWithDevice(guard, page); });
+}
+
+void LockPage::endDeviceUnlock(std::optional<QString> refusal)
+{
+    if (refusal) {
+        _error = std::move(refusal);
+    }
+    _deviceBusy = false;
+    updateDeviceButton();
+    updatePad();
+}
+
+QCoro::Task<void> LockPage::unlockWithDevice(ui::FlowGuard guard, LockPage *page)
+{
+    LockSession &session = page->_session;
     bool opened = false;
     try {
         opened = co_await session.unlockWithDevice();
     } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        if (!opened && !failure) {
-            self->_error = QStringLiteral("Windows Hello não confirmou. Use o PIN.");
+        // The button comes back either way; the error itself is told by the flow.
+        if (guard.alive()) {
+            page->endDeviceUnlock(std::nullopt);
         }
-        self->_deviceBusy = false;
-        self->updateDeviceButton();
-        self->updatePad();
+        throw;
     }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    guard.check();
+    page->endDeviceUnlock(opened ? std::nullopt : std::optional(systemTexts().deviceUnlockNotConfirmed));
 }
 
-QCoro::Task<void> LockPage::forgotPin(QString profileName)
+QCoro::Task<void> LockPage::forgotPin(ui::FlowGuard guard, LockPage *page, QString profileName)
 {
-    const QPointer<LockPage> self(this);
-    LockSession &session = _session;
+    LockSession &session = page->_session;
     const std::optional<QString> asked = session.profiles().selectedId;
-    const bool erase = co_await askToEraseForgottenProfile(this, std::move(profileName));
+    const bool erase = co_await askToEraseForgottenProfile(page, std::move(profileName));
+    guard.check();
     // Erase only the profile the user was warned about, and only from the lock screen.
-    if (!erase || !self || session.profiles().selectedId != asked) {
+    if (!erase || session.profiles().selectedId != asked) {
         co_return;
     }
-    self->_error.reset();
-    self->updatePad();
+    page->_error.reset();
+    page->updatePad();
     co_await session.wipeSelectedProfile();
-    if (self) {
-        co_await self->refreshWait();
-    }
-}
-
-QCoro::Task<void> LockPage::startNewProfile()
-{
-    co_await _session.startNewProfile();
+    guard.check();
+    co_await refreshWait(guard, page);
 }
 
 }  // namespace vorlek::features

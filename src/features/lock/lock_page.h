@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "features/lock/lock_session.h"
 #include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/guarded_flow.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -26,8 +27,8 @@ struct LockTimings {
     std::chrono::milliseconds countdownTick = std::chrono::seconds(1);
 };
 
-// The screen of "/lock": the selected profile, its PIN pad, the lockout countdown, Windows Hello
-// where the profile has it on, the other profiles, a new profile and the forgotten-PIN road.
+// The screen of "/lock": the selected profile, its PIN pad, the lockout countdown, the system's
+// user verification where the profile has it on, the other profiles, a new profile and the forgotten-PIN road.
 // A successful unlock needs nothing of the page: the session leaves the locked state.
 class LockPage : public QWidget {
     Q_OBJECT
@@ -50,14 +51,18 @@ private:
     void updatePad();
     void updateDeviceButton();
 
-    QCoro::Task<void> refreshWait();
     void startCountdown(std::chrono::microseconds duration);
     void onCountdownTick();
-    QCoro::Task<void> submit(QString pin);
     void select(QString profileId);
-    QCoro::Task<void> unlockWithDevice();
-    QCoro::Task<void> forgotPin(QString profileName);
-    QCoro::Task<void> startNewProfile();
+    void startRefreshWait();
+    void startDeviceUnlock();
+    void endDeviceUnlock(std::optional<QString> refusal);
+
+    // The page's flows: each checks its guard, whose owner is `page`, after every await.
+    static QCoro::Task<void> refreshWait(ui::FlowGuard guard, LockPage *page);
+    static QCoro::Task<void> submit(ui::FlowGuard guard, LockPage *page, QString pin);
+    static QCoro::Task<void> unlockWithDevice(ui::FlowGuard guard, LockPage *page);
+    static QCoro::Task<void> forgotPin(ui::FlowGuard guard, LockPage *page, QString profileName);
 
     LockSession &_session;
     std::shared_ptr<const Clock> _clock;

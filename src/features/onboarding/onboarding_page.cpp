@@ -2,7 +2,6 @@
 
 #include "shared/theme/theme.h"
 #include "shared/theme/theme_controller.h"
-#include "shared/ui/detached_task.h"
 #include "features/onboarding/onboarding_glyphs.h"
 #include "features/onboarding/onboarding_services.h"
 #include "features/onboarding/onboarding_widgets.h"
@@ -304,13 +303,15 @@ QWidget *OnboardingPage::welcome()
     cloud->setObjectName(QStringLiteral("cloudButton"));
     cloud->setGlyph(onboarding_glyphs::cloudDownload);
     cloud->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(cloud, &QAbstractButton::clicked, this, [this] { app::startDetached(startCloud(), "onboarding cloud"); });
+    connect(cloud, &QAbstractButton::clicked, this, &OnboardingPage::startCloudBranch);
     buttons->addWidget(cloud);
     auto *restore = new ui::Button(QStringLiteral("Restaurar de um arquivo de backup"), ui::Button::Variant::text, content);
     restore->setObjectName(QStringLiteral("restoreButton"));
     restore->setGlyph(onboarding_glyphs::restore);
     restore->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(restore, &QAbstractButton::clicked, this, [this] { app::startDetached(startRestore(), "onboarding restore"); });
+    connect(restore, &QAbstractButton::clicked, this, [this] {
+        ui::runGuarded(this, [page = this](ui::FlowGuard guard) { return startRestore(guard, page); });
+    });
     buttons->addWidget(restore);
     QTimer::singleShot(0, start, [start] { start->setFocus(Qt::OtherFocusReason); });
     return frame(content, buttons);
@@ -426,7 +427,7 @@ void OnboardingPage::acceptPin(const QString &pin)
     }
     const auto outcome = _state.submitPin(pin);
     if (outcome == OnboardingState::PinOutcome::confirmed && _state.isRestoring()) {
-        app::startDetached(finishRestore(), "onboarding restore");
+        startFinishRestore();
         return;
     }
     const bool fade = _state.step() != stepBefore;
@@ -569,7 +570,7 @@ QWidget *OnboardingPage::accountStep()
     buttons->addWidget(done);
     _finishButton = done;
     _finishSpinner = spinner;
-    connect(done, &QAbstractButton::clicked, this, [this] { app::startDetached(finish(), "onboarding finish"); });
+    connect(done, &QAbstractButton::clicked, this, &OnboardingPage::startFinish);
     refreshFinish();
     QTimer::singleShot(0, name, [name] { name->lineEdit()->setFocus(Qt::OtherFocusReason); });
     return frame(content, buttons);
@@ -614,90 +615,99 @@ void OnboardingPage::back()
     showStep(true);
 }
 
-QCoro::Task<void> OnboardingPage::finish()
+void OnboardingPage::startFinish()
 {
     if (_state.isBusy()) {
-        co_return;
+        return;
     }
-    const std::optional<OnboardingData> data = _state.beginFinish();
+    std::optional<OnboardingData> data = _state.beginFinish();
     refreshFinish();
     if (!data) {
-        co_return;
+        return;
     }
-    const QPointer<OnboardingPage> self(this);
+    ui::runGuarded(this, [page = this, data = std::move(*data)](ui::FlowGuard guard) { return finish(guard, page, data); });
+}
+
+QCoro::Task<void> OnboardingPage::finish(ui::FlowGuard guard, OnboardingPage *page, OnboardingData data)
+{
     // Held here, so the creation runs to its end even when the route change removes the page.
-    const std::shared_ptr<OnboardingSession> session = _services.session;
+    const std::shared_ptr<OnboardingSession> session = page->_services.session;
     QString failure;
     try {
         if (session == nullptr) {
             throw std::runtime_error("sessão indisponível");
         }
-        co_await session->createProfile(*data);
+        co_await session->createProfile(std::move(data));
         co_return;
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (self == nullptr) {
-        co_return;
-    }
-    _state.finishFailed(failure);
-    refreshFinish();
+    guard.check();
+    page->_state.finishFailed(failure);
+    page->refreshFinish();
 }
 
-QCoro::Task<void> OnboardingPage::startRestore()
+QCoro::Task<void> OnboardingPage::startRestore(ui::FlowGuard guard, OnboardingPage *page)
 {
-    const QPointer<OnboardingPage> self(this);
-    std::optional<BackupData> data = co_await openBackupInteractive(this);
-    if (self == nullptr || !data || _state.step() != 0) {
+    std::optional<BackupData> data = co_await openBackupInteractive(page);
+    guard.check();
+    if (!data || page->_state.step() != 0) {
         co_return;
     }
-    _state.startRestore(std::move(*data));
-    showStep(true);
+    page->_state.startRestore(std::move(*data));
+    page->showStep(true);
 }
 
-QCoro::Task<void> OnboardingPage::startCloud()
+void OnboardingPage::startCloudBranch()
 {
     if (_openingBranch || !_services.openCloud) {
-        co_return;
+        return;
     }
     _openingBranch = true;
-    const QPointer<OnboardingPage> self(this);
-    const auto openCloud = _services.openCloud;
+    ui::runGuarded(this, [page = this](ui::FlowGuard guard) { return startCloud(guard, page); });
+}
+
+QCoro::Task<void> OnboardingPage::startCloud(ui::FlowGuard guard, OnboardingPage *page)
+{
+    const auto openCloud = page->_services.openCloud;
     std::optional<OpenedCloud> opened;
     try {
-        opened = co_await openCloud(this);
+        opened = co_await openCloud(page);
     } catch (...) {
-        if (self != nullptr) {
-            _openingBranch = false;
+        // The branch can be tried again; the error itself is told by the flow.
+        if (guard.alive()) {
+            page->_openingBranch = false;
         }
         throw;
     }
-    if (self == nullptr) {
+    guard.check();
+    page->_openingBranch = false;
+    if (!opened || page->_state.step() != 0) {
         co_return;
     }
-    _openingBranch = false;
-    if (!opened || _state.step() != 0) {
-        co_return;
-    }
-    _state.startRestore(std::move(opened->data), std::move(opened->link));
-    showStep(true);
+    page->_state.startRestore(std::move(opened->data), std::move(opened->link));
+    page->showStep(true);
 }
 
-QCoro::Task<void> OnboardingPage::finishRestore()
+void OnboardingPage::startFinishRestore()
 {
     if (!_state.beginRestore()) {
-        co_return;
+        return;
     }
-    const QPointer<OnboardingPage> self(this);
     // The pad is still finishing its own call; the busy step replaces it afterwards.
     QTimer::singleShot(0, this, [this] { showStep(false); });
+    ui::runGuarded(this, [page = this](ui::FlowGuard guard) { return finishRestore(guard, page); });
+}
+
+QCoro::Task<void> OnboardingPage::finishRestore(ui::FlowGuard guard, OnboardingPage *page)
+{
     // Held here, so the restore runs to its end even when the route change removes the page.
-    const std::shared_ptr<OnboardingSession> session = _services.session;
-    const BackupData data = *_state.restoreData();
-    const QString pin = _state.confirmedPin().value_or(QString());
-    const std::optional<SyncLink> link = _state.syncLink();
-    const auto linkNewProfile = _services.linkNewProfile;
-    const QPointer<QWidget> window = this->window();
+    const std::shared_ptr<OnboardingSession> session = page->_services.session;
+    const BackupData data = *page->_state.restoreData();
+    const QString pin = page->_state.confirmedPin().value_or(QString());
+    const std::optional<SyncLink> link = page->_state.syncLink();
+    const auto linkNewProfile = page->_services.linkNewProfile;
+    const QPointer<QWidget> window = page->window();
     QString failure;
     bool restored = false;
     try {
@@ -711,17 +721,16 @@ QCoro::Task<void> OnboardingPage::finishRestore()
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
+    // The profile exists now: its link is made whether or not the wizard is still there.
     if (restored) {
         if (link) {
             co_await linkRestoredProfile(linkNewProfile, *link, window);
         }
         co_return;
     }
-    if (self == nullptr) {
-        co_return;
-    }
-    _state.restoreFailed(failure);
-    showStep(false);
+    guard.check();
+    page->_state.restoreFailed(failure);
+    page->showStep(false);
 }
 
 QString restoreCardLine(const BackupData &data)

@@ -4,6 +4,7 @@
 #include "data/sync/sync_engine.h"
 #include "features/onboarding/onboarding_session.h"
 #include "features/onboarding/onboarding_state.h"
+#include "shared/ui/guarded_flow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -69,10 +70,16 @@ private:
     void acceptPin(const QString &pin);
     void refreshModules();
     void refreshFinish();
-    QCoro::Task<void> finish();
-    QCoro::Task<void> startRestore();
-    QCoro::Task<void> startCloud();
-    QCoro::Task<void> finishRestore();
+    void startFinish();
+    void startCloudBranch();
+    void startFinishRestore();
+
+    // The wizard's flows: each checks its guard, whose owner is `page`, after every await it
+    // needs the page for.
+    static QCoro::Task<void> finish(ui::FlowGuard guard, OnboardingPage *page, OnboardingData data);
+    static QCoro::Task<void> startRestore(ui::FlowGuard guard, OnboardingPage *page);
+    static QCoro::Task<void> startCloud(ui::FlowGuard guard, OnboardingPage *page);
+    static QCoro::Task<void> finishRestore(ui::FlowGuard guard, OnboardingPage *page);
 
     OnboardingServices _services;
     OnboardingState _state;

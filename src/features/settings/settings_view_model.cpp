@@ -81,27 +81,6 @@ QString backupSubtitle(const AppPreferences &preferences, const DateTime &now)
     return QStringLiteral("Último backup há ") + QString::number(*days) + QStringLiteral(" dia(s)");
 }
 
-SystemTexts systemTexts()
-{
-#ifdef Q_OS_WIN
-    return {
-        .deviceUnlockTitle = QStringLiteral("Desbloquear com o Windows Hello"),
-        .deviceUnlockSubtitle = QStringLiteral("Rosto, digital ou PIN do Windows. O PIN do app continua funcionando."),
-        .deviceUnlockRefused = QStringLiteral("O Windows Hello não confirmou. Nada foi alterado."),
-        .remindersSubtitle = QStringLiteral("Aviso do Windows às 9h no dia anterior e no dia do vencimento, mesmo com o app fechado. O aviso não mostra valores."),
-    };
-#else
-    // The system asks for the account's own password (or what its login accepts), and the
-    // desktop shows reminders only while Vorlek runs: missed ones are not shown later.
-    return {
-        .deviceUnlockTitle = QStringLiteral("Desbloquear com a verificação do sistema"),
-        .deviceUnlockSubtitle = QStringLiteral("Senha da sua conta no computador ou outro meio que o sistema aceite. O PIN do app continua funcionando."),
-        .deviceUnlockRefused = QStringLiteral("O sistema não confirmou. Nada foi alterado."),
-        .remindersSubtitle = QStringLiteral("Notificação na área de trabalho às 9h no dia anterior e no dia do vencimento, enquanto o Vorlek estiver aberto. O aviso não mostra valores."),
-    };
-#endif
-}
-
 QString changePinTitle(int step)
 {
     switch (step) {

@@ -3,6 +3,7 @@
 #include "core/date_time.h"
 #include "data/repositories/app_preferences.h"
 #include "domain/enums.h"
+#include "features/system_texts.h"
 
 #include <QList>
 #include <QString>
@@ -61,15 +62,6 @@ QString moduleDescription(AppModule module);
 QList<AppModule> modulesWith(const QList<AppModule> &enabled, AppModule module, bool on);
 
 QString backupSubtitle(const AppPreferences &preferences, const DateTime &now);
-
-// Texts naming what the operating system does, which differ between Windows and Linux.
-struct SystemTexts {
-    QString deviceUnlockTitle;
-    QString deviceUnlockSubtitle;
-    QString deviceUnlockRefused;
-    QString remindersSubtitle;
-};
-SystemTexts systemTexts();
 
 // The change-PIN dialog's title at each step (0 current PIN, 1 new PIN, 2 confirmation).
 QString changePinTitle(int step);

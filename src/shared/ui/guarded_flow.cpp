@@ -65,6 +65,11 @@ void runGuarded(QObject *owner, const FlowMaker &makeFlow, FlowErrorSink onError
     settle(guard, makeFlow, std::move(onError));
 }
 
+QCoro::Task<void> awaitGuarded(QObject *owner, FlowMaker makeFlow, FlowErrorSink onError)
+{
+    return settle(FlowGuard(owner), std::move(makeFlow), std::move(onError));
+}
+
 void runGuarded(QWidget *page, const FlowMaker &makeFlow)
 {
     const QPointer<QWidget> target(page);

@@ -51,4 +51,8 @@ void runGuarded(QObject *owner, const FlowMaker &makeFlow, FlowErrorSink onError
 // The same for a page: the error text is the bottom message of the page's window.
 void runGuarded(QWidget *page, const FlowMaker &makeFlow);
 
+// The same flow for a caller that awaits its end, such as a handler the PIN pad waits for before
+// it clears its digits: it ends quietly when the owner goes and never raises.
+QCoro::Task<void> awaitGuarded(QObject *owner, FlowMaker makeFlow, FlowErrorSink onError);
+
 }  // namespace vorlek::ui
