@@ -101,7 +101,9 @@ TEST_F(CardEntryFlows, ATappedPurchaseOpensItForEditing)
     openDetail();
     auto *list = host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries"));
     ASSERT_EQ(list->rowModel()->rowCount(), 2) << "a day heading and the purchase";
-    EXPECT_TRUE(list->rowModel()->rows().at(1).subtitle.endsWith(QStringLiteral(" · Roxinho"))) << "the card is the source";
+    // The card's name comes with the cards list, which may arrive a turn after the entries.
+    EXPECT_TRUE(waitFor([list] { return list->rowModel()->rows().at(1).subtitle.endsWith(QStringLiteral(" · Roxinho")); }))
+        << "the card is the source";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rowModel()->index(1)).center());
     ui::FormPanel *form = entryForm();
     ASSERT_NE(form, nullptr);
