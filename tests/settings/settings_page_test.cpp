@@ -178,7 +178,8 @@ TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAndIgnoresBlanks)
     QTest::keyClicks(field->lineEdit(), QStringLiteral("  bia lima "));
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([this] { return stored().userName() == QStringLiteral("Bia Lima"); }));
-    EXPECT_EQ(session->state().profile()->name, QStringLiteral("Bia Lima"));
+    // The profile list takes the name in a step of its own after the setting.
+    EXPECT_TRUE(waitFor([this] { return session->state().profile()->name == QStringLiteral("Bia Lima"); }));
     EXPECT_TRUE(waitFor([nameRow] { return nameRow->subtitle() == QStringLiteral("Bia Lima"); }));
 }
 
