@@ -42,7 +42,6 @@ namespace vorlek::features {
 
 namespace {
 
-constexpr ui::Glyph warningGlyph{0xe002};
 constexpr ui::Glyph verifiedGlyph{0xef76};
 constexpr ui::Glyph uploadGlyph{0xe2c6};    // file_upload
 constexpr ui::Glyph downloadGlyph{0xe2c4};  // file_download
@@ -439,7 +438,7 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
     auto *statusLayout = statusCard->body();
     auto *statusTile = new ui::ListTile(status.title, status.subtitle);
     statusTile->setObjectName(QStringLiteral("backupStatus"));
-    statusTile->setLeadingGlyph(status.overdue ? warningGlyph : verifiedGlyph,
+    statusTile->setLeadingGlyph(status.overdue ? ui::glyphs::warning : verifiedGlyph,
         status.overdue ? theme.colors.onErrorContainer : theme.colors.onPrimaryContainer);
     statusLayout->addWidget(statusTile);
     layout->addWidget(statusCard);

@@ -1,6 +1,6 @@
 #include "features/bills/bill_avatar.h"
 
-#include "features/bills/bill_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "shared/display/entity_avatar.h"
 #include "shared/ui/theme_access.h"
 
@@ -42,7 +42,7 @@ void BillAvatar::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme.colors.surface);
         painter.drawEllipse(badge);
-        ui::paintGlyph(painter, badge, bill_glyphs::autorenew, theme.colors.primary, 14);
+        ui::paintGlyph(painter, badge, ui::glyphs::autorenew, theme.colors.primary, 14);
     }
 }
 

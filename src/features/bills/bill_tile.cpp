@@ -3,7 +3,7 @@
 #include "core/dates.h"
 #include "domain/enums.h"
 #include "features/bills/bill_avatar.h"
-#include "features/bills/bill_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "shared/display/money_text.h"
 #include "shared/icons/app_icons.h"
 #include "shared/ui/button.h"
@@ -76,7 +76,7 @@ namespace {
 BillAvatar *avatarFor(const BillTileView &view, QWidget *parent)
 {
     if (view.transfer) {
-        return new BillAvatar(bill_glyphs::swapHoriz, AvatarTone::transfer, {}, view.repeats, parent);
+        return new BillAvatar(ui::glyphs::swapHoriz, AvatarTone::transfer, {}, view.repeats, parent);
     }
     if (view.category) {
         return new BillAvatar(ui::iconFor(view.category->icon), AvatarTone::given,

@@ -4,7 +4,7 @@
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
 #include "core/dates.h"
-#include "features/bills/bill_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "features/bills/bill_tile.h"
 #include "features/bills/bills_routes.h"
 #include "features/bills/invoice_tile.h"
@@ -148,7 +148,7 @@ BillsPage::BillsPage(app::AppContext &context, BillActions actions, QWidget *par
     const QDate today = context.container.read(app::clockProvider)->today();
     _month = QDate(today.year(), today.month(), 1);
 
-    auto *recurrences = addAction(bill_glyphs::autorenew, QStringLiteral("Recorrências"));
+    auto *recurrences = addAction(ui::glyphs::autorenew, QStringLiteral("Recorrências"));
     connect(recurrences, &QAbstractButton::clicked, this, [this] { _context.router.push(billRecurrences()); });
     appBar()->addActionWidget(new ui::HideValuesButton);
 
@@ -195,7 +195,7 @@ QWidget *BillsPage::buildFigures()
     _overdueCard->setObjectName(QStringLiteral("overdueCard"));
     auto *overdueRow = new QHBoxLayout;
     overdueRow->setSpacing(12);
-    overdueRow->addWidget(new GlyphMark(bill_glyphs::warningAmber, &app::ColorScheme::onErrorContainer, 24));
+    overdueRow->addWidget(new GlyphMark(ui::glyphs::warningAmber, &app::ColorScheme::onErrorContainer, 24));
     overdueRow->addWidget(new ui::Label(QStringLiteral("Contas vencidas"), &app::TextTheme::titleSmall,
                                         &app::ColorScheme::onErrorContainer),
                           1);
@@ -211,8 +211,8 @@ QWidget *BillsPage::buildControls()
 {
     auto *row = new QWidget;
     auto *flow = new ui::FlowLayout(row, 8, 8);
-    _viewSwitch = new ui::SegmentedButton({{QStringLiteral("Lista"), bill_glyphs::viewList},
-                                           {QStringLiteral("Calendário"), bill_glyphs::calendarMonth}});
+    _viewSwitch = new ui::SegmentedButton({{QStringLiteral("Lista"), ui::glyphs::viewList},
+                                           {QStringLiteral("Calendário"), ui::glyphs::calendarMonth}});
     _viewSwitch->setObjectName(QStringLiteral("viewSwitch"));
     connect(_viewSwitch, &ui::SegmentedButton::selectionChanged, this,
             [this](int index) { setView(index == 1 ? BillsView::calendar : BillsView::list); });
@@ -352,7 +352,7 @@ void BillsPage::fillList(const QList<BillItem> &items)
 {
     if (items.isEmpty()) {
         _itemsLayout->addWidget(new ui::EmptyState(
-            bill_glyphs::eventAvailable, QStringLiteral("Nada pendente"),
+            ui::glyphs::eventAvailable, QStringLiteral("Nada pendente"),
             QStringLiteral("Cadastre contas a pagar ou a receber. Para repetir todo mês, ligue \"Repetir\" no formulário.")));
         return;
     }

@@ -5,7 +5,7 @@
 #include "app/providers/run_providers.h"
 #include "core/dates.h"
 #include "features/bills/bill_avatar.h"
-#include "features/bills/bill_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "features/bills/recurrences_view.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/money_text.h"
@@ -97,7 +97,7 @@ void RecurrencesPage::render()
     const auto split = splitRecurrences(*series.latest(), today);
     if (split.active.isEmpty() && split.ended.isEmpty()) {
         _layout->addWidget(new ui::EmptyState(
-            bill_glyphs::autorenew, QStringLiteral("Nenhuma recorrência"),
+            ui::glyphs::autorenew, QStringLiteral("Nenhuma recorrência"),
             QStringLiteral("Ao criar um lançamento, ligue \"Repetir\" para ele se repetir todo mês, semana ou ano.")));
         _layout->addStretch(1);
         return;
@@ -139,7 +139,7 @@ QWidget *RecurrencesPage::rowOf(const Recurrence &series, const QList<Transactio
         tile->setLeading(new BillAvatar(ui::iconFor(view.category->icon), AvatarTone::given,
                                         QColor::fromRgba(view.category->color), false));
     } else {
-        tile->setLeading(new BillAvatar(bill_glyphs::autorenew, AvatarTone::transfer, {}, false));
+        tile->setLeading(new BillAvatar(ui::glyphs::autorenew, AvatarTone::transfer, {}, false));
     }
     auto *trailing = new QWidget;
     auto *layout = new QHBoxLayout(trailing);
@@ -149,7 +149,7 @@ QWidget *RecurrencesPage::rowOf(const Recurrence &series, const QList<Transactio
     layout->addWidget(new ui::MoneyText(view.amountCents, {.color = view.income ? theme.finance.income : theme.finance.expense,
                                                           .sign = view.income}));
     if (canStop) {
-        auto *stopButton = new ui::IconButton(bill_glyphs::stopCircle, QStringLiteral("Parar de repetir"));
+        auto *stopButton = new ui::IconButton(ui::glyphs::stopCircle, QStringLiteral("Parar de repetir"));
         stopButton->setObjectName(QStringLiteral("stop"));
         connect(stopButton, &QAbstractButton::clicked, this, [this, series] { stop(series); });
         layout->addWidget(stopButton);

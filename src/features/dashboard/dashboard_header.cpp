@@ -1,6 +1,6 @@
 #include "features/dashboard/dashboard_header.h"
 
-#include "features/dashboard/dashboard_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "shared/display/money_text.h"
 #include "shared/profile/profile_avatar.h"
 #include "shared/ui/button.h"
@@ -124,7 +124,7 @@ ui::Glyph shortcutGlyph(ShortcutKind kind)
     case ShortcutKind::newEntry:
         return ui::glyphs::add;
     case ShortcutKind::pix:
-        return dashboard_glyphs::pix;
+        return ui::glyphs::pix;
     case ShortcutKind::bills:
         return ui::glyphs::receiptLong;
     case ShortcutKind::cards:
@@ -132,7 +132,7 @@ ui::Glyph shortcutGlyph(ShortcutKind kind)
     case ShortcutKind::planning:
         return ui::glyphs::savings;
     case ShortcutKind::reports:
-        return dashboard_glyphs::pieChart;
+        return ui::glyphs::pieChart;
     case ShortcutKind::accounts:
         return ui::glyphs::accountBalance;
     }
@@ -217,7 +217,7 @@ BankHeader::BankHeader(QWidget *parent) : QWidget(parent)
     auto *forecastLine = new QWidget;
     auto *flow = new ui::FlowLayout(forecastLine, 4, 2);
     flow->setContentsMargins(0, 0, 0, 0);
-    _trend = icon(dashboard_glyphs::trendingFlat, 18);
+    _trend = icon(ui::glyphs::trendingFlat, 18);
     flow->addWidget(_trend);
     _forecastCaption = new ui::Label(QStringLiteral("Previsão para o fim do mês: "), &app::TextTheme::bodyMedium);
     flow->addWidget(_forecastCaption);
@@ -229,9 +229,9 @@ BankHeader::BankHeader(QWidget *parent) : QWidget(parent)
 
     auto *figures = new QHBoxLayout;
     figures->setSpacing(12);
-    _income = new MonthFigure(QStringLiteral("Entradas do mês"), dashboard_glyphs::northEast);
+    _income = new MonthFigure(QStringLiteral("Entradas do mês"), ui::glyphs::northEast);
     _income->setObjectName(QStringLiteral("monthIncome"));
-    _expense = new MonthFigure(QStringLiteral("Saídas do mês"), dashboard_glyphs::southEast);
+    _expense = new MonthFigure(QStringLiteral("Saídas do mês"), ui::glyphs::southEast);
     _expense->setObjectName(QStringLiteral("monthExpense"));
     figures->addWidget(_income, 1);
     figures->addWidget(_expense, 1);
@@ -382,7 +382,7 @@ void ShortcutRow::setShortcuts(const QList<Shortcut> &shortcuts)
 DueSoonBanner::DueSoonBanner(DueSoonView view, QWidget *parent)
     : QWidget(parent),
       _view(std::move(view)),
-      _bell(icon(dashboard_glyphs::notificationsActive, 22)),
+      _bell(icon(ui::glyphs::notificationsActive, 22)),
       _text(new ui::Label(_view.text, &app::TextTheme::bodyMedium)),
       _chevron(icon(ui::glyphs::chevronRight, 22))
 {

@@ -11,7 +11,7 @@
 #include "features/bills/bill_tile.h"
 #include "features/cards/cards_routes.h"
 #include "features/cards/invoice_bill_tile.h"
-#include "features/dashboard/dashboard_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "features/dashboard/dashboard_header.h"
 #include "features/planning/goal_card.h"
 #include "features/sync/sync_indicator.h"
@@ -121,7 +121,7 @@ QWidget *alertRow(const BudgetAlert &alert, const app::Theme &theme)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
-    auto *icon = new ui::GlyphIcon(alert.level == BudgetLevel::exceeded ? dashboard_glyphs::error : dashboard_glyphs::warningAmber,
+    auto *icon = new ui::GlyphIcon(alert.level == BudgetLevel::exceeded ? ui::glyphs::error : ui::glyphs::warningAmber,
                                    24, &app::ColorScheme::error);
     icon->setCustomColor(color);
     layout->addWidget(icon);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr QSize dialogMaximum{468, 640};
 constexpr int bodyMaximumWidth = 420;
-constexpr ui::Glyph warningGlyph{0xe002};
 
 }  // namespace
 
@@ -29,7 +28,7 @@ QCoro::Task<bool> askToEraseForgottenProfile(QWidget *context, QString profileNa
     frame->hide();
     frame->setObjectName(QStringLiteral("forgotPinDialog"));
     auto *icon = new QLabel;
-    icon->setPixmap(ui::glyphPixmap(warningGlyph, ui::themeOf(context).colors.error, 28, context->devicePixelRatioF()));
+    icon->setPixmap(ui::glyphPixmap(ui::glyphs::warning, ui::themeOf(context).colors.error, 28, context->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     auto *title = new ui::Label(QStringLiteral("Esqueceu o PIN?"), &app::TextTheme::headlineSmall);
     title->setAlignment(Qt::AlignCenter);

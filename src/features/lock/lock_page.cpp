@@ -25,8 +25,6 @@ namespace vorlek::features {
 namespace {
 
 constexpr int columnMaximumWidth = 460;
-constexpr ui::Glyph fingerprintGlyph{0xe90d};
-constexpr ui::Glyph personAddGlyph{0xe7fe};
 
 using std::chrono::microseconds;
 
@@ -79,7 +77,7 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
     _padSlot->setContentsMargins(0, 0, 0, 0);
 
     _deviceButton->setObjectName(QStringLiteral("deviceUnlockButton"));
-    _deviceButton->setGlyph(fingerprintGlyph);
+    _deviceButton->setGlyph(ui::glyphs::fingerprint);
     _deviceButton->hide();
     connect(_deviceButton, &QAbstractButton::clicked, this, &LockPage::startDeviceUnlock);
 
@@ -93,7 +91,7 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
     });
     auto *newProfile = new ui::Button(QStringLiteral("Novo perfil"), ui::Button::Variant::text);
     newProfile->setObjectName(QStringLiteral("newProfileButton"));
-    newProfile->setGlyph(personAddGlyph);
+    newProfile->setGlyph(ui::glyphs::personAdd);
     connect(newProfile, &QAbstractButton::clicked, this, [this] {
         ui::runGuarded(this, [session = &_session](ui::FlowGuard) { return session->startNewProfile(); });
     });

@@ -6,7 +6,6 @@ namespace vorlek::features {
 
 namespace {
 
-constexpr ui::Glyph cloudSyncGlyph{0xeb5a};
 
 MoreItem goTo(QString id, QString title, ui::Glyph glyph, QString path, QString subtitle = {})
 {
@@ -60,7 +59,7 @@ std::vector<MoreItem> moreDataItems()
     lock.action = MoreAction::lock;
     lock.chevron = false;
     return {
-        goTo(QStringLiteral("sync"), QStringLiteral("Sincronização"), cloudSyncGlyph, QStringLiteral("/sync"),
+        goTo(QStringLiteral("sync"), QStringLiteral("Sincronização"), ui::glyphs::cloudSync, QStringLiteral("/sync"),
              QStringLiteral("Mesmos dados em todos os aparelhos (Google Drive)")),
         goTo(QStringLiteral("backup"), QStringLiteral("Backup e dados"), ui::glyphs::backup, QStringLiteral("/backup"),
              QStringLiteral("Exportar, importar e lembrete")),

@@ -2,7 +2,7 @@
 
 #include "shared/theme/theme.h"
 #include "shared/theme/theme_controller.h"
-#include "features/onboarding/onboarding_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "features/onboarding/onboarding_services.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "features/sync/sync_flows.h"
@@ -66,7 +66,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.primaryContainer);
         painter.drawEllipse(QRectF(rect()));
-        ui::paintGlyph(painter, QRectF(rect()), onboarding_glyphs::personAdd, colors.onPrimaryContainer, 56);
+        ui::paintGlyph(painter, QRectF(rect()), ui::glyphs::personAdd, colors.onPrimaryContainer, 56);
     }
 };
 
@@ -276,12 +276,12 @@ QWidget *OnboardingPage::welcome()
                                   QStringLiteral("Seu dinheiro organizado em um só lugar: saldos, lançamentos e muito "
                                                  "mais.")));
     column->addSpacing(8);
-    column->addWidget(new Bullet(onboarding_glyphs::phonelinkLock,
+    column->addWidget(new Bullet(ui::glyphs::phonelinkLock,
                                  QStringLiteral("Seus dados ficam só neste aparelho, criptografados."), content));
-    column->addWidget(new Bullet(onboarding_glyphs::wifiOff, QStringLiteral("Funciona sem internet e sem cadastro."),
+    column->addWidget(new Bullet(ui::glyphs::wifiOff, QStringLiteral("Funciona sem internet e sem cadastro."),
                                  content));
-    column->addWidget(new Bullet(onboarding_glyphs::pin, QStringLiteral("Protegido por um PIN de 6 dígitos."), content));
-    column->addWidget(new Bullet(onboarding_glyphs::cloudSync,
+    column->addWidget(new Bullet(ui::glyphs::pin, QStringLiteral("Protegido por um PIN de 6 dígitos."), content));
+    column->addWidget(new Bullet(ui::glyphs::cloudSync,
                                  QStringLiteral("Se quiser, sincronize seus aparelhos pelo seu Google Drive."), content));
 
     auto *buttons = new QVBoxLayout;
@@ -301,13 +301,13 @@ QWidget *OnboardingPage::welcome()
     }
     auto *cloud = new ui::Button(QStringLiteral("Já uso o Vorlek: entrar com Google"), ui::Button::Variant::outlined, content);
     cloud->setObjectName(QStringLiteral("cloudButton"));
-    cloud->setGlyph(onboarding_glyphs::cloudDownload);
+    cloud->setGlyph(ui::glyphs::cloudDownload);
     cloud->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(cloud, &QAbstractButton::clicked, this, &OnboardingPage::startCloudBranch);
     buttons->addWidget(cloud);
     auto *restore = new ui::Button(QStringLiteral("Restaurar de um arquivo de backup"), ui::Button::Variant::text, content);
     restore->setObjectName(QStringLiteral("restoreButton"));
-    restore->setGlyph(onboarding_glyphs::restore);
+    restore->setGlyph(ui::glyphs::restore);
     restore->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(restore, &QAbstractButton::clicked, this, [this] {
         ui::runGuarded(this, [page = this](ui::FlowGuard guard) { return startRestore(guard, page); });
@@ -390,7 +390,7 @@ QWidget *OnboardingPage::pinStep()
         restoreCard->setColor(colors.secondaryContainer);
         auto *restoreRow = new QHBoxLayout;
         restoreRow->setSpacing(12);
-        restoreRow->addWidget(new ui::GlyphIcon(onboarding_glyphs::restore, 22, &app::ColorScheme::onSecondaryContainer, restoreCard), 0, Qt::AlignTop);
+        restoreRow->addWidget(new ui::GlyphIcon(ui::glyphs::restore, 22, &app::ColorScheme::onSecondaryContainer, restoreCard), 0, Qt::AlignTop);
         auto *restoreTexts = new QVBoxLayout;
         restoreTexts->addWidget(new ui::Label(QStringLiteral("Restaurando \"") + restoring->profileName() + u'"',
             &app::TextTheme::titleSmall, &app::ColorScheme::onSecondaryContainer, restoreCard));

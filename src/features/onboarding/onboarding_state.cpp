@@ -2,7 +2,7 @@
 
 #include "core/crypto/secret_bytes.h"
 #include "core/money.h"
-#include "features/onboarding/onboarding_glyphs.h"
+#include "shared/icons/glyph.h"
 
 #include <QRegularExpression>
 
@@ -18,7 +18,7 @@ const std::array<UsageProfileInfo, 3> &usageProfiles()
         {UsageProfile::savings, "Meus saldos e reservas", "Contas, reservas e metas de economia.",
          ui::glyphs::savings, {AppModule::goals}},
         {UsageProfile::everything, "Tudo", "Contas a pagar, cartões, metas e orçamento.",
-         onboarding_glyphs::dashboard, {AppModule::bills, AppModule::cards, AppModule::goals, AppModule::budget}},
+         ui::glyphs::dashboard, {AppModule::bills, AppModule::cards, AppModule::goals, AppModule::budget}},
     }};
     return profiles;
 }

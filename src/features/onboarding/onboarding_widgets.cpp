@@ -1,6 +1,6 @@
 #include "features/onboarding/onboarding_widgets.h"
 
-#include "features/onboarding/onboarding_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/text_field.h"
@@ -113,7 +113,7 @@ void ChoiceCard::paintEvent(QPaintEvent *)
     const QRectF iconBox(cardPadding, middle - cardIconBox / 2.0, cardIconBox, cardIconBox);
     ui::paintGlyph(painter, iconBox, _glyph, selected ? colors.onPrimaryContainer : colors.primary, 32);
     const QRectF radio(width() - cardPadding - radioBox, middle - radioBox / 2.0, radioBox, radioBox);
-    ui::paintGlyph(painter, radio, selected ? onboarding_glyphs::radioChecked : onboarding_glyphs::radioUnchecked,
+    ui::paintGlyph(painter, radio, selected ? ui::glyphs::radioChecked : ui::glyphs::radioUnchecked,
                    selected ? colors.primary : colors.onSurfaceVariant, radioBox);
     if (ui::showsFocusRing(this)) {
         ui::paintFocusRing(painter, QRectF(rect()), radius, colors.secondary);

@@ -7,7 +7,7 @@
 #include "app/providers/settings_providers.h"
 #include "core/dates.h"
 #include "features/planning/planning_forms.h"
-#include "features/planning/planning_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "features/planning/planning_view_model.h"
 #include "shared/display/entity_avatar.h"
 #include "shared/display/level_bar.h"
@@ -70,7 +70,7 @@ GoalCard::GoalCard(GoalProgress progress, bool compact, QWidget *parent)
         auto *deposit = new ui::Button(QStringLiteral("Guardar"), ui::Button::Variant::tonal);
         deposit->setGlyph(ui::glyphs::add);
         _withdraw = new ui::Button(QStringLiteral("Retirar"), ui::Button::Variant::text);
-        _withdraw->setGlyph(planning_glyphs::remove);
+        _withdraw->setGlyph(ui::glyphs::remove);
         buttons->addWidget(deposit);
         buttons->addWidget(_withdraw);
         buttons->addStretch();
@@ -241,7 +241,7 @@ void GoalDetail::render()
         line->setContentsMargins(0, 4, 0, 4);
         const bool deposit = entry.amountCents >= 1;
         auto *icon = new QLabel;
-        icon->setPixmap(ui::glyphPixmap(deposit ? planning_glyphs::addCircle : planning_glyphs::removeCircle,
+        icon->setPixmap(ui::glyphPixmap(deposit ? ui::glyphs::addCircle : ui::glyphs::removeCircle,
                                         deposit ? theme.finance.income : theme.finance.expense, 24,
                                         devicePixelRatioF()));
         line->addWidget(icon);
@@ -256,7 +256,7 @@ void GoalDetail::render()
         date->setElided(true);
         texts->addWidget(date);
         line->addLayout(texts, 1);
-        auto *remove = new ui::IconButton(planning_glyphs::deleteOutline, QStringLiteral("Excluir"));
+        auto *remove = new ui::IconButton(ui::glyphs::deleteForever, QStringLiteral("Excluir"));
         connect(remove, &ui::IconButton::clicked, this, [this, repo, id = entry.id] {
             ui::runGuarded(this, [repo, id](ui::FlowGuard guard) { return deleteEntry(guard, repo, id); });
         });
@@ -280,9 +280,9 @@ void GoalDetail::render()
     const bool archived = progress.goal.archived;
     auto *archive = new ui::Button(archived ? QStringLiteral("Reativar") : QStringLiteral("Arquivar"),
                                    ui::Button::Variant::outlined);
-    archive->setGlyph(archived ? planning_glyphs::unarchive : planning_glyphs::archive);
+    archive->setGlyph(archived ? ui::glyphs::unarchive : ui::glyphs::archive);
     auto *remove = new ui::Button(QStringLiteral("Excluir"), ui::Button::Variant::outlined);
-    remove->setGlyph(planning_glyphs::deleteOutline);
+    remove->setGlyph(ui::glyphs::deleteForever);
     remove->setDestructive(true);
     flow->addWidget(edit);
     flow->addWidget(archive);

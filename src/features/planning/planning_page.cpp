@@ -9,7 +9,7 @@
 #include "features/planning/budget_list.h"
 #include "features/planning/goal_card.h"
 #include "features/planning/planning_forms.h"
-#include "features/planning/planning_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "features/planning/planning_view_model.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/entity_avatar.h"
@@ -98,7 +98,7 @@ public:
         setObjectName(QStringLiteral("budgetTab"));
         auto *define = filledAdd(QStringLiteral("Definir limite"));
         connect(define, &QAbstractButton::clicked, page, [page] { openBudgetForm(page, std::nullopt); });
-        _stack->addWidget(new ui::EmptyState(planning_glyphs::pieChart, QStringLiteral("Sem orçamento ainda"),
+        _stack->addWidget(new ui::EmptyState(ui::glyphs::pieChart, QStringLiteral("Sem orçamento ainda"),
                                              QStringLiteral("Defina quanto quer gastar por mês em cada categoria. O app "
                                                             "avisa quando chegar em 80% e quando passar do limite."),
                                              define));

@@ -54,8 +54,6 @@ constexpr ui::Glyph brightnessAutoGlyph{0xe1ab};
 constexpr ui::Glyph lightModeGlyph{0xe518};
 constexpr ui::Glyph darkModeGlyph{0xe51c};
 constexpr ui::Glyph timerGlyph{0xe425};
-constexpr ui::Glyph pinGlyph{0xf045};
-constexpr ui::Glyph cloudSyncGlyph{0xeb5a};
 
 constexpr std::array<ThemePreference, 3> themeOrder{ThemePreference::system, ThemePreference::light, ThemePreference::dark};
 
@@ -437,7 +435,7 @@ QWidget *SettingsPage::privacySection()
         qWarning().noquote() << "Configurações sem sessão:" << error.what();
     }
 
-    auto *changePin = menuRow(QStringLiteral("changePinRow"), pinGlyph, QStringLiteral("Alterar PIN"), {}, false);
+    auto *changePin = menuRow(QStringLiteral("changePinRow"), ui::glyphs::pin, QStringLiteral("Alterar PIN"), {}, false);
     connect(changePin, &ui::ListTile::clicked, this, [this] {
         const QPointer<SettingsPage> page(this);
         ui::runGuarded(this, [page](ui::FlowGuard guard) { return changePinFlow(std::move(guard), page); });
@@ -476,7 +474,7 @@ QWidget *SettingsPage::dataSection()
     };
     card->body()->addWidget(goTo(menuRow(QStringLiteral("categoriesRow"), ui::glyphs::category, QStringLiteral("Categorias")),
                                  QStringLiteral("/categories")));
-    card->body()->addWidget(goTo(menuRow(QStringLiteral("syncRow"), cloudSyncGlyph, QStringLiteral("Sincronização (Google Drive)"),
+    card->body()->addWidget(goTo(menuRow(QStringLiteral("syncRow"), ui::glyphs::cloudSync, QStringLiteral("Sincronização (Google Drive)"),
                                          QStringLiteral("Mesmos dados no computador, no celular e no navegador")),
                                  QStringLiteral("/sync")));
     _backupRow = goTo(menuRow(QStringLiteral("backupRow"), ui::glyphs::backup, QStringLiteral("Backup e dados")),

@@ -20,7 +20,6 @@ namespace vorlek::features {
 namespace {
 
 constexpr ui::Glyph addPhotoGlyph{0xe439};
-constexpr ui::Glyph fingerprintGlyph{0xe90d};
 
 QCoro::Task<std::optional<QByteArray>> readFile(QString path)
 {
@@ -132,7 +131,7 @@ DeviceUnlockTile::DeviceUnlockTile(std::shared_ptr<app::SessionController> sessi
     const SystemTexts texts = systemTexts();
     _switch = new ui::SwitchTile(texts.deviceUnlockTitle, texts.deviceUnlockSubtitle);
     _switch->setObjectName(QStringLiteral("deviceUnlockSwitch"));
-    _switch->setLeadingGlyph(fingerprintGlyph);
+    _switch->setLeadingGlyph(ui::glyphs::fingerprint);
     connect(_switch, &ui::SwitchTile::toggled, this, [this](bool on) {
         ui::runGuarded(this, [this, on](ui::FlowGuard) { return flip(on); });
     });

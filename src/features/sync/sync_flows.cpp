@@ -2,7 +2,7 @@
 
 #include "app/sync/sync_providers.h"
 #include "core/errors.h"
-#include "features/sync/sync_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "features/sync/sync_view.h"
 #include "features/sync/sync_widgets.h"
 #include "shared/ui/button.h"
@@ -107,7 +107,7 @@ QWidget *cloudChoiceForm(const QList<CloudFile> &files, bool offerCreate,
     for (const CloudFile &file : files) {
         addChoice<std::optional<CloudChoice>>(
             column,
-            choiceTile(sync_glyphs::cloud, cloudProfileTitle(file), QStringLiteral("Cópia criptografada na nuvem"),
+            choiceTile(ui::glyphs::cloud, cloudProfileTitle(file), QStringLiteral("Cópia criptografada na nuvem"),
                        std::nullopt, true, body),
             close, CloudChoice{file});
     }
@@ -128,14 +128,14 @@ QWidget *joinChoiceForm(QWidget *screen, const ui::FormCloser<std::optional<Join
     QWidget *body = formBody(QStringLiteral("O que fazer com os dados deste aparelho?"), {}, column);
     addChoice<std::optional<JoinChoice>>(
         column,
-        choiceTile(sync_glyphs::merge, QStringLiteral("Juntar com os da nuvem"),
+        choiceTile(ui::glyphs::merge, QStringLiteral("Juntar com os da nuvem"),
                    QStringLiteral("Nada se perde. Se os dois lados foram criados separadamente, algumas categorias "
                                   "ou contas podem aparecer repetidas; dá para arquivar depois."),
                    std::nullopt, false, body),
         close, JoinChoice::merge);
     addChoice<std::optional<JoinChoice>>(
         column,
-        choiceTile(sync_glyphs::cloudDownload, QStringLiteral("Usar só os dados da nuvem"),
+        choiceTile(ui::glyphs::cloudDownload, QStringLiteral("Usar só os dados da nuvem"),
                    QStringLiteral("Os dados atuais deste aparelho são trocados pelos da nuvem. Use quando este "
                                   "aparelho não tem nada que precise ser guardado."),
                    ui::themeOf(screen).colors.error, false, body),

@@ -2,7 +2,7 @@
 
 #include "app/providers/run_providers.h"
 #include "app/sync/sync_providers.h"
-#include "features/sync/sync_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "features/sync/sync_routes.h"
 #include "features/sync/sync_view.h"
 #include "shared/ui/guarded_flow.h"
@@ -53,7 +53,7 @@ void SyncIndicator::render()
         _shown = box;
     } else {
         auto *button = new ui::IconButton(
-            view.kind == SyncIndicatorKind::synced ? sync_glyphs::cloudDone : sync_glyphs::cloudOff, view.tooltip, this);
+            view.kind == SyncIndicatorKind::synced ? ui::glyphs::cloudDone : ui::glyphs::cloudOff, view.tooltip, this);
         button->setObjectName(QStringLiteral("syncIndicatorButton"));
         button->setIconColor(_color);
         const bool signIn = view.kind == SyncIndicatorKind::signIn;

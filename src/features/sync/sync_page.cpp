@@ -3,7 +3,7 @@
 #include "app/providers/run_providers.h"
 #include "app/sync/sync_providers.h"
 #include "features/sync/sync_flows.h"
-#include "features/sync/sync_glyphs.h"
+#include "shared/icons/glyph.h"
 #include "features/sync/sync_view.h"
 #include "features/sync/sync_widgets.h"
 #include "shared/ui/button.h"
@@ -43,9 +43,9 @@ QWidget *statusSign(SyncStatusSign sign, QWidget *parent)
         return ring;
     }
     const bool failed = sign != SyncStatusSign::cloudDone;
-    const ui::Glyph glyph = sign == SyncStatusSign::keyOffError ? sync_glyphs::keyOff
-                            : failed                            ? sync_glyphs::cloudOff
-                                                                : sync_glyphs::cloudDone;
+    const ui::Glyph glyph = sign == SyncStatusSign::keyOffError ? ui::glyphs::keyOff
+                            : failed                            ? ui::glyphs::cloudOff
+                                                                : ui::glyphs::cloudDone;
     return new ui::GlyphIcon(glyph, 24, failed ? &app::ColorScheme::error : &app::ColorScheme::primary, parent);
 }
 
@@ -94,32 +94,32 @@ QWidget *SyncPage::withoutLink()
 
     auto *card = new ui::Card(content);
     QVBoxLayout *inside = cardColumn(card);
-    inside->addWidget(new ui::GlyphIcon(sync_glyphs::cloudSync, 40, &app::ColorScheme::primary, card));
+    inside->addWidget(new ui::GlyphIcon(ui::glyphs::cloudSync, 40, &app::ColorScheme::primary, card));
     inside->addSpacing(8);
     inside->addWidget(wrapped(QStringLiteral("Seus dados em todos os aparelhos"), &app::TextTheme::titleLarge,
                               &app::ColorScheme::onSurface, card));
     inside->addSpacing(4);
-    inside->addWidget(syncPoint(sync_glyphs::devices,
+    inside->addWidget(syncPoint(ui::glyphs::devices,
                                 QStringLiteral("O mesmo perfil no computador, no celular e no navegador."), card));
     inside->addWidget(syncPoint(ui::glyphs::lock,
                                 QStringLiteral("Criptografado com uma senha que só você sabe: nem o Google nem nós "
                                                "conseguimos ler."),
                                 card));
-    inside->addWidget(syncPoint(sync_glyphs::folderOff,
+    inside->addWidget(syncPoint(ui::glyphs::folderOff,
                                 QStringLiteral("Fica numa pasta escondida do seu Google Drive. O app não vê seus "
                                                "outros arquivos."),
                                 card));
-    inside->addWidget(syncPoint(sync_glyphs::wifiOff,
+    inside->addWidget(syncPoint(ui::glyphs::wifiOff,
                                 QStringLiteral("Sem internet, o app continua funcionando e sincroniza quando a "
                                                "conexão voltar."),
                                 card));
     column->addWidget(card);
 
-    auto *signIn = filledButton(sync_glyphs::login, QStringLiteral("Entrar com Google"), content);
+    auto *signIn = filledButton(ui::glyphs::login, QStringLiteral("Entrar com Google"), content);
     signIn->setObjectName(QStringLiteral("connectButton"));
     connect(signIn, &QAbstractButton::clicked, this, [this] { startFlow(&connectOpenProfile); });
     column->addWidget(signIn);
-    column->addWidget(syncPoint(sync_glyphs::info,
+    column->addWidget(syncPoint(ui::glyphs::info,
                                 QStringLiteral("Cada perfil sincroniza separado. O PIN continua sendo de cada aparelho. "
                                                "O backup em arquivo continua disponível em Backup e dados."),
                                 content));
@@ -139,20 +139,20 @@ QWidget *SyncPage::withLink(const SyncLink &link)
 
     auto *actions = new ui::Card(content);
     actions->body()->setContentsMargins(0, 8, 0, 8);
-    auto *syncNow = choiceTile(sync_glyphs::sync, QStringLiteral("Sincronizar agora"), {}, std::nullopt, false, actions);
+    auto *syncNow = choiceTile(ui::glyphs::sync, QStringLiteral("Sincronizar agora"), {}, std::nullopt, false, actions);
     syncNow->setObjectName(QStringLiteral("syncNowRow"));
     syncNow->setEnabled(activity.phase != app::SyncPhase::syncing);
     connect(syncNow, &ui::ListTile::clicked, this, [this] {
         const auto controller = _context.container.read(app::syncControllerProvider);
         ui::runGuarded(this, [controller](ui::FlowGuard) { return controller->syncNow(true); });
     });
-    auto *disconnect = choiceTile(sync_glyphs::linkOff, QStringLiteral("Desligar neste aparelho"),
+    auto *disconnect = choiceTile(ui::glyphs::linkOff, QStringLiteral("Desligar neste aparelho"),
                                   QStringLiteral("Os dados continuam aqui e a cópia na nuvem continua lá."),
                                   std::nullopt, false, actions);
     disconnect->setObjectName(QStringLiteral("disconnectRow"));
     connect(disconnect, &ui::ListTile::clicked, this, [this] { startFlow(&disconnectThisComputer); });
     const QColor error = ui::themeOf(this).colors.error;
-    auto *remove = choiceTile(sync_glyphs::remove, QStringLiteral("Apagar a cópia da nuvem"),
+    auto *remove = choiceTile(ui::glyphs::deleteForever, QStringLiteral("Apagar a cópia da nuvem"),
                               QStringLiteral("Os outros aparelhos param de sincronizar. Os dados de cada aparelho "
                                              "continuam neles."),
                               error, false, actions);
@@ -164,7 +164,7 @@ QWidget *SyncPage::withLink(const SyncLink &link)
     actions->body()->addWidget(remove);
     column->addWidget(actions);
 
-    column->addWidget(syncPoint(sync_glyphs::info,
+    column->addWidget(syncPoint(ui::glyphs::info,
                                 QStringLiteral("Esqueceu a senha da sincronização? Ninguém consegue recuperar a cópia "
                                                "da nuvem. Apague a cópia e ligue de novo a partir de um aparelho que "
                                                "tenha os dados, com uma senha nova."),
@@ -199,7 +199,7 @@ QWidget *SyncPage::statusCard(const SyncLink &link, const app::SyncActivity &act
         column->addWidget(wrapped(*view.notice, &app::TextTheme::bodyMedium, &app::ColorScheme::tertiary, card));
     }
     if (view.action == SyncStatusAction::signIn) {
-        auto *button = filledButton(sync_glyphs::login, QStringLiteral("Entrar com Google"), card);
+        auto *button = filledButton(ui::glyphs::login, QStringLiteral("Entrar com Google"), card);
         connect(button, &QAbstractButton::clicked, this, [this] {
             const auto controller = _context.container.read(app::syncControllerProvider);
             ui::runGuarded(this, [controller](ui::FlowGuard) { return controller->syncNow(true); });
@@ -207,7 +207,7 @@ QWidget *SyncPage::statusCard(const SyncLink &link, const app::SyncActivity &act
         column->addSpacing(8);
         column->addWidget(button, 0, Qt::AlignLeft);
     } else if (view.action == SyncStatusAction::newPassword) {
-        auto *button = filledButton(sync_glyphs::key, QStringLiteral("Digitar a senha nova"), card);
+        auto *button = filledButton(ui::glyphs::key, QStringLiteral("Digitar a senha nova"), card);
         button->setObjectName(QStringLiteral("newPasswordButton"));
         connect(button, &QAbstractButton::clicked, this, [this] { startFlow(&askNewSyncPassword); });
         column->addSpacing(8);

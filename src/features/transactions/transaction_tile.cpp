@@ -17,7 +17,6 @@
 namespace vorlek::features {
 namespace {
 
-constexpr ui::Glyph swapGlyph{0xe8d4};
 constexpr ui::Glyph cardPaymentGlyph{0xeff1};
 // Rows carry fixed colours: the transfer avatar and the avatar of an entry without category.
 constexpr quint32 transferArgb = 0xFF1E88E5;
@@ -86,7 +85,7 @@ void fillExpenseOrIncome(ui::ListRow &row, const TransactionRecord &entry, const
 void fillTransfer(ui::ListRow &row, const TransactionRecord &entry, const TransactionLookups &lookups,
                   const std::optional<QString> &perspective)
 {
-    row.glyph = swapGlyph;
+    row.glyph = ui::glyphs::swapHoriz;
     row.color = transferArgb;
     row.title = entry.description.isEmpty() ? QStringLiteral("Transferência") : entry.description;
     row.subtitle = sourceLabel(entry, lookups) + QStringLiteral(" → ") + accountName(entry.toAccountId, lookups);

@@ -27,8 +27,6 @@ namespace {
 
 constexpr ui::Glyph filterGlyph{0xe152};
 constexpr ui::Glyph filterOffGlyph{0xeb57};
-constexpr ui::Glyph northEastGlyph{0xf1e1};
-constexpr ui::Glyph southEastGlyph{0xf1e4};
 constexpr int pageWidth = 820;
 constexpr int chipIconSize = 20;
 
@@ -163,9 +161,9 @@ QWidget *TransactionsPage::buildHeader()
 
     auto *figures = new QHBoxLayout;
     figures->setSpacing(12);
-    _income = new SummaryChip(QStringLiteral("Entradas"), northEastGlyph);
+    _income = new SummaryChip(QStringLiteral("Entradas"), ui::glyphs::northEast);
     _income->setObjectName(QStringLiteral("incomeChip"));
-    _expense = new SummaryChip(QStringLiteral("Saídas"), southEastGlyph);
+    _expense = new SummaryChip(QStringLiteral("Saídas"), ui::glyphs::southEast);
     _expense->setObjectName(QStringLiteral("expenseChip"));
     figures->addWidget(_income, 1);
     figures->addWidget(_expense, 1);
