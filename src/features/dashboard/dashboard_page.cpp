@@ -514,8 +514,8 @@ QWidget *DashboardPage::latestSection()
         auto *list = new TransactionListView;
         list->setObjectName(QStringLiteral("latestEntries"));
         list->setEntries(_view.latest, {_categories, _accountsById, _cardsById}, std::nullopt, _today, false);
-        list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setFixedHeight(static_cast<int>(_view.latest.size()) * list->view()->rowHeight() + 4);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setFixedHeight(static_cast<int>(_view.latest.size()) * list->rowHeight() + 4);
         card->body()->addWidget(list);
         body = card;
     }
