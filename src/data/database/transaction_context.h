@@ -110,7 +110,14 @@ std::vector<R> TransactionContext::select(const Query &query)
     if (selectInMemoryOrder<R>(query, records, nullptr)) {
         return records;
     }
-    readRows(RecordTraits<R>::table, query, false, [&](const RowReader &row) { records.push_back(codec::recordFromRow<R>(row)); });
+    if (!query.limit) {
+        records.reserve(static_cast<std::size_t>(rowCountEstimate(RecordTraits<R>::table)));
+    }
+    readRows(RecordTraits<R>::table, query, false, [&](const RowReader &row) { codec::readRecordInto(records.emplace_back(), row); });
+    // A filter that kept few of the rows leaves most of the reserve unused.
+    if (records.size() < records.capacity() / 2) {
+        records.shrink_to_fit();
+    }
     return records;
 }
 
@@ -139,7 +146,7 @@ bool TransactionContext::selectInMemoryOrder(const Query &query, List &records, 
         if (rowids) {
             rowids->push_back(row.integer(0));
         }
-        records.push_back(codec::recordFromRow<R>(row, 1));
+        codec::readRecordInto(records.emplace_back(), row, 1);
     });
     if (!keys.supported()) {
         records = List();
@@ -168,7 +175,7 @@ void TransactionContext::selectWithRowids(const Query &query, QList<R> &records,
     }
     readRows(RecordTraits<R>::table, query, true, [&](const RowReader &row) {
         rowids.push_back(row.integer(0));
-        records.push_back(codec::recordFromRow<R>(row, 1));
+        codec::readRecordInto(records.emplace_back(), row, 1);
     });
 }
 
