@@ -221,7 +221,9 @@ void rawRead(benchmark::State &state, bool encrypted)
 {
     const Fixture &fixture = Fixture::shared();
     sqlite3 *handle = nullptr;
-    sqlite3_open((encrypted ? fixture.profile : fixture.plain).toUtf8().constData(), &handle);
+    // Without SQLite's per-call locking, as the app's own connection opens its file.
+    sqlite3_open_v2((encrypted ? fixture.profile : fixture.plain).toUtf8().constData(), &handle,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (encrypted) {
         sqlite3_exec(handle, ("PRAGMA hexkey = '" + databaseKey.toStdString() + "';").c_str(), nullptr, nullptr, nullptr);
     }

@@ -105,7 +105,9 @@ private:
     void openAndSetUp()
     {
         const QByteArray file = _path.toUtf8();
-        const int rc = sqlite3_open_v2(file.constData(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Only this worker thread uses the handle: SQLite need not lock it for every call.
+        const int rc = sqlite3_open_v2(
+            file.constData(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const SqliteException error(rc, QString::fromUtf8(sqlite3_errstr(rc)));
             closeHandle();

@@ -374,11 +374,11 @@ R recordFromValues(std::span<SqlValue> values)
     return record;
 }
 
-// The record of the current result row, whose columns from `first` on are the table's in order.
+// Fills a record from the current result row, whose columns from `first` on are the table's in
+// order; a list builds its records in place with it.
 template<TableRecord R>
-R recordFromRow(const RowReader &row, int first = 0)
+void readRecordInto(R &record, const RowReader &row, int first = 0)
 {
-    R record;
     int i = first;
     forEachColumn(RecordTraits<R>::fields, RecordTraits<R>::table, [&](auto member, const ColumnDescriptor &column) {
         if (!column.nullable && row.type(i) == RowReader::Type::null) {
@@ -387,6 +387,14 @@ R recordFromRow(const RowReader &row, int first = 0)
         fromRow(row, i, record.*member, column);
         ++i;
     });
+}
+
+// The record of the current result row, whose columns from `first` on are the table's in order.
+template<TableRecord R>
+R recordFromRow(const RowReader &row, int first = 0)
+{
+    R record;
+    readRecordInto(record, row, first);
     return record;
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/database/batch.h"
 
+#include <algorithm>
+
 namespace vorlek {
 
 namespace {
@@ -106,6 +108,15 @@ qint64 TransactionContext::countRows(const TableDescriptor &table, const Query &
     appendFilter(sql, args, query);
     const SqlValue value = _session.selectValue(sql, args);
     return std::get<qint64>(value);
+}
+
+qsizetype TransactionContext::rowCountEstimate(const TableDescriptor &table)
+{
+    const SqlValue largest = _session.selectValue(QStringLiteral("SELECT max(rowid) FROM ") + quoted(table.sqlName));
+    const auto *rowid = std::get_if<qint64>(&largest);
+    // Rowids far above the row count (ids chosen by hand) must not reserve a huge list.
+    constexpr qint64 cap = 4'000'000;
+    return rowid && *rowid > 0 ? static_cast<qsizetype>(std::min(*rowid, cap)) : 0;
 }
 
 void TransactionContext::readRows(const TableDescriptor &table, const Query &query, bool withRowid,

@@ -2,6 +2,7 @@
 
 #include "data/database/query.h"
 #include "data/database/record_codec.h"
+#include "data/database/row_order.h"
 #include "data/database/sql_session.h"
 #include "data/database/validation.h"
 
@@ -82,6 +83,12 @@ private:
     void readRows(const TableDescriptor &table, const Query &query, bool withRowid,
         const std::function<void(const RowReader &row)> &onRow);
     [[noreturn]] static void throwRowCount(qsizetype count, bool exactlyOne);
+    // Roughly how many rows the table holds (its largest rowid), to size a full read's list once.
+    qsizetype rowCountEstimate(const TableDescriptor &table);
+    // Reads the rows of a query whose order SortKeys can write in table order and sorts them
+    // once; false, with nothing read, for any other query.
+    template<TableRecord R, typename List>
+    bool selectInMemoryOrder(const Query &query, List &records, std::vector<qint64> *rowids);
 
     template<TableRecord R>
     static Values recordValues(const R &record)
@@ -100,16 +107,75 @@ template<TableRecord R>
 std::vector<R> TransactionContext::select(const Query &query)
 {
     std::vector<R> records;
-    readRows(RecordTraits<R>::table, query, false, [&](const RowReader &row) { records.push_back(codec::recordFromRow<R>(row)); });
+    if (selectInMemoryOrder<R>(query, records, nullptr)) {
+        return records;
+    }
+    if (!query.limit) {
+        records.reserve(static_cast<std::size_t>(rowCountEstimate(RecordTraits<R>::table)));
+    }
+    readRows(RecordTraits<R>::table, query, false, [&](const RowReader &row) { codec::readRecordInto(records.emplace_back(), row); });
+    // A filter that kept few of the rows leaves most of the reserve unused.
+    if (records.size() < records.capacity() / 2) {
+        records.shrink_to_fit();
+    }
     return records;
+}
+
+template<TableRecord R, typename List>
+bool TransactionContext::selectInMemoryOrder(const Query &query, List &records, std::vector<qint64> *rowids)
+{
+    const TableDescriptor &table = RecordTraits<R>::table;
+    if (query.limit || !records.empty()) {
+        return false;
+    }
+    std::optional<std::vector<OrderTerm>> terms = inMemoryOrder(table, query.orderBy);
+    if (!terms) {
+        return false;
+    }
+    Query scan = query;
+    scan.orderBy.clear();
+    const qsizetype estimate = rowCountEstimate(table);
+    records.reserve(estimate);
+    if (rowids) {
+        rowids->reserve(static_cast<std::size_t>(estimate));
+    }
+    SortKeys keys(std::move(*terms), 1);
+    keys.reserve(static_cast<std::size_t>(estimate));
+    readRows(table, scan, true, [&](const RowReader &row) {
+        keys.add(row);
+        if (rowids) {
+            rowids->push_back(row.integer(0));
+        }
+        codec::readRecordInto(records.emplace_back(), row, 1);
+    });
+    if (!keys.supported()) {
+        records = List();
+        if (rowids) {
+            rowids->clear();
+        }
+        return false;
+    }
+    // A filter that kept few of the rows leaves most of the reserve unused.
+    if (static_cast<qsizetype>(records.size()) < estimate / 2) {
+        records.shrink_to_fit();
+    }
+    std::vector<std::uint32_t> order = keys.order();
+    if (rowids) {
+        applyOrder(*rowids, order);
+    }
+    applyOrder(records, std::move(order));
+    return true;
 }
 
 template<TableRecord R>
 void TransactionContext::selectWithRowids(const Query &query, QList<R> &records, std::vector<qint64> &rowids)
 {
+    if (selectInMemoryOrder<R>(query, records, &rowids)) {
+        return;
+    }
     readRows(RecordTraits<R>::table, query, true, [&](const RowReader &row) {
         rowids.push_back(row.integer(0));
-        records.push_back(codec::recordFromRow<R>(row, 1));
+        codec::readRecordInto(records.emplace_back(), row, 1);
     });
 }
 
