@@ -314,9 +314,14 @@ TEST_F(BackupFlows, ReminderShowsAnUnofferedNumberAsSevenUntilAChoiceIsStored)
     run(SettingsRepository(*db).set(SettingsKeys::backupReminderDays.toString(), QStringLiteral("10")));
     open();
     ui::DropDown *choice = nullptr;
+    // Reading the preferences turns the event loop, which may rebuild the screen: the drop-down is
+    // looked up after it, so the one kept is the one shown.
     ASSERT_TRUE(waitFor([&] {
+        if (preferences().backupReminderDays() != 10) {
+            return false;
+        }
         choice = page->findChild<ui::DropDown *>(QStringLiteral("reminderDays"));
-        return choice != nullptr && choice->currentValue() == QVariant(7) && preferences().backupReminderDays() == 10;
+        return choice != nullptr && choice->currentValue() == QVariant(7);
     }));
     EXPECT_EQ(choice->items().at(static_cast<size_t>(choice->currentIndex())).text, QStringLiteral("7 dias"));
     choice->setFocus();
