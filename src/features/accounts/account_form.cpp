@@ -7,6 +7,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/draft_binder.h"
 #include "shared/ui/form_panel.h"
+#include "shared/ui/look_fields.h"
 #include "shared/ui/label.h"
 
 #include <QLineEdit>
@@ -39,11 +40,6 @@ QCoro::Task<void> saveAccount(ui::FlowGuard guard, std::shared_ptr<AccountsRepos
     }
     guard.check();
     close(true);
-}
-
-ui::Label *caption(const QString &text)
-{
-    return new ui::Label(text, &app::TextTheme::labelLarge);
 }
 
 ui::DropDown *typeField(AccountType selected)
@@ -90,10 +86,7 @@ ui::FormPanel *buildAccountForm(app::AppContext &context, const std::optional<Ac
     negative->setObjectName(QStringLiteral("accountNegative"));
     binder.toggle(negative, &AccountDraft::negative);
 
-    form->addField(caption(QStringLiteral("Cor")));
-    auto *colors = form->addField(new ui::ColorPicker(draft->color));
-    form->addField(caption(QStringLiteral("Ícone")));
-    auto *icons = form->addField(new ui::IconPicker(accountIconKeys(), draft->icon, QColor::fromRgba(draft->color)));
+    auto *icons = ui::addColorAndIconFields(*form, draft, &AccountDraft::color, &AccountDraft::icon, accountIconKeys());
     icons->setObjectName(QStringLiteral("accountIcons"));
 
     QObject::connect(type, &ui::DropDown::activated, icons, [draft, icons](int, const QVariant &value) {
@@ -101,15 +94,6 @@ ui::FormPanel *buildAccountForm(app::AppContext &context, const std::optional<Ac
         draft->icon = iconAfterTypeChange(draft->icon, draft->type, chosen);
         draft->type = chosen;
         icons->setSelected(draft->icon);
-    });
-    QObject::connect(colors, &ui::ColorPicker::colorChosen, icons, [draft, colors, icons](quint32 argb) {
-        draft->color = argb;
-        colors->setSelected(argb);
-        icons->setColor(QColor::fromRgba(argb));
-    });
-    QObject::connect(icons, &ui::IconPicker::iconChosen, icons, [draft, icons](const QString &key) {
-        draft->icon = key;
-        icons->setSelected(key);
     });
 
     const auto repository = context.container.read(app::accountsRepoProvider);

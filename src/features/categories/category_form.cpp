@@ -6,6 +6,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/draft_binder.h"
 #include "shared/ui/form_panel.h"
+#include "shared/ui/look_fields.h"
 #include "shared/ui/label.h"
 #include "shared/ui/text_field.h"
 
@@ -47,11 +48,6 @@ QCoro::Task<void> saveCategory(ui::FlowGuard guard, std::shared_ptr<CategoriesRe
     close(true);
 }
 
-ui::Label *caption(const QString &text)
-{
-    return new ui::Label(text, &app::TextTheme::labelLarge);
-}
-
 ui::FormPanel *buildCategoryForm(app::AppContext &context, CategoryKind kind, const std::optional<Category> &category,
                                  ui::FormCloser<bool> close)
 {
@@ -70,19 +66,7 @@ ui::FormPanel *buildCategoryForm(app::AppContext &context, CategoryKind kind, co
     name->setMaxLength(nameMaxLength, true);
     binder.text(name, &CategoryDraft::name);
 
-    form->addField(caption(QStringLiteral("Cor")));
-    auto *colors = form->addField(new ui::ColorPicker(draft->color));
-    form->addField(caption(QStringLiteral("Ícone")));
-    auto *icons = form->addField(new ui::IconPicker(categoryIconKeys(), draft->icon, QColor::fromRgba(draft->color)));
-    QObject::connect(colors, &ui::ColorPicker::colorChosen, icons, [draft, colors, icons](quint32 argb) {
-        draft->color = argb;
-        colors->setSelected(argb);
-        icons->setColor(QColor::fromRgba(argb));
-    });
-    QObject::connect(icons, &ui::IconPicker::iconChosen, icons, [draft, icons](const QString &key) {
-        draft->icon = key;
-        icons->setSelected(key);
-    });
+    ui::addColorAndIconFields(*form, draft, &CategoryDraft::color, &CategoryDraft::icon, categoryIconKeys());
 
     const auto repository = context.container.read(app::categoriesRepoProvider);
     const std::optional<QString> editedId = editing ? std::optional(category->id) : std::nullopt;

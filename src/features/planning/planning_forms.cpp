@@ -18,6 +18,7 @@
 #include "shared/ui/dialogs.h"
 #include "shared/ui/drop_down.h"
 #include "shared/ui/form_panel.h"
+#include "shared/ui/look_fields.h"
 #include "shared/ui/guarded_flow.h"
 #include "shared/ui/label.h"
 #include "shared/ui/snack_bar.h"
@@ -329,15 +330,7 @@ ui::FormPanel *goalForm(app::ProviderContainer &container, std::optional<Goal> g
         draft->accountId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     });
 
-    form->addFieldWidget(new ui::Label(QStringLiteral("Cor"), &app::TextTheme::labelLarge));
-    auto *color = form->addField(new ui::ColorPicker(draft->color));
-    form->addFieldWidget(new ui::Label(QStringLiteral("Ícone"), &app::TextTheme::labelLarge));
-    auto *icon = form->addField(new ui::IconPicker(goalIconKeys(), draft->icon, QColor::fromRgba(draft->color)));
-    QObject::connect(color, &ui::ColorPicker::colorChosen, icon, [draft, icon](quint32 argb) {
-        draft->color = argb;
-        icon->setColor(QColor::fromRgba(argb));
-    });
-    QObject::connect(icon, &ui::IconPicker::iconChosen, icon, [draft](const QString &key) { draft->icon = key; });
+    ui::addColorAndIconFields(*form, draft, &GoalDraft::color, &GoalDraft::icon, goalIconKeys());
 
     const auto repo = container.read(app::planningRepoProvider);
     std::optional<QString> goalId = goal ? std::optional<QString>(goal->id) : std::nullopt;
