@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -216,8 +217,12 @@ struct Fixture {
 
 // --- floors -------------------------------------------------------------------------------------
 
-// Steps the typed read's own statement and reads every column with the C API; nothing is built.
-void rawRead(benchmark::State &state, bool encrypted)
+const char *const transactionColumns =
+    "SELECT id, created_at, updated_at, deleted_at, type, amount_cents, date, description, category_id, "
+    "account_id, to_account_id, notes, status, due_date, recurrence_id, recurrence_date, card_id, invoice_month, "
+    "installment_group_id, installment_number, installment_count, payment_method FROM transactions";
+
+sqlite3 *openRaw(bool encrypted)
 {
     const Fixture &fixture = Fixture::shared();
     sqlite3 *handle = nullptr;
@@ -228,31 +233,60 @@ void rawRead(benchmark::State &state, bool encrypted)
         sqlite3_exec(handle, ("PRAGMA hexkey = '" + databaseKey.toStdString() + "';").c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_exec(handle, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(handle,
-        "SELECT id, created_at, updated_at, deleted_at, type, amount_cents, date, description, category_id, "
-        "account_id, to_account_id, notes, status, due_date, recurrence_id, recurrence_date, card_id, invoice_month, "
-        "installment_group_id, installment_number, installment_count, payment_method FROM transactions",
-        -1, &statement, nullptr);
-    resetPeakMemory();
-    for (auto _ : state) {
-        qint64 sum = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < 22; ++c) {
-                if (sqlite3_column_type(statement, c) == SQLITE_INTEGER) {
-                    sum += sqlite3_column_int64(statement, c);
-                } else {
-                    benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-                    sum += sqlite3_column_bytes(statement, c);
-                }
+    return handle;
+}
+
+// Every column of every row read with the C API; nothing is built.
+qint64 stepEveryColumn(sqlite3_stmt *statement)
+{
+    qint64 sum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < 22; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_INTEGER) {
+                sum += sqlite3_column_int64(statement, c);
+            } else {
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+                sum += sqlite3_column_bytes(statement, c);
             }
         }
-        sqlite3_reset(statement);
-        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_reset(statement);
+    return sum;
+}
+
+// Steps the typed read's own statement over an open connection whose cache holds the file.
+void rawRead(benchmark::State &state, bool encrypted)
+{
+    sqlite3 *handle = openRaw(encrypted);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(handle, transactionColumns, -1, &statement, nullptr);
+    resetPeakMemory();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stepEveryColumn(statement));
     }
     reportPeak(state);
     sqlite3_finalize(statement);
     sqlite3_close(handle);
+}
+
+// The floor of an unlock: open the locked file with its key and read every row once, each page
+// read from the file and decrypted as the unlock must. On a thread of its own, as the app's
+// connection runs on one: its memory then comes and goes as the app's does.
+void rawOpenRead(benchmark::State &state)
+{
+    resetPeakMemory();
+    for (auto _ : state) {
+        std::thread reader([] {
+            sqlite3 *handle = openRaw(true);
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(handle, transactionColumns, -1, &statement, nullptr);
+            benchmark::DoNotOptimize(stepEveryColumn(statement));
+            sqlite3_finalize(statement);
+            sqlite3_close(handle);
+        });
+        reader.join();
+    }
+    reportPeak(state);
 }
 
 // --- the app's work -----------------------------------------------------------------------------
@@ -538,7 +572,8 @@ struct Figure {
 };
 
 const Figure figures[] = {
-    {"unlock_to_home", "raw_read", "<= 2x"},
+    {"unlock_to_home", "raw_open_read", "<= 2x"},
+    {"raw_open_read", "raw_read", "(the unlock's floor: open, decrypt and read every row)"},
     {"edit_to_figures", nullptr, "< 16 ms at 100k, < 100 ms at 1M"},
     {"edit_to_list", nullptr, "(part of the edit: the list held by its receiver)"},
     {"derive_figures", nullptr, "(part of the edit: the figures alone)"},
@@ -611,6 +646,7 @@ void registerAll()
     };
     add("raw_read", [](benchmark::State &s) { rawRead(s, true); }, large ? 2 : 10);
     add("raw_read_plain", [](benchmark::State &s) { rawRead(s, false); }, large ? 2 : 10);
+    add("raw_open_read", rawOpenRead, few);
     add("typed_read", [](benchmark::State &s) { typedRead(s, Query{}); }, large ? 2 : 10);
     add("list_query", [](benchmark::State &s) { typedRead(s, liveTransactions); }, large ? 2 : 10);
     add("unlock_to_home", unlockToHome, few);

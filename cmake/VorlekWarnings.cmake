@@ -21,3 +21,12 @@ function(vorlek_collect_sources out_var)
   endif()
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
+
+# The data path (reads, records, the finance rules, the providers) runs over every row of a
+# profile: it is compiled at -O2 even in the release build that saves compile time at -O1
+# (scripts/build.sh) for the screens and the tests.
+function(vorlek_hot_path target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O2>)
+  endif()
+endfunction()

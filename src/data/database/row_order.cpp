@@ -1,8 +1,10 @@
 #include "data/database/row_order.h"
 
+#include "core/huge_pages.h"
 #include "data/database/stamp_order.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vorlek {
@@ -32,6 +34,7 @@ void SortKeys::reserve(std::size_t rows)
 {
     _ends.reserve(rows);
     _bytes.reserve(static_cast<qsizetype>(rows * (_terms.size() * 12 + 9)));
+    adviseHugePages(_bytes.constData(), static_cast<std::size_t>(_bytes.capacity()));
 }
 
 void SortKeys::appendTag(char tag, bool descending)
@@ -98,22 +101,59 @@ void SortKeys::add(const RowReader &row)
     _ends.push_back(static_cast<std::uint32_t>(_bytes.size()));
 }
 
+namespace {
+
+// The first bytes of a key as big-endian words (zero past its end): comparing the words orders
+// two keys exactly as their bytes do wherever the words differ, so most comparisons of a sort
+// never reach the bytes. Enough words for a date, an instant and the start of a rowid.
+struct KeyPrefix {
+    static constexpr std::size_t words = 3;
+    std::array<std::uint64_t, words> word{};
+    std::uint32_t row = 0;
+};
+
+KeyPrefix prefixOf(const unsigned char *key, std::size_t size, std::uint32_t row)
+{
+    KeyPrefix prefix;
+    prefix.row = row;
+    const std::size_t taken = std::min(size, KeyPrefix::words * 8);
+    for (std::size_t i = 0; i < taken; ++i) {
+        prefix.word[i / 8] |= std::uint64_t(key[i]) << (56 - 8 * (i % 8));
+    }
+    return prefix;
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> SortKeys::order() const
 {
-    std::vector<std::uint32_t> order(_ends.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<std::uint32_t>(i);
-    }
     const auto *bytes = reinterpret_cast<const unsigned char *>(_bytes.constData());
     const auto begin = [&](std::uint32_t i) { return i == 0 ? 0u : _ends[i - 1]; };
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    std::vector<KeyPrefix> prefixes;
+    prefixes.reserve(_ends.size());
+    for (std::size_t i = 0; i < _ends.size(); ++i) {
+        const auto row = static_cast<std::uint32_t>(i);
+        prefixes.push_back(prefixOf(bytes + begin(row), _ends[i] - begin(row), row));
+    }
+    const auto bytesBefore = [&](std::uint32_t a, std::uint32_t b) {
         const std::uint32_t aStart = begin(a);
         const std::uint32_t bStart = begin(b);
         const std::uint32_t aSize = _ends[a] - aStart;
         const std::uint32_t bSize = _ends[b] - bStart;
         const int bytesOrder = std::memcmp(bytes + aStart, bytes + bStart, std::min(aSize, bSize));
         return bytesOrder != 0 ? bytesOrder < 0 : aSize < bSize;
+    };
+    std::sort(prefixes.begin(), prefixes.end(), [&](const KeyPrefix &a, const KeyPrefix &b) {
+        if (a.word != b.word) {
+            return a.word < b.word;
+        }
+        return bytesBefore(a.row, b.row);
     });
+    std::vector<std::uint32_t> order;
+    order.reserve(prefixes.size());
+    for (const KeyPrefix &prefix : prefixes) {
+        order.push_back(prefix.row);
+    }
     return order;
 }
 

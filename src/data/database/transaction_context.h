@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/huge_pages.h"
 #include "data/database/query.h"
 #include "data/database/record_codec.h"
 #include "data/database/row_order.h"
@@ -112,6 +113,7 @@ std::vector<R> TransactionContext::select(const Query &query)
     }
     if (!query.limit) {
         records.reserve(static_cast<std::size_t>(rowCountEstimate(RecordTraits<R>::table)));
+        adviseHugePages(records.data(), records.capacity() * sizeof(R));
     }
     readRows(RecordTraits<R>::table, query, false, [&](const RowReader &row) { codec::readRecordInto(records.emplace_back(), row); });
     // A filter that kept few of the rows leaves most of the reserve unused.
@@ -136,6 +138,7 @@ bool TransactionContext::selectInMemoryOrder(const Query &query, List &records, 
     scan.orderBy.clear();
     const qsizetype estimate = rowCountEstimate(table);
     records.reserve(estimate);
+    adviseHugePages(records.data(), static_cast<std::size_t>(records.capacity()) * sizeof(R));
     if (rowids) {
         rowids->reserve(static_cast<std::size_t>(estimate));
     }

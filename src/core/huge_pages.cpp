@@ -1,0 +1,32 @@
+#include "core/huge_pages.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace vorlek {
+
+void adviseHugePages(const void *data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Below two huge pages there is at most one whole huge page to gain.
+    constexpr std::size_t smallest = std::size_t(4) << 20;
+    constexpr std::uintptr_t page = 4096;
+    if (data == nullptr || bytes < smallest) {
+        return;
+    }
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > begin) {
+        // Advice only: a refusal (no transparent huge pages here) leaves ordinary pages.
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+}  // namespace vorlek
