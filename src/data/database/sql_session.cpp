@@ -102,14 +102,21 @@ private:
 
 }  // namespace
 
-RowReader::Type RowReader::type(int column) const
+RowReader::RowReader(sqlite3_stmt *statement, TextInterner &interner)
+    : _statement(statement), _interner(interner), _types(static_cast<std::size_t>(sqlite3_column_count(statement)))
 {
-    switch (sqlite3_column_type(_statement, column)) {
-    case SQLITE_INTEGER: return Type::integer;
-    case SQLITE_FLOAT: return Type::real;
-    case SQLITE_TEXT: return Type::text;
-    case SQLITE_BLOB: return Type::blob;
-    default: return Type::null;
+}
+
+void RowReader::readTypes()
+{
+    for (std::size_t column = 0; column < _types.size(); ++column) {
+        switch (sqlite3_column_type(_statement, static_cast<int>(column))) {
+        case SQLITE_INTEGER: _types[column] = Type::integer; break;
+        case SQLITE_FLOAT: _types[column] = Type::real; break;
+        case SQLITE_TEXT: _types[column] = Type::text; break;
+        case SQLITE_BLOB: _types[column] = Type::blob; break;
+        default: _types[column] = Type::null;
+        }
     }
 }
 
@@ -326,8 +333,9 @@ void SqlSession::forEachRow(const QString &sql, std::span<const SqlValue> args,
     const ResetGuard guard(prepared.statement);
     bind(prepared.statement, args);
     TextInterner interner(sqlite3_column_count(prepared.statement));
-    const RowReader reader(prepared.statement, interner);
+    RowReader reader(prepared.statement, interner);
     while (step(prepared) == SQLITE_ROW) {
+        reader.readTypes();
         onRow(reader);
     }
 }

@@ -26,9 +26,11 @@ class RowReader {
 public:
     enum class Type { null, integer, real, text, blob };
 
-    RowReader(sqlite3_stmt *statement, TextInterner &interner) : _statement(statement), _interner(interner) {}
+    RowReader(sqlite3_stmt *statement, TextInterner &interner);
 
-    Type type(int column) const;
+    // The column's storage class in the current row, as stepped (before any conversion a read
+    // of another type makes).
+    Type type(int column) const { return _types[static_cast<std::size_t>(column)]; }
     qint64 integer(int column) const;
     // The text of a column as its UTF-8 bytes, valid until the next step.
     std::string_view utf8(int column) const;
@@ -38,8 +40,13 @@ public:
     SqlValue value(int column) const;
 
 private:
+    friend class SqlSession;
+    // After each step: one look at every column's type, which the codec asks for several times.
+    void readTypes();
+
     sqlite3_stmt *_statement;
     TextInterner &_interner;
+    std::vector<Type> _types;
 };
 
 // The synchronous SQLite interface of the connection's worker thread: prepare, bind, step and
