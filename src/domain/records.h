@@ -4,6 +4,7 @@
 #include "domain/enums.h"
 
 #include <QString>
+#include <QTypeInfo>
 
 #include <optional>
 
@@ -160,3 +161,16 @@ struct AppSetting {
 };
 
 }  // namespace vorlek
+
+// Records hold only Qt strings, optionals of them and plain values: a list may move them in
+// memory as bytes (QList then shifts rows on an insert with one memmove, and a sort's reorder
+// need not run each member's move).
+Q_DECLARE_TYPEINFO(vorlek::Account, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vorlek::Category, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vorlek::CreditCard, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vorlek::Recurrence, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vorlek::TransactionRecord, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vorlek::Budget, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vorlek::Goal, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vorlek::GoalEntry, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vorlek::AppSetting, Q_RELOCATABLE_TYPE);

@@ -5,9 +5,14 @@
 #include "data/database/watch_order.h"
 
 #include <QByteArray>
+#include <QTypeInfo>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <optional>
 #include <vector>
 
@@ -46,23 +51,45 @@ private:
     bool _supported = true;
 };
 
-// Moves the items so that item k is the one that was at order[k].
+// Moves the items so that item k is the one that was at order[k]. Items Qt may move as bytes
+// (QTypeInfo's relocatable types) are moved so, without running their move operations.
 template<typename List>
 void applyOrder(List &items, std::vector<std::uint32_t> order)
 {
+    using Item = std::remove_cvref_t<decltype(items[0])>;
+    const auto move = [&items](std::size_t to, std::size_t from) {
+        if constexpr (QTypeInfo<Item>::isRelocatable) {
+            std::memcpy(static_cast<void *>(&items[static_cast<qsizetype>(to)]),
+                static_cast<const void *>(&items[static_cast<qsizetype>(from)]), sizeof(Item));
+        } else {
+            items[static_cast<qsizetype>(to)] = std::move(items[static_cast<qsizetype>(from)]);
+        }
+    };
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) {
             continue;
         }
-        auto held = std::move(items[static_cast<qsizetype>(start)]);
+        // The item at `start` waits in `held` while its cycle of moves runs.
+        alignas(Item) std::byte held[sizeof(Item)];
+        if constexpr (QTypeInfo<Item>::isRelocatable) {
+            std::memcpy(static_cast<void *>(held), static_cast<const void *>(&items[static_cast<qsizetype>(start)]), sizeof(Item));
+        } else {
+            new (held) Item(std::move(items[static_cast<qsizetype>(start)]));
+        }
         std::size_t at = start;
         while (order[at] != start) {
             const std::size_t from = order[at];
-            items[static_cast<qsizetype>(at)] = std::move(items[static_cast<qsizetype>(from)]);
+            move(at, from);
             order[at] = static_cast<std::uint32_t>(at);
             at = from;
         }
-        items[static_cast<qsizetype>(at)] = std::move(held);
+        auto *waiting = std::launder(reinterpret_cast<Item *>(held));
+        if constexpr (QTypeInfo<Item>::isRelocatable) {
+            std::memcpy(static_cast<void *>(&items[static_cast<qsizetype>(at)]), static_cast<const void *>(waiting), sizeof(Item));
+        } else {
+            items[static_cast<qsizetype>(at)] = std::move(*waiting);
+            waiting->~Item();
+        }
         order[at] = static_cast<std::uint32_t>(at);
     }
 }
