@@ -163,6 +163,10 @@ void JsonOutput::integer(qint64 value)
 
 bool JsonOutput::utf8String(std::string_view text)
 {
+    // Qt's decoder drops a leading byte-order mark; such a text goes the decoder's way.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        return false;
+    }
     const auto size = static_cast<qsizetype>(text.size());
     char *out = claim(6 * size + 2);
     *out++ = '"';

@@ -59,7 +59,8 @@ public:
     }
     void integer(qint64 value);
     // A JSON string of UTF-8 text, with the JSON library's escapes; false, with nothing
-    // written, when the bytes are not well-formed UTF-8.
+    // written, when the bytes would not come back unchanged from QString::fromUtf8 (not
+    // well-formed UTF-8, or a leading byte-order mark).
     bool utf8String(std::string_view text);
     // A JSON string of the text's UTF-8 form.
     void string(QStringView text);
