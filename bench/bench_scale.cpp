@@ -453,6 +453,8 @@ crypto::SecretKey sealingKey()
 }
 const QByteArray salt(backupSaltSize, '\x11');
 
+// What the app runs: the document written straight from the rows of one read transaction into
+// one buffer, sealed there.
 void exportBackup(benchmark::State &state)
 {
     auto db = Fixture::shared().open();
@@ -460,7 +462,7 @@ void exportBackup(benchmark::State &state)
     resetPeakMemory();
     qint64 size = 0;
     for (auto _ : state) {
-        const QByteArray sealed = await(encryptBackupWithKey(await(service.snapshot()), sealingKey(), salt, backupIterations));
+        const QByteArray sealed = await(service.document()).seal(sealingKey(), salt, backupIterations);
         size = sealed.size();
     }
     reportPeak(state);
@@ -468,8 +470,8 @@ void exportBackup(benchmark::State &state)
     await(db->close());
 }
 
-// The floor of an export: the JSON text of the same rows, read with the typed reads, and
-// AES-GCM over it.
+// The floor of an export: the JSON text of the same rows, already in memory as records, written
+// by the same writer into one buffer and sealed there with AES-GCM.
 void exportFloor(benchmark::State &state)
 {
     auto db = Fixture::shared().open();
@@ -477,8 +479,7 @@ void exportFloor(benchmark::State &state)
     await(db->close());
     resetPeakMemory();
     for (auto _ : state) {
-        const QByteArray text = backupDocumentBytes(data);
-        benchmark::DoNotOptimize(crypto::EncryptedBlob::sealNow(backupIterations, sealingKey(), text, salt));
+        benchmark::DoNotOptimize(UnsealedBackup::of(data).seal(sealingKey(), salt, backupIterations));
     }
     reportPeak(state);
 }
@@ -560,6 +561,8 @@ public:
             result.milliseconds = run.GetAdjustedRealTime() * timeFactor(run.time_unit);
             const auto peak = run.counters.find("peak_MB");
             result.peak = peak == run.counters.end() ? 0 : double(peak->second);
+            const auto document = run.counters.find("document_MB");
+            result.documentMegabytes = document == run.counters.end() ? 0 : double(document->second);
         }
     }
     void Finalize() override
@@ -581,6 +584,10 @@ public:
                 std::printf("%-20s %12.2f %-16s %12s %8s %9.1f  %s\n", figure.name, result.milliseconds, "-", "-", "-",
                     result.peak, figure.goal);
             }
+            if (result.documentMegabytes > 0) {
+                std::printf("%-20s %12.1f MB document, peak %.1f MB = %.2fx the document\n", "", result.documentMegabytes,
+                    result.peak, result.peak / result.documentMegabytes);
+            }
         }
         std::fflush(stdout);
     }
@@ -589,6 +596,7 @@ private:
     struct Result {
         double milliseconds = 0;
         double peak = 0;
+        double documentMegabytes = 0;
     };
     static double timeFactor(benchmark::TimeUnit unit)
     {
