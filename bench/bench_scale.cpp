@@ -453,6 +453,21 @@ crypto::SecretKey sealingKey()
 }
 const QByteArray salt(backupSaltSize, '\x11');
 
+// The process's resident memory now (VmRSS), what the peak of a case starts from.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
 // What the app runs: the document written straight from the rows of one read transaction into
 // one buffer, sealed there.
 void exportBackup(benchmark::State &state)
@@ -460,6 +475,7 @@ void exportBackup(benchmark::State &state)
     auto db = Fixture::shared().open();
     BackupService service(*db);
     resetPeakMemory();
+    state.counters["start_MB"] = residentMegabytes();
     qint64 size = 0;
     for (auto _ : state) {
         const QByteArray sealed = await(service.document()).seal(sealingKey(), salt, backupIterations);
@@ -563,6 +579,8 @@ public:
             result.peak = peak == run.counters.end() ? 0 : double(peak->second);
             const auto document = run.counters.find("document_MB");
             result.documentMegabytes = document == run.counters.end() ? 0 : double(document->second);
+            const auto start = run.counters.find("start_MB");
+            result.startMegabytes = start == run.counters.end() ? 0 : double(start->second);
         }
     }
     void Finalize() override
@@ -585,8 +603,8 @@ public:
                     result.peak, figure.goal);
             }
             if (result.documentMegabytes > 0) {
-                std::printf("%-20s %12.1f MB document, peak %.1f MB = %.2fx the document\n", "", result.documentMegabytes,
-                    result.peak, result.peak / result.documentMegabytes);
+                std::printf("%-20s %12.1f MB document, peak %.1f MB = %.2fx the document (%.1f MB resident before)\n", "",
+                    result.documentMegabytes, result.peak, result.peak / result.documentMegabytes, result.startMegabytes);
             }
         }
         std::fflush(stdout);
@@ -597,6 +615,7 @@ private:
         double milliseconds = 0;
         double peak = 0;
         double documentMegabytes = 0;
+        double startMegabytes = 0;
     };
     static double timeFactor(benchmark::TimeUnit unit)
     {
