@@ -41,6 +41,8 @@ TEST(BackupDocumentBytes, EqualTheTextOfTheJsonTree)
     tricky.id = QStringLiteral("tricky");
     tricky.description = QString::fromUtf8("aspas \" barra \\ linha\n tab\t cr\r bs\b ff\f \x01\x1f\x7f é 😀 /");
     tricky.notes = QString(QChar(0)) + QStringLiteral("nul \u00ff \u07ff \u0800 \uffff") + QChar(0xDBFF) + QChar(0xDFFF);
+    // A lone surrogate among other non-ASCII text: Qt's encoder decides, as it always did.
+    tricky.description += QStringLiteral(" ç") + QChar(0xD800) + QStringLiteral("ã");
     tricky.deletedAt = std::nullopt;
     tricky.categoryId = std::nullopt;
     tricky.installmentNumber = -3;

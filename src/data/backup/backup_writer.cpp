@@ -234,7 +234,12 @@ void JsonOutput::escapedBytes(QByteArrayView bytes)
     char *out = claim(6 * bytes.size() + 2);
     *out++ = '"';
     for (const char c : bytes) {
-        out = writeAscii(out, static_cast<unsigned char>(c));
+        const auto byte = static_cast<unsigned char>(c);
+        if (byteClasses[byte] == ByteClass::escaped) {
+            out = writeEscape(out, byte);
+        } else {
+            *out++ = c;
+        }
     }
     *out++ = '"';
     commit(out);
