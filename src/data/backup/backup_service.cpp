@@ -4,6 +4,7 @@
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_messages.h"
 #include "data/backup/backup_writer.h"
+#include "data/backup/document_pipeline.h"
 #include "data/database/app_database.h"
 #include "data/database/invalid_row_exception.h"
 #include "data/database/sqlite_exception.h"
@@ -101,16 +102,15 @@ UnsealedBackup writeDocument(TransactionContext &tx, const DateTime &exportedAt)
     QString profileName = userNameOf(settings);
     BackupDocumentWriter writer(UnsealedBackup::roomInFront, expectedDocumentSize(tx));
     writer.head(BackupData::currentSchemaVersion, exportedAt, profileName);
+    DocumentPipeline pipeline(writer);
     forEachBackupList([&]<TableRecord R>(const char *name, QList<R> BackupRows::*) {
         if constexpr (std::is_same_v<R, AppSetting>) {
-            writer.list(name, settings);
+            pipeline.list(name, settings);
         } else {
-            writer.beginList(name);
-            tx.session().forEachRow(selectAllSql(RecordTraits<R>::table), {},
-                [&writer](const RowReader &row) { writer.rowFrom<R>(row); });
-            writer.endList();
+            pipeline.list<R>(name, tx.session(), selectAllSql(RecordTraits<R>::table));
         }
     });
+    pipeline.finish();
     return UnsealedBackup(writer.finish(), std::move(profileName));
 }
 

@@ -56,41 +56,6 @@ char *writeAscii(char *out, unsigned char byte)
     return writeEscape(out, byte);
 }
 
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 sequence that starts at a byte of 0x80 or more (the
-// table of the Unicode standard: no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
-int sequenceLength(const unsigned char *at, const unsigned char *end)
-{
-    const unsigned char lead = *at;
-    const auto left = end - at;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return left >= 2 && isContinuation(at[1]) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (left < 3 || !isContinuation(at[1]) || !isContinuation(at[2])) {
-            return 0;
-        }
-        if ((lead == 0xE0 && at[1] < 0xA0) || (lead == 0xED && at[1] > 0x9F)) {
-            return 0;
-        }
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (left < 4 || !isContinuation(at[1]) || !isContinuation(at[2]) || !isContinuation(at[3])) {
-            return 0;
-        }
-        if ((lead == 0xF0 && at[1] < 0x90) || (lead == 0xF4 && at[1] > 0x8F)) {
-            return 0;
-        }
-        return 4;
-    }
-    return 0;
-}
-
 constexpr qint64 microsPerDay = 86'400'000'000LL;
 
 struct Civil {
@@ -161,35 +126,6 @@ void JsonOutput::integer(qint64 value)
     commit(std::to_chars(at, at + 24, value).ptr);
 }
 
-bool JsonOutput::utf8String(std::string_view text)
-{
-    // Qt's decoder drops a leading byte-order mark; such a text goes the decoder's way.
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        return false;
-    }
-    const auto size = static_cast<qsizetype>(text.size());
-    char *out = claim(6 * size + 2);
-    *out++ = '"';
-    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *end = in + size;
-    while (in < end) {
-        if (byteClasses[*in] != ByteClass::multibyte) {
-            out = writeAscii(out, *in++);
-            continue;
-        }
-        const int length = sequenceLength(in, end);
-        if (length == 0) {
-            return false;
-        }
-        std::memcpy(out, in, static_cast<std::size_t>(length));
-        out += length;
-        in += length;
-    }
-    *out++ = '"';
-    commit(out);
-    return true;
-}
-
 void JsonOutput::string(QStringView text)
 {
     // One UTF-16 unit takes at most three bytes, or six as an escape.
@@ -221,7 +157,7 @@ void JsonOutput::string(QStringView text)
         } else {
             // A lone surrogate: whatever Qt's encoder makes of it, as a text written from a
             // record always was.
-            escapedBytes(text.toUtf8());
+            utf8Text(text.toUtf8());
             return;
         }
     }
@@ -229,7 +165,7 @@ void JsonOutput::string(QStringView text)
     commit(out);
 }
 
-void JsonOutput::escapedBytes(QByteArrayView bytes)
+void JsonOutput::utf8Text(QByteArrayView bytes)
 {
     char *out = claim(6 * bytes.size() + 2);
     *out++ = '"';

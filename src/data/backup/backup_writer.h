@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/backup/backup_data.h"
+#include "data/backup/packed_rows.h"
 #include "data/database/record_codec.h"
 
 #include <QByteArray>
@@ -58,11 +59,10 @@ public:
         _at = at + text.size();
     }
     void integer(qint64 value);
-    // A JSON string of UTF-8 text, with the JSON library's escapes; false, with nothing
-    // written, when the bytes would not come back unchanged from QString::fromUtf8 (not
-    // well-formed UTF-8, or a leading byte-order mark).
-    bool utf8String(std::string_view text);
-    // A JSON string of the text's UTF-8 form.
+    // A JSON string of UTF-8 text with the JSON library's escapes: the two-character forms
+    // where they exist, \u00xx for the other control characters, every other byte as it is.
+    void utf8Text(QByteArrayView text);
+    // A JSON string of the text's UTF-8 form, as QString::toUtf8 encodes it.
     void string(QStringView text);
     // A date-time as its ISO-8601 text (DateTime::toIsoText) in quotes.
     void isoDateTime(const DateTime &value);
@@ -72,8 +72,6 @@ public:
 
 private:
     void grow(qsizetype n);
-    // The old way, byte by byte, for texts the fast paths do not take.
-    void escapedBytes(QByteArrayView bytes);
 
     QByteArray _bytes;
     char *_at = nullptr;
@@ -83,8 +81,7 @@ private:
 // Writes a backup document piece by piece, in the format's order: the head, every list, the end.
 // Its bytes are exactly BackupData::toJson().dump()'s, without a JSON tree (which takes several
 // times the document's size for a large profile). A list comes either from records in memory or
-// straight from the rows of a running select, decoded value by value with the record codec
-// (the same values and the same refusals as a typed read), no record list in between.
+// from rows packed by the database worker (packed_rows.h), no record list in between.
 class BackupDocumentWriter {
 public:
     BackupDocumentWriter(qsizetype roomInFront, qsizetype expectedSize) : _out(roomInFront, expectedSize) {}
@@ -101,11 +98,11 @@ public:
         endList();
     }
 
-    // A list whose rows follow one by one with rowFrom.
+    // A list whose rows follow in runs with packedRows.
     void beginList(const char *name);
-    // The current row of a select whose columns are the table's, in order.
+    // Every row of a run packed by packed_rows::packRow<R>.
     template<TableRecord R>
-    void rowFrom(const RowReader &row);
+    void packedRows(packed_rows::Reader rows);
     void endList() { _out.put(']'); }
 
     // The room in front followed by the whole document.
@@ -145,7 +142,7 @@ private:
     template<TableRecord R>
     void record(const R &row);
     template<typename T>
-    void columnValue(const RowReader &row, int i, const ColumnDescriptor &column);
+    void packedValue(packed_rows::Reader &rows);
 
     JsonOutput _out;
     qsizetype _rowsInList = 0;
@@ -174,47 +171,44 @@ void BackupDocumentWriter::record(const R &row)
 }
 
 template<TableRecord R>
-void BackupDocumentWriter::rowFrom(const RowReader &row)
+void BackupDocumentWriter::packedRows(packed_rows::Reader rows)
 {
-    separator();
-    _out.put('{');
-    int i = 0;
-    codec::forEachColumn(RecordTraits<R>::fields, RecordTraits<R>::table, [&](auto member, const ColumnDescriptor &column) {
-        using T = std::remove_cvref_t<decltype(std::declval<const R &>().*member)>;
-        if (i > 0) {
-            _out.put(',');
-        }
-        key(column.fieldName);
-        if (!column.nullable && row.type(i) == RowReader::Type::null) {
-            codec::throwNullInColumn(column);
-        }
-        columnValue<T>(row, i, column);
-        ++i;
-    });
-    _out.put('}');
+    while (!rows.atEnd()) {
+        separator();
+        _out.put('{');
+        bool first = true;
+        codec::forEachColumn(RecordTraits<R>::fields, RecordTraits<R>::table, [&](auto member, const ColumnDescriptor &column) {
+            using T = std::remove_cvref_t<decltype(std::declval<const R &>().*member)>;
+            if (!first) {
+                _out.put(',');
+            }
+            first = false;
+            key(column.fieldName);
+            packedValue<T>(rows);
+        });
+        _out.put('}');
+    }
 }
 
 template<typename T>
-void BackupDocumentWriter::columnValue(const RowReader &row, int i, const ColumnDescriptor &column)
+void BackupDocumentWriter::packedValue(packed_rows::Reader &rows)
 {
     if constexpr (codec::IsOptional<T>::value) {
-        if (row.type(i) == RowReader::Type::null) {
+        if (rows.take<char>() == 0) {
             _out.put("null");
         } else {
-            columnValue<typename T::value_type>(row, i, column);
+            packedValue<typename T::value_type>(rows);
         }
     } else if constexpr (std::is_same_v<T, QString>) {
-        // Well-formed stored text goes out as it lies; anything else takes the decoder's way,
-        // so that bytes that are not UTF-8 never reach the document.
-        if (row.type(i) != RowReader::Type::text || !_out.utf8String(row.utf8(i))) {
-            QString text;
-            codec::fromRow(row, i, text, column);
-            value(text);
-        }
+        const std::string_view text = rows.takeText();
+        _out.utf8Text(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+        const auto micros = rows.take<qint64>();
+        value(DateTime::fromMicrosecondsSinceEpoch(micros, rows.take<char>() != 0));
+    } else if constexpr (StoredEnum<T>) {
+        value(static_cast<T>(rows.take<qint32>()));
     } else {
-        T decoded{};
-        codec::fromRow(row, i, decoded, column);
-        value(decoded);
+        value(static_cast<T>(rows.take<qint64>()));
     }
 }
 
