@@ -12,6 +12,8 @@
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_document.h"
 #include "data/backup/backup_service.h"
+#include "data/backup/backup_writer.h"
+#include "data/backup/packed_rows.h"
 #include "data/database/app_database.h"
 #include "data/database/profile_file.h"
 #include "data/database/stamp_order.h"
@@ -486,16 +488,60 @@ void exportBackup(benchmark::State &state)
     await(db->close());
 }
 
-// The floor of an export: the JSON text of the same rows, already in memory as records, written
-// by the same writer into one buffer and sealed there with AES-GCM.
+// Every list of the document but the settings, its rows already decoded and packed in memory.
+struct PackedList {
+    const char *name;
+    packed_rows::Bytes rows;
+    void (*write)(BackupDocumentWriter &writer, const packed_rows::Bytes &rows);
+};
+
+template<TableRecord R>
+void writePacked(BackupDocumentWriter &writer, const packed_rows::Bytes &rows)
+{
+    writer.packedRows<R>(packed_rows::Reader(rows.data(), rows.data() + rows.size()));
+}
+
+std::vector<PackedList> packEveryList(TransactionContext &tx)
+{
+    std::vector<PackedList> lists;
+    forEachBackupList([&]<TableRecord R>(const char *name, QList<R> BackupRows::*) {
+        if constexpr (!std::is_same_v<R, AppSetting>) {
+            PackedList list{name, {}, &writePacked<R>};
+            tx.session().forEachRow(packed_rows::selectStatement(RecordTraits<R>::table), {},
+                [&list](const RowReader &row) { packed_rows::packRow<R>(list.rows, row); });
+            lists.push_back(std::move(list));
+        }
+    });
+    return lists;
+}
+
+// The floor of an export: the JSON text of the same rows, already in memory in the form the
+// export's writer thread receives them, written by the same writer into one buffer and sealed
+// there with AES-GCM, on one thread.
 void exportFloor(benchmark::State &state)
 {
     auto db = Fixture::shared().open();
-    const BackupData data = await(BackupService(*db).snapshot());
+    const BackupData snapshot = await(BackupService(*db).snapshot());
+    const std::vector<PackedList> lists = await(db->transaction(packEveryList));
     await(db->close());
+    const auto writeDocument = [&] {
+        BackupDocumentWriter writer(UnsealedBackup::roomInFront, 64 * 1024 + rowCount * 600);
+        writer.head(snapshot.schemaVersion(), snapshot.exportedAt(), snapshot.profileName());
+        for (const PackedList &list : lists) {
+            writer.beginList(list.name);
+            list.write(writer, list.rows);
+            writer.endList();
+        }
+        writer.list("settings", snapshot.settings());
+        return UnsealedBackup(writer.finish(), QString());
+    };
+    if (writeDocument().document() != writeBackupDocument(snapshot)) {
+        state.SkipWithError("the floor does not write the export's document");
+        return;
+    }
     resetPeakMemory();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(UnsealedBackup::of(data).seal(sealingKey(), salt, backupIterations));
+        benchmark::DoNotOptimize(writeDocument().seal(sealingKey(), salt, backupIterations));
     }
     reportPeak(state);
 }

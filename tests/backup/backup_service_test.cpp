@@ -142,6 +142,27 @@ TEST_F(BackupServiceTest, DocumentOfAnEmptyProfileIsTheEmptySnapshotsText)
     EXPECT_EQ(run(service->document()).document(), writeBackupDocument(run(service->snapshot())));
 }
 
+// Enough rows for many runs between the reading and the writing thread, more than are ever in
+// flight at once: none lost, none out of order; a bad row far in stops the document.
+TEST_F(BackupServiceTest, DocumentOfManyRowsKeepsEveryRowInOrder)
+{
+    run(service->replace(test::sampleBackup()));
+    run(database->transaction([](TransactionContext &tx) {
+        for (int i = 0; i < 12000; ++i) {
+            TransactionRecord row = test::transaction(QStringLiteral("bulk-%1").arg(i), QStringLiteral("a1"),
+                QStringLiteral("c1"), stamp(i));
+            row.description = QStringLiteral("Compra nº %1 — ").arg(i) + QString(i % 97, QLatin1Char('x'));
+            tx.insert(row);
+        }
+    }));
+    const BackupData snapshot = run(service->snapshot());
+    ASSERT_EQ(snapshot.transactions().size(), 12004);
+    EXPECT_EQ(run(service->document()).document(), writeBackupDocument(snapshot));
+
+    run(database->customStatement(QStringLiteral("UPDATE transactions SET created_at = 'x' WHERE id = 'bulk-11000'")));
+    EXPECT_THROW(run(service->document()), FormatError);
+}
+
 // A stored value the typed read refuses stops the document the same way.
 TEST_F(BackupServiceTest, DocumentRefusesWhatTheSnapshotRefuses)
 {

@@ -68,20 +68,6 @@ QString userNameOf(const QList<AppSetting> &settings)
 
 // --- The document straight from the rows ---------------------------------------------------
 
-// The statement of a full typed read of the table (TransactionContext::select without a query),
-// so that the document lists the rows in the snapshot's order.
-QString selectAllSql(const TableDescriptor &table)
-{
-    QString sql = QStringLiteral("SELECT ");
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (i > 0) {
-            sql += QStringLiteral(", ");
-        }
-        sql += QLatin1Char('"') + QLatin1String(table.columns[i].sqlName) + QLatin1Char('"');
-    }
-    return sql + QStringLiteral(" FROM \"") + QLatin1String(table.sqlName) + QLatin1Char('"');
-}
-
 // About the document's size, from the number of transactions (the largest rowid, which costs
 // no scan), so that the buffer is allocated once in the common case.
 qsizetype expectedDocumentSize(TransactionContext &tx)
@@ -107,7 +93,7 @@ UnsealedBackup writeDocument(TransactionContext &tx, const DateTime &exportedAt)
         if constexpr (std::is_same_v<R, AppSetting>) {
             pipeline.list(name, settings);
         } else {
-            pipeline.list<R>(name, tx.session(), selectAllSql(RecordTraits<R>::table));
+            pipeline.list<R>(name, tx.session(), packed_rows::selectStatement(RecordTraits<R>::table));
         }
     });
     pipeline.finish();
