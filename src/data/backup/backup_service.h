@@ -22,9 +22,9 @@ public:
     // Every row of every table as one consistent picture: all reads share one transaction, so a
     // write between two of them cannot leave a row whose parent is missing.
     QCoro::Task<BackupData> snapshot() const;
-    // The document of a fresh snapshot, written straight from the rows of one read transaction
-    // into the buffer it will be sealed in: no list of records, no second copy of the text.
-    // Its bytes are those of writeBackupDocument(snapshot()).
+    // The document of a fresh snapshot, written from the rows of one read transaction into the
+    // buffer it will be sealed in (read and written on two threads, see DocumentPipeline): no
+    // list of records, no second copy of the text. Its bytes are writeBackupDocument(snapshot())'s.
     QCoro::Task<UnsealedBackup> document() const;
     // A fresh document sealed with the password.
     QCoro::Task<QByteArray> exportBackup(QString password) const;
