@@ -12,6 +12,8 @@
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_document.h"
 #include "data/backup/backup_service.h"
+#include "data/backup/backup_writer.h"
+#include "data/backup/packed_rows.h"
 #include "data/database/app_database.h"
 #include "data/database/profile_file.h"
 #include "data/database/stamp_order.h"
@@ -493,14 +495,32 @@ crypto::SecretKey sealingKey()
 }
 const QByteArray salt(backupSaltSize, '\x11');
 
+// The process's resident memory now (VmRSS), what the peak of a case starts from.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// What the app runs: the document written straight from the rows of one read transaction into
+// one buffer, sealed there.
 void exportBackup(benchmark::State &state)
 {
     auto db = Fixture::shared().open();
     BackupService service(*db);
     resetPeakMemory();
+    state.counters["start_MB"] = residentMegabytes();
     qint64 size = 0;
     for (auto _ : state) {
-        const QByteArray sealed = await(encryptBackupWithKey(await(service.snapshot()), sealingKey(), salt, backupIterations));
+        const QByteArray sealed = await(service.document()).seal(sealingKey(), salt, backupIterations);
         size = sealed.size();
     }
     reportPeak(state);
@@ -508,17 +528,60 @@ void exportBackup(benchmark::State &state)
     await(db->close());
 }
 
-// The floor of an export: the JSON text of the same rows, read with the typed reads, and
-// AES-GCM over it.
+// Every list of the document but the settings, its rows already decoded and packed in memory.
+struct PackedList {
+    const char *name;
+    packed_rows::Bytes rows;
+    void (*write)(BackupDocumentWriter &writer, const packed_rows::Bytes &rows);
+};
+
+template<TableRecord R>
+void writePacked(BackupDocumentWriter &writer, const packed_rows::Bytes &rows)
+{
+    writer.packedRows<R>(packed_rows::Reader(rows.data(), rows.data() + rows.size()));
+}
+
+std::vector<PackedList> packEveryList(TransactionContext &tx)
+{
+    std::vector<PackedList> lists;
+    forEachBackupList([&]<TableRecord R>(const char *name, QList<R> BackupRows::*) {
+        if constexpr (!std::is_same_v<R, AppSetting>) {
+            PackedList list{name, {}, &writePacked<R>};
+            tx.session().forEachRow(packed_rows::selectStatement(RecordTraits<R>::table), {},
+                [&list](const RowReader &row) { packed_rows::packRow<R>(list.rows, row); });
+            lists.push_back(std::move(list));
+        }
+    });
+    return lists;
+}
+
+// The floor of an export: the JSON text of the same rows, already in memory in the form the
+// export's writer thread receives them, written by the same writer into one buffer and sealed
+// there with AES-GCM, on one thread.
 void exportFloor(benchmark::State &state)
 {
     auto db = Fixture::shared().open();
-    const BackupData data = await(BackupService(*db).snapshot());
+    const BackupData snapshot = await(BackupService(*db).snapshot());
+    const std::vector<PackedList> lists = await(db->transaction(packEveryList));
     await(db->close());
+    const auto writeDocument = [&] {
+        BackupDocumentWriter writer(UnsealedBackup::roomInFront, 64 * 1024 + rowCount * 600);
+        writer.head(snapshot.schemaVersion(), snapshot.exportedAt(), snapshot.profileName());
+        for (const PackedList &list : lists) {
+            writer.beginList(list.name);
+            list.write(writer, list.rows);
+            writer.endList();
+        }
+        writer.list("settings", snapshot.settings());
+        return UnsealedBackup(writer.finish(), QString());
+    };
+    if (writeDocument().document() != writeBackupDocument(snapshot)) {
+        state.SkipWithError("the floor does not write the export's document");
+        return;
+    }
     resetPeakMemory();
     for (auto _ : state) {
-        const QByteArray text = backupDocumentBytes(data);
-        benchmark::DoNotOptimize(crypto::EncryptedBlob::sealNow(backupIterations, sealingKey(), text, salt));
+        benchmark::DoNotOptimize(writeDocument().seal(sealingKey(), salt, backupIterations));
     }
     reportPeak(state);
 }
@@ -601,6 +664,10 @@ public:
             result.milliseconds = run.GetAdjustedRealTime() * timeFactor(run.time_unit);
             const auto peak = run.counters.find("peak_MB");
             result.peak = peak == run.counters.end() ? 0 : double(peak->second);
+            const auto document = run.counters.find("document_MB");
+            result.documentMegabytes = document == run.counters.end() ? 0 : double(document->second);
+            const auto start = run.counters.find("start_MB");
+            result.startMegabytes = start == run.counters.end() ? 0 : double(start->second);
         }
     }
     void Finalize() override
@@ -622,6 +689,10 @@ public:
                 std::printf("%-20s %12.2f %-16s %12s %8s %9.1f  %s\n", figure.name, result.milliseconds, "-", "-", "-",
                     result.peak, figure.goal);
             }
+            if (result.documentMegabytes > 0) {
+                std::printf("%-20s %12.1f MB document, peak %.1f MB = %.2fx the document (%.1f MB resident before)\n", "",
+                    result.documentMegabytes, result.peak, result.peak / result.documentMegabytes, result.startMegabytes);
+            }
         }
         std::fflush(stdout);
     }
@@ -630,6 +701,8 @@ private:
     struct Result {
         double milliseconds = 0;
         double peak = 0;
+        double documentMegabytes = 0;
+        double startMegabytes = 0;
     };
     static double timeFactor(benchmark::TimeUnit unit)
     {

@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "data/backup/backup_document.h"
+#include "data/backup/backup_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,9 @@ TEST(BackupDocumentBytes, EqualTheTextOfTheJsonTree)
     TransactionRecord tricky = rows.transactions.first();
     tricky.id = QStringLiteral("tricky");
     tricky.description = QString::fromUtf8("aspas \" barra \\ linha\n tab\t cr\r bs\b ff\f \x01\x1f\x7f é 😀 /");
-    tricky.notes = QString(QChar(0)) + QStringLiteral("nul");
+    tricky.notes = QString(QChar(0)) + QStringLiteral("nul \u00ff \u07ff \u0800 \uffff") + QChar(0xDBFF) + QChar(0xDFFF);
+    // A lone surrogate among other non-ASCII text: Qt's encoder decides, as it always did.
+    tricky.description += QStringLiteral(" ç") + QChar(0xD800) + QStringLiteral("ã");
     tricky.deletedAt = std::nullopt;
     tricky.categoryId = std::nullopt;
     tricky.installmentNumber = -3;
@@ -48,6 +51,43 @@ TEST(BackupDocumentBytes, EqualTheTextOfTheJsonTree)
     const std::string tree = data.toJson().dump();
     EXPECT_EQ(backupDocumentBytes(data).toStdString(), tree);
     EXPECT_EQ(backupDocumentBytes(BackupData()).toStdString(), BackupData().toJson().dump());
+}
+
+// The writer formats date-times itself; every form must stay DateTime::toIsoText's: before the
+// epoch, whole milliseconds or not, far years and local time.
+TEST(BackupDocumentBytes, WriteEveryDateTimeAsItsIsoText)
+{
+    const DateTime moments[] = {
+        DateTime(),
+        DateTime::fromMicrosecondsSinceEpoch(-1, true),
+        DateTime::fromMicrosecondsSinceEpoch(-86'400'000'000LL, true),
+        DateTime::fromMicrosecondsSinceEpoch(951'782'400'000'000LL, true),  // 2000-02-29
+        DateTime::fromMicrosecondsSinceEpoch(253'402'300'799'999'999LL, true),  // 9999-12-31T23:59:59.999999
+        DateTime::fromMicrosecondsSinceEpoch(253'402'300'800'000'000LL, true),  // year 10000
+        DateTime::fromMicrosecondsSinceEpoch(-62'167'219'200'000'000LL, true),  // year 0
+        DateTime::fromMicrosecondsSinceEpoch(-62'167'219'200'000'001LL, true),  // just before year 0
+        DateTime::fromUtc(QDate(2025, 3, 1), QTime(14, 5, 9, 120), 0),
+        DateTime::fromLocal(QDate(2025, 3, 1), QTime(11, 5, 9, 120), 457),
+    };
+    BackupRows rows;
+    for (const DateTime &moment : moments) {
+        Account row = test::account(QStringLiteral("a%1").arg(rows.accounts.size()), moment);
+        row.createdAt = moment.addMicroseconds(1);
+        rows.accounts.append(row);
+    }
+    for (const DateTime &moment : moments) {
+        const BackupData data(5, moment, QString(), rows);
+        EXPECT_EQ(backupDocumentBytes(data).toStdString(), data.toJson().dump()) << moment.toIsoText().toStdString();
+    }
+}
+
+// Every document is written behind the room asked for, the same bytes after it.
+TEST(BackupDocumentBytes, LeaveTheRoomAskedForInFront)
+{
+    const QByteArray plain = writeBackupDocument(test::sampleBackup());
+    const QByteArray roomy = writeBackupDocument(test::sampleBackup(), 52);
+    EXPECT_EQ(roomy.size(), 52 + plain.size());
+    EXPECT_EQ(roomy.mid(52), plain);
 }
 
 TEST(BackupDocumentBytes, RefuseWhatIsNotAJsonObjectAsDamaged)

@@ -2,11 +2,15 @@
 #include "qstring_printer.h"
 
 #include "core/errors.h"
+#include "data/backup/backup_container.h"
+#include "data/backup/backup_document.h"
+#include "data/backup/backup_writer.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace vorlek {
@@ -82,6 +86,90 @@ TEST_F(BackupServiceTest, SnapshotIsOneConsistentPictureWhileWritesGoOn)
     EXPECT_TRUE(snapshot.transactions().isEmpty());
     EXPECT_EQ(run(database->count<TransactionRecord>()), 1);
     EXPECT_NO_THROW(run(service->replace(snapshot)));
+}
+
+// --- Document ----------------------------------------------------------------------------------
+
+// A profile with every table, awkward texts, nulls, extreme numbers, and stored values that only
+// raw SQL writes: bytes that are not UTF-8, a number in a text column, a local and a loose stamp.
+void storeAwkwardProfile(BackupService &service, AppDatabase &database)
+{
+    BackupRows rows = test::sampleRows();
+    TransactionRecord &tricky = rows.transactions.first();
+    tricky.description = QString::fromUtf8("aspas \" barra \\ linha\n tab\t \x01\x1f\x7f ação 😀 </script>");
+    tricky.notes = QString(QChar(0)) + QStringLiteral("nul");
+    tricky.amountCents = std::numeric_limits<qint64>::max();
+    tricky.installmentNumber = std::numeric_limits<qint64>::min();
+    rows.accounts.first().color = 0xFFFFFFFFu;
+    rows.settings.first().value = QStringLiteral("Fam \"Q\" \\");
+    rows.settings.append(setting(QStringLiteral("note"), QStringLiteral("\"citação\" \u2028")));
+    run(service.replace(BackupData(5, stamp(), QString(), rows)));
+    run(database.upsert(setting(QStringLiteral("auto_backup_dir"), QStringLiteral("/backups"))));
+    const char *statements[] = {
+        "UPDATE transactions SET notes = CAST(x'ff41c3' AS TEXT) WHERE id = 't2'",
+        "UPDATE transactions SET description = CAST(x'e0808f' || 'a' || x'eda080' AS TEXT) WHERE id = 't3'",
+        "UPDATE transactions SET notes = CAST(x'efbbbf' || 'b' || x'efbbbf' || x'efbfbe' || x'f48fbfbf' AS TEXT) WHERE id = 't3'",
+        "UPDATE transactions SET notes = CAST('c' || x'f4908080' || x'c0af' AS TEXT) WHERE id = 't4'",
+        "UPDATE transactions SET description = 42 WHERE id = 't4'",
+        "UPDATE goals SET deadline = NULL",
+        "UPDATE accounts SET updated_at = '2025-03-01T11:05:09.120 -03:00' WHERE id = 'a1'",
+        "UPDATE accounts SET created_at = '2025-03-01T14:05:09.12Z' WHERE id = 'a2'",
+    };
+    for (const char *sql : statements) {
+        run(database.customStatement(QString::fromLatin1(sql)));
+    }
+}
+
+// The document written straight from the rows is the snapshot's text to the byte, and its sealed
+// form opens as that snapshot.
+TEST_F(BackupServiceTest, DocumentIsTheSnapshotsTextStraightFromTheRows)
+{
+    storeAwkwardProfile(*service, *database);
+    const BackupData snapshot = run(service->snapshot());
+    ASSERT_EQ(snapshot.transactions().size(), 4);
+
+    UnsealedBackup document = run(service->document());
+    EXPECT_EQ(document.document().toByteArray().toStdString(), writeBackupDocument(snapshot).toStdString());
+    EXPECT_EQ(document.profileName(), QStringLiteral("Fam \"Q\" \\"));
+    EXPECT_EQ(readBackupDocument(document.document()), snapshot);
+
+    const QByteArray sealed = run(service->exportBackup(QStringLiteral("senha forte")));
+    EXPECT_EQ(run(decryptBackup(sealed, QStringLiteral("senha forte"))), snapshot);
+}
+
+TEST_F(BackupServiceTest, DocumentOfAnEmptyProfileIsTheEmptySnapshotsText)
+{
+    EXPECT_EQ(run(service->document()).document(), writeBackupDocument(run(service->snapshot())));
+}
+
+// Enough rows for many runs between the reading and the writing thread, more than are ever in
+// flight at once: none lost, none out of order; a bad row far in stops the document.
+TEST_F(BackupServiceTest, DocumentOfManyRowsKeepsEveryRowInOrder)
+{
+    run(service->replace(test::sampleBackup()));
+    run(database->transaction([](TransactionContext &tx) {
+        for (int i = 0; i < 12000; ++i) {
+            TransactionRecord row = test::transaction(QStringLiteral("bulk-%1").arg(i), QStringLiteral("a1"),
+                QStringLiteral("c1"), stamp(i));
+            row.description = QStringLiteral("Compra nº %1 — ").arg(i) + QString(i % 97, QLatin1Char('x'));
+            tx.insert(row);
+        }
+    }));
+    const BackupData snapshot = run(service->snapshot());
+    ASSERT_EQ(snapshot.transactions().size(), 12004);
+    EXPECT_EQ(run(service->document()).document(), writeBackupDocument(snapshot));
+
+    run(database->customStatement(QStringLiteral("UPDATE transactions SET created_at = 'x' WHERE id = 'bulk-11000'")));
+    EXPECT_THROW(run(service->document()), FormatError);
+}
+
+// A stored value the typed read refuses stops the document the same way.
+TEST_F(BackupServiceTest, DocumentRefusesWhatTheSnapshotRefuses)
+{
+    run(service->replace(test::sampleBackup()));
+    run(database->customStatement(QStringLiteral("UPDATE goal_entries SET updated_at = 'ontem'")));
+    EXPECT_THROW(run(service->snapshot()), FormatError);
+    EXPECT_THROW(run(service->document()), FormatError);
 }
 
 // --- Merge -----------------------------------------------------------------------------------

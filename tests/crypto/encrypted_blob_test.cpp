@@ -1,3 +1,4 @@
+#include "core/crypto/aes_gcm.h"
 #include "core/crypto/encrypted_blob.h"
 #include "core/crypto/random_bytes.h"
 #include "core/errors.h"
@@ -142,4 +143,58 @@ TEST(EncryptedBlob, SealRefusesContainersThatCouldNeverOpen)
 {
     EXPECT_THROW(run(EncryptedBlob::seal(1000, someKey, QByteArray("x"), QByteArray(15, 's'))), std::invalid_argument);
     EXPECT_THROW(run(EncryptedBlob::seal(999, someKey, QByteArray("x"), QByteArray(16, 's'))), std::invalid_argument);
+}
+
+// The published cases again, encrypted where the bytes lie: the ciphertext over the plaintext,
+// the tag beside it, with a message long enough to cross the cipher's block boundaries.
+TEST(EncryptedBlob, SealingInPlaceGivesThePublishedCiphertextAndTag)
+{
+    for (const GcmCase &c : gcmCases) {
+        QByteArray bytes = QByteArray::fromHex(c.plain);
+        const auto tag = vorlek::crypto::AesGcm::encryptInPlace(keyFromHex(c.key), QByteArray::fromHex(c.nonce),
+                                                                 bytes.data(), bytes.size());
+        EXPECT_EQ(bytes.toHex(), QByteArray(c.ciphertext));
+        EXPECT_EQ(QByteArray(tag.data(), tag.size()).toHex(), QByteArray(c.tag));
+    }
+}
+
+TEST(EncryptedBlob, SealInPlaceFillsTheRoomInFrontAndOpensBack)
+{
+    const QByteArray salt = vorlek::crypto::randomBytes(16);
+    const QByteArray plain("{\"format\":\"tavrino-backup\",\"profileName\":\"Fam\xc3\xadlia\"}");
+    QByteArray buffer = QByteArray(52, '?') + plain;
+    const char *where = buffer.constData();
+    EncryptedBlob::sealInPlace(600000, someKey, salt, buffer);
+
+    EXPECT_EQ(buffer.constData(), where) << "sealed in the same buffer";
+    ASSERT_EQ(buffer.size(), 52 + plain.size());
+    EXPECT_EQ(buffer.left(8), QByteArray("TVB1") + QByteArray::fromHex("000927c0"));
+    EXPECT_EQ(buffer.mid(8, 16), salt);
+    EXPECT_NE(buffer.mid(52), plain);
+    EXPECT_EQ(run(EncryptedBlob::open(buffer, someKey)), plain);
+
+    QByteArray headerOnly(52, '\0');
+    EncryptedBlob::sealInPlace(1000, someKey, salt, headerOnly);
+    EXPECT_TRUE(run(EncryptedBlob::open(headerOnly, someKey)).isEmpty());
+}
+
+TEST(EncryptedBlob, SealInPlaceRefusesBeforeTouchingTheBuffer)
+{
+    const QByteArray original = QByteArray(52, '?') + "dados";
+    struct Refusal {
+        quint32 iterations;
+        QByteArray salt;
+        QByteArray buffer;
+    };
+    const Refusal refusals[] = {
+        {1000, QByteArray(15, 's'), original},
+        {999, QByteArray(16, 's'), original},
+        {1000, QByteArray(16, 's'), QByteArray(51, '?')},
+    };
+    for (const Refusal &r : refusals) {
+        QByteArray buffer = r.buffer;
+        buffer.detach();
+        EXPECT_THROW(EncryptedBlob::sealInPlace(r.iterations, someKey, r.salt, buffer), std::invalid_argument);
+        EXPECT_EQ(buffer, r.buffer);
+    }
 }

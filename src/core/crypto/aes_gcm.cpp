@@ -47,17 +47,31 @@ CipherContext startContext(const SecretKey &key, QByteArrayView nonce, bool encr
     return context;
 }
 
-// Runs the input through the context into an output of the same length.
+// Runs size bytes through the context into an output of the same length; output may be the
+// input itself.
+void transformInto(EVP_CIPHER_CTX *context, const char *input, qsizetype size, char *output)
+{
+    auto *out = reinterpret_cast<unsigned char *>(output);
+    const auto *in = reinterpret_cast<const unsigned char *>(input);
+    for (qsizetype offset = 0; offset < size; offset += sliceSize) {
+        const int length = static_cast<int>(std::min(sliceSize, size - offset));
+        int written = 0;
+        require(EVP_CipherUpdate(context, out + offset, &written, in + offset, length), "update");
+    }
+}
+
 QByteArray transform(EVP_CIPHER_CTX *context, QByteArrayView input)
 {
     QByteArray output(input.size(), Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(output.data());
-    for (qsizetype offset = 0; offset < input.size(); offset += sliceSize) {
-        const int length = static_cast<int>(std::min(sliceSize, input.size() - offset));
-        int written = 0;
-        require(EVP_CipherUpdate(context, out + offset, &written, bytesOf(input) + offset, length), "update");
-    }
+    transformInto(context, input.data(), input.size(), output.data());
     return output;
+}
+
+void finishEncryption(EVP_CIPHER_CTX *context, char *tag)
+{
+    int written = 0;
+    require(EVP_EncryptFinal_ex(context, nullptr, &written), "final");
+    require(EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, AesGcm::tagSize, tag), "tag");
 }
 
 }  // namespace
@@ -66,10 +80,17 @@ AesGcm::Sealed AesGcm::encrypt(const SecretKey &key, QByteArrayView nonce, QByte
 {
     const CipherContext context = startContext(key, nonce, true);
     Sealed sealed{transform(context.get(), plain), QByteArray(tagSize, Qt::Uninitialized)};
-    int written = 0;
-    require(EVP_EncryptFinal_ex(context.get(), nullptr, &written), "final");
-    require(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagSize, sealed.tag.data()), "tag");
+    finishEncryption(context.get(), sealed.tag.data());
     return sealed;
+}
+
+AesGcm::Tag AesGcm::encryptInPlace(const SecretKey &key, QByteArrayView nonce, char *data, qsizetype size)
+{
+    const CipherContext context = startContext(key, nonce, true);
+    transformInto(context.get(), data, size, data);
+    Tag tag{};
+    finishEncryption(context.get(), tag.data());
+    return tag;
 }
 
 std::optional<QByteArray> AesGcm::decrypt(const SecretKey &key, QByteArrayView nonce, QByteArrayView ciphertext,

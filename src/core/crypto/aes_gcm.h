@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <optional>
 
 namespace vorlek::crypto {
@@ -20,7 +21,12 @@ public:
         QByteArray tag;
     };
 
+    using Tag = std::array<char, tagSize>;
+
     static Sealed encrypt(const SecretKey &key, QByteArrayView nonce, QByteArrayView plain);
+    // Encrypts size bytes where they lie (GCM writes each block's output over its input), so a
+    // large plaintext needs no second buffer; returns the tag.
+    static Tag encryptInPlace(const SecretKey &key, QByteArrayView nonce, char *data, qsizetype size);
     // None when the tag does not verify: a wrong key or altered bytes.
     static std::optional<QByteArray> decrypt(const SecretKey &key, QByteArrayView nonce, QByteArrayView ciphertext,
                                              QByteArrayView tag);

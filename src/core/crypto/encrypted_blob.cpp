@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace vorlek::crypto {
@@ -38,6 +39,14 @@ bool iterationsInRange(quint32 iterations)
     return iterations >= EncryptedBlob::minIterations && iterations <= EncryptedBlob::maxIterations;
 }
 
+// Such a container could never be opened.
+void checkSealParameters(quint32 iterations, QByteArrayView salt)
+{
+    if (salt.size() != EncryptedBlob::saltSize || !iterationsInRange(iterations)) {
+        throw std::invalid_argument("a container needs a 16-byte salt and 1000 to 10000000 iterations");
+    }
+}
+
 }  // namespace
 
 EncryptedBlob::Header EncryptedBlob::readHeader(QByteArrayView container)
@@ -52,24 +61,30 @@ EncryptedBlob::Header EncryptedBlob::readHeader(QByteArrayView container)
     return Header{iterations, container.sliced(saltOffset, saltSize).toByteArray()};
 }
 
-QByteArray EncryptedBlob::sealNow(quint32 iterations, const SecretKey &key, QByteArrayView plain, QByteArrayView salt)
+void EncryptedBlob::sealInPlace(quint32 iterations, const SecretKey &key, QByteArrayView salt, QByteArray &container)
 {
-    if (salt.size() != saltSize || !iterationsInRange(iterations)) {
-        throw std::invalid_argument("a container needs a 16-byte salt and 1000 to 10000000 iterations");
+    checkSealParameters(iterations, salt);
+    if (container.size() < headerSize) {
+        throw std::invalid_argument("a container to seal in place needs room for its header");
     }
     const QByteArray nonce = randomBytes(AesGcm::nonceSize);
-    const AesGcm::Sealed sealed = AesGcm::encrypt(key, nonce, plain);
+    char *bytes = container.data();
+    const AesGcm::Tag tag = AesGcm::encryptInPlace(key, nonce, bytes + headerSize, container.size() - headerSize);
+    std::memcpy(bytes, magic, magicSize);
+    qToBigEndian(iterations, bytes + iterationsOffset);
+    std::memcpy(bytes + saltOffset, salt.data(), saltSize);
+    std::memcpy(bytes + nonceOffset, nonce.constData(), AesGcm::nonceSize);
+    std::memcpy(bytes + tagOffset, tag.data(), AesGcm::tagSize);
+}
 
-    QByteArray container;
-    container.reserve(headerSize + plain.size());
-    container.append(magic, magicSize);
-    char count[4];
-    qToBigEndian(iterations, count);
-    container.append(count, sizeof count);
-    container.append(salt);
-    container.append(nonce);
-    container.append(sealed.tag);
-    container.append(sealed.ciphertext);
+QByteArray EncryptedBlob::sealNow(quint32 iterations, const SecretKey &key, QByteArrayView plain, QByteArrayView salt)
+{
+    checkSealParameters(iterations, salt);
+    QByteArray container(headerSize + plain.size(), Qt::Uninitialized);
+    if (!plain.isEmpty()) {
+        std::memcpy(container.data() + headerSize, plain.data(), static_cast<std::size_t>(plain.size()));
+    }
+    sealInPlace(iterations, key, salt, container);
     return container;
 }
 

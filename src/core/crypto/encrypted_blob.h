@@ -32,6 +32,12 @@ public:
     // iteration count out of range.
     static Header readHeader(QByteArrayView container);
 
+    // Seals where the bytes lie: `container` holds headerSize bytes of room followed by the
+    // plaintext, and becomes the container (the plaintext encrypted in place, the header written
+    // into the room), so a large document is never copied. The same refusals as seal, before
+    // anything is touched; std::invalid_argument too for a buffer shorter than the header.
+    static void sealInPlace(quint32 iterations, const SecretKey &key, QByteArrayView salt, QByteArray &container);
+
     // The same as seal and open, on the calling thread.
     static QByteArray sealNow(quint32 iterations, const SecretKey &key, QByteArrayView plain, QByteArrayView salt);
     static QByteArray openNow(QByteArrayView container, const SecretKey &key);

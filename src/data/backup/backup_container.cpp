@@ -24,16 +24,23 @@ QCoro::Task<crypto::SecretKey> deriveBackupKey(QString password, QByteArray salt
     co_return co_await crypto::deriveKey(std::move(password), std::move(salt), iterations);
 }
 
+QCoro::Task<QByteArray> sealBackup(UnsealedBackup backup, QString password)
+{
+    const QByteArray salt = crypto::randomBytes(backupSaltSize);
+    const crypto::SecretKey key = co_await deriveBackupKey(std::move(password), salt, backupIterations);
+    co_return std::move(backup).seal(key, salt, backupIterations);
+}
+
 QCoro::Task<QByteArray> encryptBackup(BackupData data, QString password)
 {
-    QByteArray salt = crypto::randomBytes(backupSaltSize);
-    crypto::SecretKey key = co_await deriveBackupKey(std::move(password), salt, backupIterations);
-    co_return co_await encryptBackupWithKey(std::move(data), std::move(key), std::move(salt), backupIterations);
+    UnsealedBackup backup = UnsealedBackup::of(data);
+    data = BackupData();  // the rows are no longer needed while the key is derived
+    co_return co_await sealBackup(std::move(backup), std::move(password));
 }
 
 QCoro::Task<QByteArray> encryptBackupWithKey(BackupData data, crypto::SecretKey key, QByteArray salt, quint32 iterations)
 {
-    co_return co_await crypto::EncryptedBlob::seal(iterations, std::move(key), backupDocumentBytes(data), std::move(salt));
+    co_return UnsealedBackup::of(data).seal(key, salt, iterations);
 }
 
 QCoro::Task<BackupData> decryptBackup(QByteArray bytes, QString password)

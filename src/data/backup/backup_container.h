@@ -2,6 +2,7 @@
 
 #include "core/crypto/secret_key.h"
 #include "data/backup/backup_data.h"
+#include "data/backup/unsealed_backup.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -31,6 +32,8 @@ BackupHeader readBackupHeader(QByteArrayView bytes);
 // The container key of a password, derived on a background worker.
 QCoro::Task<crypto::SecretKey> deriveBackupKey(QString password, QByteArray salt, quint32 iterations);
 
+// Seals with a fresh salt and a key derived from the password.
+QCoro::Task<QByteArray> sealBackup(UnsealedBackup backup, QString password);
 QCoro::Task<QByteArray> encryptBackup(BackupData data, QString password);
 // With a key derived earlier; the salt and count only go into the header.
 QCoro::Task<QByteArray> encryptBackupWithKey(BackupData data, crypto::SecretKey key, QByteArray salt, quint32 iterations);

@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_messages.h"
+#include "data/backup/backup_writer.h"
+#include "data/backup/document_pipeline.h"
 #include "data/database/app_database.h"
 #include "data/database/invalid_row_exception.h"
 #include "data/database/sqlite_exception.h"
@@ -13,7 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace vorlek {
@@ -60,6 +64,40 @@ QString userNameOf(const QList<AppSetting> &settings)
         }
     }
     return {};
+}
+
+// --- The document straight from the rows ---------------------------------------------------
+
+// About the document's size, from the number of transactions (the largest rowid, which costs
+// no scan), so that the buffer is allocated once in the common case.
+qsizetype expectedDocumentSize(TransactionContext &tx)
+{
+    constexpr qint64 bytesPerTransaction = 600;
+    constexpr qint64 rowsCap = 2'000'000;
+    const SqlValue largest = tx.session().selectValue(
+        QStringLiteral("SELECT max(rowid) FROM \"") + QLatin1String(RecordTraits<TransactionRecord>::table.sqlName)
+        + QLatin1Char('"'));
+    const auto *rowid = std::get_if<qint64>(&largest);
+    const qint64 rows = rowid ? std::clamp<qint64>(*rowid, 0, rowsCap) : 0;
+    return static_cast<qsizetype>(64 * 1024 + rows * bytesPerTransaction);
+}
+
+UnsealedBackup writeDocument(TransactionContext &tx, const DateTime &exportedAt)
+{
+    const QList<AppSetting> settings = profileSettings(tx);
+    QString profileName = userNameOf(settings);
+    BackupDocumentWriter writer(UnsealedBackup::roomInFront, expectedDocumentSize(tx));
+    writer.head(BackupData::currentSchemaVersion, exportedAt, profileName);
+    DocumentPipeline pipeline(writer);
+    forEachBackupList([&]<TableRecord R>(const char *name, QList<R> BackupRows::*) {
+        if constexpr (std::is_same_v<R, AppSetting>) {
+            pipeline.list(name, settings);
+        } else {
+            pipeline.list<R>(name, tx.session(), packed_rows::selectStatement(RecordTraits<R>::table));
+        }
+    });
+    pipeline.finish();
+    return UnsealedBackup(writer.finish(), std::move(profileName));
 }
 
 // --- Merge -----------------------------------------------------------------------------------
@@ -236,10 +274,16 @@ QCoro::Task<BackupData> BackupService::snapshot() const
     co_return BackupData(BackupData::currentSchemaVersion, exportedAt, std::move(profileName), std::move(rows));
 }
 
+QCoro::Task<UnsealedBackup> BackupService::document() const
+{
+    const DateTime exportedAt = _database.clock().nowUtc();
+    co_return co_await _database.transaction([exportedAt](TransactionContext &tx) { return writeDocument(tx, exportedAt); });
+}
+
 QCoro::Task<QByteArray> BackupService::exportBackup(QString password) const
 {
-    BackupData data = co_await snapshot();
-    co_return co_await encryptBackup(std::move(data), std::move(password));
+    UnsealedBackup backup = co_await document();
+    co_return co_await sealBackup(std::move(backup), std::move(password));
 }
 
 QCoro::Task<ImportSummary> BackupService::previewMerge(BackupData data) const

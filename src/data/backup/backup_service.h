@@ -2,6 +2,7 @@
 
 #include "data/backup/backup_data.h"
 #include "data/backup/import_summary.h"
+#include "data/backup/unsealed_backup.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -21,7 +22,11 @@ public:
     // Every row of every table as one consistent picture: all reads share one transaction, so a
     // write between two of them cannot leave a row whose parent is missing.
     QCoro::Task<BackupData> snapshot() const;
-    // A fresh snapshot sealed with the password.
+    // The document of a fresh snapshot, written from the rows of one read transaction into the
+    // buffer it will be sealed in (read and written on two threads, see DocumentPipeline): no
+    // list of records, no second copy of the text. Its bytes are writeBackupDocument(snapshot())'s.
+    QCoro::Task<UnsealedBackup> document() const;
+    // A fresh document sealed with the password.
     QCoro::Task<QByteArray> exportBackup(QString password) const;
 
     // What merge would change, without writing.

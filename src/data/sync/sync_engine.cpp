@@ -5,6 +5,7 @@
 #include "core/ids.h"
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_service.h"
+#include "data/backup/backup_writer.h"
 
 #include <QCryptographicHash>
 
@@ -43,8 +44,13 @@ CloudException tooManyChanges()
 
 QString contentHash(const BackupData &data)
 {
-    // Through text and back, so that every value is a plain JSON value in document order.
-    Json root = Json::parse(data.toJson().dump());
+    return contentHash(writeBackupDocument(data));
+}
+
+QString contentHash(QByteArrayView document)
+{
+    // From the text, so that every value is a plain JSON value in document order.
+    Json root = Json::parse(document.begin(), document.end());
     root.erase("exportedAt");
     root.erase("profileName");
     for (auto &[key, value] : root.items()) {
@@ -104,8 +110,8 @@ QCoro::Task<std::pair<SyncLink, SyncResult>> SyncEngine::sync(SyncLink link)
             link = co_await bringCloudIn(link, *file);
         }
         const BackupService service(_database);
-        BackupData snapshot = co_await service.snapshot();
-        const QString localHash = contentHash(snapshot);
+        UnsealedBackup local = co_await service.document();
+        const QString localHash = contentHash(local.document());
         if (localHash == link.lastHash) {
             co_return std::pair{link.copyWith({.lastHash = localHash}), SyncResult{}};
         }
@@ -118,8 +124,8 @@ QCoro::Task<std::pair<SyncLink, SyncResult>> SyncEngine::sync(SyncLink link)
             // Another computer uploaded meanwhile: merge that copy too before uploading.
             continue;
         }
-        const QString profileName = snapshot.profileName();
-        QByteArray sealed = co_await encryptBackupWithKey(std::move(snapshot), link.key(), link.salt(), link.iterations);
+        const QString profileName = local.profileName();
+        QByteArray sealed = std::move(local).seal(link.key(), link.salt(), link.iterations);
         const CloudFile updated = co_await _store->update(link.fileId, std::move(sealed), profileName);
         co_return std::pair{link.copyWith({.remoteModified = updated.modifiedTime, .lastHash = localHash}), SyncResult{}};
     }
@@ -131,10 +137,10 @@ QCoro::Task<SyncLink> SyncEngine::createCloud(AppDatabase &database, QString ema
     const QByteArray salt = crypto::randomBytes(backupSaltSize);
     const crypto::SecretKey key = co_await deriveBackupKey(std::move(password), salt, newCopyIterations);
     const BackupService service(database);
-    BackupData snapshot = co_await service.snapshot();
-    const QString hash = contentHash(snapshot);
-    const QString profileName = snapshot.profileName();
-    QByteArray sealed = co_await encryptBackupWithKey(std::move(snapshot), key, salt, newCopyIterations);
+    UnsealedBackup local = co_await service.document();
+    const QString hash = contentHash(local.document());
+    const QString profileName = local.profileName();
+    QByteArray sealed = std::move(local).seal(key, salt, newCopyIterations);
     const CloudFile file = co_await store->create(std::move(sealed), profileName, newId());
     SyncLink link;
     link.fileId = file.id;

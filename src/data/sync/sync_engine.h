@@ -5,6 +5,7 @@
 #include "data/sync/cloud_store.h"
 #include "data/sync/sync_link.h"
 
+#include <QByteArrayView>
 #include <QCoroTask>
 #include <QString>
 
@@ -37,6 +38,8 @@ struct OpenedCloud {
 // The canonical hash of a backup's rows: independent of the export time, the profile name and
 // the order of the rows. 64 lower-case hexadecimal digits.
 QString contentHash(const BackupData &data);
+// The same hash of a backup document's text (as backupDocumentBytes writes it).
+QString contentHash(QByteArrayView document);
 
 // Keeps one open profile and its cloud copy in step: downloads the copy only when its
 // modification time moved, merges it (newer row wins), and uploads only when the merged local

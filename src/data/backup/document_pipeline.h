@@ -1,0 +1,88 @@
+#pragma once
+
+#include "data/backup/backup_writer.h"
+#include "data/backup/packed_rows.h"
+#include "data/database/sql_session.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace vorlek {
+
+// Writes the lists of a document from the rows of the open transaction on two threads: the
+// calling one (the database worker) steps each statement and decodes its rows with the record
+// codec into packed runs; a writer thread turns the runs into the document's text, in order.
+// Reading and writing overlap, so a large export takes about the longer of the two instead of
+// their sum. A few runs of a fixed size are in flight at a time, whatever the profile's size.
+//
+// The writer belongs to the writer thread from construction until finish() returns.
+class DocumentPipeline {
+public:
+    explicit DocumentPipeline(BackupDocumentWriter &writer);
+    // Stops the writer thread without waiting for the rest (after a failure on the caller's side).
+    ~DocumentPipeline();
+    DocumentPipeline(const DocumentPipeline &) = delete;
+    DocumentPipeline &operator=(const DocumentPipeline &) = delete;
+
+    // Every row of `sql`, whose columns are the table's in order, as the list `name`.
+    template<TableRecord R>
+    void list(const char *name, SqlSession &session, const QString &sql)
+    {
+        push(Run{[name](BackupDocumentWriter &writer, const packed_rows::Bytes &) { writer.beginList(name); }, {}});
+        packed_rows::Bytes rows = freshRun();
+        session.forEachRow(sql, {}, [&](const RowReader &row) {
+            packed_rows::packRow<R>(rows, row);
+            if (rows.size() >= runBytes) {
+                push(Run{&writeRows<R>, std::exchange(rows, freshRun())});
+            }
+        });
+        push(Run{&writeRows<R>, std::move(rows)});
+        push(Run{[](BackupDocumentWriter &writer, const packed_rows::Bytes &) { writer.endList(); }, {}});
+    }
+    // A list of records in memory, which must stay until finish().
+    template<TableRecord R>
+    void list(const char *name, const QList<R> &records)
+    {
+        push(Run{[name, &records](BackupDocumentWriter &writer, const packed_rows::Bytes &) { writer.list(name, records); }, {}});
+    }
+
+    // Waits until everything given is written; rethrows what stopped the writer thread.
+    void finish();
+
+private:
+    static constexpr std::size_t runBytes = 256 * 1024;
+    static constexpr std::size_t runsInFlight = 8;
+
+    // One step of the writer thread: a list's start or end, or a run of its rows.
+    struct Run {
+        std::function<void(BackupDocumentWriter &writer, const packed_rows::Bytes &rows)> write;
+        packed_rows::Bytes rows;
+    };
+
+    template<TableRecord R>
+    static void writeRows(BackupDocumentWriter &writer, const packed_rows::Bytes &rows)
+    {
+        writer.packedRows<R>(packed_rows::Reader(rows.data(), rows.data() + rows.size()));
+    }
+
+    void push(Run run);
+    packed_rows::Bytes freshRun();
+    void writeAll();
+    void stop(bool abandon);
+
+    BackupDocumentWriter &_writer;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::deque<Run> _runs;
+    std::vector<packed_rows::Bytes> _spare;  // written runs, kept for their capacity
+    bool _closed = false;
+    bool _abandoned = false;
+    std::exception_ptr _failure;
+    std::thread _thread;
+};
+
+}  // namespace vorlek
