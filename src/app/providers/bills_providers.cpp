@@ -57,13 +57,23 @@ namespace {
 QList<QDate> pendingExpenseDates(const QList<TransactionRecord> &pending)
 {
     QList<QDate> dates;
+    // The entries come by date: a run of one date is parsed once.
+    std::optional<QString> lastText;
+    std::optional<QDate> lastDay;
     for (const TransactionRecord &entry : pending) {
-        if (entry.type == TransactionType::expense) {
+        if (entry.type != TransactionType::expense) {
+            continue;
+        }
+        if (!lastText || entry.date != *lastText) {
+            lastText = entry.date;
             try {
-                dates.append(parseIsoDate(entry.date));
+                lastDay = parseIsoDate(entry.date);
             } catch (const VorlekError &) {
-                // a malformed date names no day
+                lastDay.reset();  // a malformed date names no day
             }
+        }
+        if (lastDay) {
+            dates.append(*lastDay);
         }
     }
     return dates;
