@@ -176,6 +176,7 @@ private:
     static QCoro::Task<void> patch(std::shared_ptr<State> state, std::vector<qint64> changed);
     static ListChanges<R> apply(State &state, const std::vector<qint64> &changed, Rows fresh);
     static void place(State &state, qint64 rowid, R record, ListChanges<R> &changes);
+    static void removeRow(QList<R> &rows, qsizetype index);
     static std::vector<SqlValue> orderKeyOf(const State &state, const R &record);
     static bool before(const State &state, const std::vector<SqlValue> &key, qint64 rowid, qsizetype index);
     static void emitRows(State &state, const ListChanges<R> &changes);
@@ -397,7 +398,7 @@ ListChanges<R> Watch<R>::apply(State &state, const std::vector<qint64> &changed,
             const auto index = at - state.rowids.begin();
             state.rowids.erase(at);
             changes.before.push_back(std::move(state.rows[index]));
-            state.rows.removeAt(index);
+            removeRow(state.rows, index);
         }
     }
     changes.after.reserve(static_cast<std::size_t>(fresh.rows.size()));
@@ -423,7 +424,7 @@ void Watch<R>::place(State &state, qint64 rowid, R record, ListChanges<R> &chang
         }
         state.rowids.erase(at);
         changes.before.push_back(std::move(state.rows[index]));
-        state.rows.removeAt(index);
+        removeRow(state.rows, index);
     }
     // The first position whose row sorts after the new one.
     qsizetype low = 0;
@@ -438,6 +439,21 @@ void Watch<R>::place(State &state, qint64 rowid, R record, ListChanges<R> &chang
     }
     state.rowids.insert(state.rowids.begin() + low, rowid);
     state.rows.insert(low, std::move(record));
+}
+
+// A list closes a gap by moving the rows after it; records are large, and in a list of a million
+// a row near the front (the newest entries of a list ordered newest first) would move nearly all
+// of them. Moving the rows before it instead lets the list shrink at its front. (Opening a gap has
+// no such way out: a list grows at its front only by reallocating every row.)
+template<TableRecord R>
+void Watch<R>::removeRow(QList<R> &rows, qsizetype index)
+{
+    if (index >= rows.size() / 2) {
+        rows.removeAt(index);
+        return;
+    }
+    std::move_backward(rows.begin(), rows.begin() + index, rows.begin() + index + 1);
+    rows.removeFirst();
 }
 
 template<TableRecord R>
