@@ -416,8 +416,11 @@ void unlockToHome(benchmark::State &state)
 }
 
 // One edit: the app's provider graph after one commit, the transaction list alone or every
-// derived figure of the home screen.
-void editToFigures(benchmark::State &state, bool figures)
+// derived figure of the home screen. The edit changes the amount of a row in the middle of the
+// list, or its date, between its own and today, so that the row moves between the middle and
+// the front of the list.
+enum class Edit { amount, date };
+void editToFigures(benchmark::State &state, bool figures, Edit edit = Edit::amount)
 {
     QTemporaryDir dir;
     std::shared_ptr<AppDatabase> db = Fixture::shared().openCopy(dir);
@@ -425,12 +428,17 @@ void editToFigures(benchmark::State &state, bool figures)
         HomeGraph graph(db, figures);
         graph.waitUntilReady();
         HomeGraph *watched = &graph;
-        const QString id = graph.transactions().at(graph.transactions().size() / 2).id;
+        const TransactionRecord &middle = graph.transactions().at(graph.transactions().size() / 2);
+        const QString id = middle.id;
+        const QString dates[] = {toIsoDate(today), middle.date};
         qint64 amount = 1;
         resetPeakMemory();
         for (auto _ : state) {
             const int before = watched->updates();
-            await(db->update(TransactionsCompanion{.amountCents = ++amount}, Query{.where = QStringLiteral("id = ?"), .args = {id}}));
+            ++amount;
+            const TransactionsCompanion change = edit == Edit::amount ? TransactionsCompanion{.amountCents = amount}
+                                                                      : TransactionsCompanion{.date = dates[amount % 2]};
+            await(db->update(change, Query{.where = QStringLiteral("id = ?"), .args = {id}}));
             while (watched->updates() == before) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
@@ -644,6 +652,7 @@ const Figure figures[] = {
     {"unlock_to_home", "raw_open_read", "<= 2x"},
     {"raw_open_read", "raw_read", "(the unlock's floor: open, decrypt and read every row)"},
     {"edit_to_figures", nullptr, "< 16 ms at 100k, < 100 ms at 1M"},
+    {"edit_date_to_figures", nullptr, "< 16 ms at 100k, < 100 ms at 1M (the edited row moves)"},
     {"edit_to_list", nullptr, "(part of the edit: the list held by its receiver)"},
     {"derive_figures", nullptr, "(part of the edit: the figures alone)"},
     {"watch_after_insert", nullptr, "(part of the edit)"},
@@ -733,6 +742,7 @@ void registerAll()
     add("edit_to_list", [](benchmark::State &s) { editToFigures(s, false); }, large ? 5 : 20);
     add("derive_figures", deriveOnly, large ? 5 : 20);
     add("edit_to_figures", [](benchmark::State &s) { editToFigures(s, true); }, large ? 5 : 20);
+    add("edit_date_to_figures", [](benchmark::State &s) { editToFigures(s, true, Edit::date); }, large ? 6 : 20);
     add("export_floor", exportFloor, few);
     add("export", exportBackup, few);
     add("batch_insert", [](benchmark::State &s) { merge(s, true); }, few);

@@ -28,9 +28,12 @@ bool isEffective(const TransactionRecord &transaction)
     return !transaction.deletedAt && transaction.status == TransactionStatus::paid;
 }
 
-void applyToBalances(Balances &balances, const TransactionRecord &transaction)
+namespace {
+
+// `sign` is 1 to apply the transaction, -1 to take it back out.
+void addEffect(Balances &balances, const TransactionRecord &transaction, qint64 sign)
 {
-    const qint64 amount = transaction.amountCents;
+    const qint64 amount = sign * transaction.amountCents;
     switch (transaction.type) {
     case TransactionType::income:
         addTo(balances, transaction.accountId, amount);
@@ -44,6 +47,18 @@ void applyToBalances(Balances &balances, const TransactionRecord &transaction)
         addTo(balances, transaction.toAccountId, amount);
         break;
     }
+}
+
+}  // namespace
+
+void applyToBalances(Balances &balances, const TransactionRecord &transaction)
+{
+    addEffect(balances, transaction, 1);
+}
+
+void removeFromBalances(Balances &balances, const TransactionRecord &transaction)
+{
+    addEffect(balances, transaction, -1);
 }
 
 Balances computeBalances(const QList<Account> &accounts, const QList<TransactionRecord> &transactions)

@@ -29,6 +29,8 @@ bool isEffective(const TransactionRecord &transaction);
 // account, expense and card payment from it, a transfer from its account to its destination.
 // A null account id changes nothing.
 void applyToBalances(Balances &balances, const TransactionRecord &transaction);
+// Takes that effect back out again: the balances as if the transaction had never been applied.
+void removeFromBalances(Balances &balances, const TransactionRecord &transaction);
 
 // Every account's initial balance (archived and deleted ones included) plus the effective
 // transactions.

@@ -42,15 +42,20 @@ BudgetLevel BudgetProgress::level() const
 
 namespace {
 
-void addSpending(CentsById &spending, const TransactionRecord &t, QStringView first, QStringView last)
+// Purchases add to their category's spending, refunds on a card subtract from it.
+bool countsInSpending(const TransactionRecord &t, QStringView first, QStringView last)
 {
     const bool purchase = t.type == TransactionType::expense;
     const bool refund = t.type == TransactionType::income && t.cardId;
     // The record's own fields first: the date text is read only of entries that may count.
-    if (!(purchase || refund) || !isEffective(t) || !t.categoryId || t.date < first || t.date > last) {
-        return;
+    return (purchase || refund) && isEffective(t) && t.categoryId && t.date >= first && t.date <= last;
+}
+
+void addSpending(CentsById &spending, const TransactionRecord &t, QStringView first, QStringView last)
+{
+    if (countsInSpending(t, first, last)) {
+        spending.add(*t.categoryId, t.type == TransactionType::expense ? t.amountCents : -t.amountCents);
     }
-    spending.add(*t.categoryId, purchase ? t.amountCents : -t.amountCents);
 }
 
 }  // namespace
@@ -80,6 +85,65 @@ LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<Transact
         addSpending(spending, t, month.start, month.end);
     }
     figures.monthSpending = spending.positiveOnly();
+    return figures;
+}
+
+namespace {
+
+bool isAccount(const QList<Account> &accounts, const std::optional<QString> &id)
+{
+    return !id || std::any_of(accounts.cbegin(), accounts.cend(), [&id](const Account &account) { return account.id == *id; });
+}
+
+// Whether the balances place every id the entry moves money of where the accounts put it.
+bool movesOnlyAccounts(const QList<Account> &accounts, const TransactionRecord &t)
+{
+    return !isEffective(t)
+        || (isAccount(accounts, t.accountId) && (t.type != TransactionType::transfer || isAccount(accounts, t.toAccountId)));
+}
+
+// The month's spending read from the rows of the month alone: in a list ordered by date, newest
+// first, they are one run, walked in the list's order as the full walk meets them.
+CentsById monthSpendingOfNewestFirst(const QList<TransactionRecord> &newestFirst, QStringView first, QStringView last)
+{
+    const auto begin = std::partition_point(newestFirst.cbegin(), newestFirst.cend(),
+                                            [last](const TransactionRecord &t) { return t.date > last; });
+    const auto end = std::partition_point(begin, newestFirst.cend(),
+                                          [first](const TransactionRecord &t) { return t.date >= first; });
+    CentsById spending;
+    for (auto it = begin; it != end; ++it) {
+        addSpending(spending, *it, first, last);
+    }
+    return spending.positiveOnly();
+}
+
+}  // namespace
+
+std::optional<LedgerFigures> patchedLedgerFigures(const LedgerFigures &previous, const QList<Account> &accounts,
+                                                  const QList<TransactionRecord> &newestFirst,
+                                                  std::span<const TransactionRecord> before,
+                                                  std::span<const TransactionRecord> after, QDate reference)
+{
+    const auto onlyAccounts = [&accounts](const TransactionRecord &t) { return movesOnlyAccounts(accounts, t); };
+    if (!std::all_of(before.begin(), before.end(), onlyAccounts) || !std::all_of(after.begin(), after.end(), onlyAccounts)) {
+        return std::nullopt;
+    }
+    LedgerFigures figures = previous;
+    for (const TransactionRecord &t : before) {
+        if (isEffective(t)) {
+            removeFromBalances(figures.balances, t);
+        }
+    }
+    for (const TransactionRecord &t : after) {
+        if (isEffective(t)) {
+            applyToBalances(figures.balances, t);
+        }
+    }
+    const IsoDateRange month = monthRange(reference);
+    const auto inMonth = [&month](const TransactionRecord &t) { return countsInSpending(t, month.start, month.end); };
+    if (std::any_of(before.begin(), before.end(), inMonth) || std::any_of(after.begin(), after.end(), inMonth)) {
+        figures.monthSpending = monthSpendingOfNewestFirst(newestFirst, month.start, month.end);
+    }
     return figures;
 }
 

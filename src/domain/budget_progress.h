@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+#include <span>
+
 namespace vorlek {
 
 // How far a budget is used; never stored.
@@ -49,5 +52,17 @@ struct LedgerFigures {
 };
 LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
                             QDate reference);
+
+// `ledgerFigures` of a list that changed, from the figures of the list before (`previous`, made
+// from the same accounts for the same month) and the rows that changed: the records they had
+// before (`before`: updated or gone) and have now (`after`: updated or new). The balances move by
+// the changed rows alone; `newestFirst`, the new list ordered by date with the newest first, is
+// read only within the month, and only when a changed row counts in it. None when a changed row
+// moves money of an id that is not one of the accounts, whose place in the balances depends on
+// the whole list.
+std::optional<LedgerFigures> patchedLedgerFigures(const LedgerFigures &previous, const QList<Account> &accounts,
+                                                  const QList<TransactionRecord> &newestFirst,
+                                                  std::span<const TransactionRecord> before,
+                                                  std::span<const TransactionRecord> after, QDate reference);
 
 }  // namespace vorlek

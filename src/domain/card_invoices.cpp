@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace vorlek {
@@ -175,6 +176,160 @@ private:
     Collected *_lastCollected = nullptr;
 };
 
+// Makes again the invoices a few changed entries belong to, from their entries in the previous
+// invoices: an invoice's entries are kept in the list's order (newest date first, then newest
+// created), so a changed entry is taken out by id and put back by that order.
+class InvoicePatcher {
+public:
+    InvoicePatcher(const QList<CreditCard> &cards, QDate today, const QHash<QString, QList<InvoiceSummary>> &previous)
+        : _cards(cards), _today(today), _invoices(previous)
+    {
+    }
+
+    // Whether the entry was found in its invoice and taken out (or belongs to none).
+    bool remove(const TransactionRecord &entry)
+    {
+        QList<TransactionRecord> *entries = entriesFor(entry);
+        if (!entries) {
+            return !belongsToKnownCard(entry);
+        }
+        const auto found = std::find_if(entries->begin(), entries->end(),
+                                        [&entry](const TransactionRecord &kept) { return kept.id == entry.id; });
+        if (found == entries->end()) {
+            return false;
+        }
+        entries->erase(found);
+        return true;
+    }
+
+    // Whether the entry could be put in its place (or belongs to none).
+    bool add(const TransactionRecord &entry)
+    {
+        QList<TransactionRecord> *entries = entriesFor(entry);
+        if (!entries) {
+            return !belongsToKnownCard(entry);
+        }
+        qsizetype at = 0;
+        for (; at < entries->size(); ++at) {
+            const TransactionRecord &kept = entries->at(at);
+            if (at > 0 && !listedBefore(entries->at(at - 1), kept)) {
+                return false;  // not in the list's order: nothing can be placed in it
+            }
+            if (kept.date == entry.date && kept.createdAt == entry.createdAt) {
+                return false;
+            }
+            if (listedBefore(entry, kept)) {
+                break;
+            }
+        }
+        entries->insert(at, entry);
+        return true;
+    }
+
+    QHash<QString, QList<InvoiceSummary>> finish()
+    {
+        for (auto it = _touched.cbegin(); it != _touched.cend(); ++it) {
+            const auto &[cardId, key] = it->first;
+            const CreditCard &card = cardOf(cardId);
+            QList<InvoiceSummary> &summaries = _invoices[cardId];
+            const auto place = std::lower_bound(summaries.begin(), summaries.end(), key,
+                                                [](const InvoiceSummary &invoice, const QString &k) { return invoice.monthKey < k; });
+            const bool present = place != summaries.end() && place->monthKey == key;
+            const bool kept = !it->second.isEmpty() || key == invoiceMonthFor(_today, card.closingDay, card.dueDay);
+            if (!kept) {
+                if (present) {
+                    summaries.erase(place);
+                }
+            } else if (present) {
+                *place = summaryOf(card, key, it->second);
+            } else {
+                summaries.insert(place, summaryOf(card, key, it->second));
+            }
+        }
+        return std::move(_invoices);
+    }
+
+private:
+    // Entries appear in the list by date, newest first, then by creation, newest first.
+    static bool listedBefore(const TransactionRecord &a, const TransactionRecord &b)
+    {
+        return a.date > b.date || (a.date == b.date && a.createdAt > b.createdAt);
+    }
+
+    bool belongsToKnownCard(const TransactionRecord &entry) const
+    {
+        return entry.cardId && _invoices.contains(*entry.cardId) && !entry.deletedAt && entry.invoiceMonth;
+    }
+
+    const CreditCard &cardOf(const QString &id) const
+    {
+        return *std::find_if(_cards.cbegin(), _cards.cend(), [&id](const CreditCard &card) { return card.id == id; });
+    }
+
+    // The working copy of the entries of the entry's invoice, taken from the previous invoice
+    // the first time; none when the entry belongs to no invoice of a card that is not archived.
+    QList<TransactionRecord> *entriesFor(const TransactionRecord &entry)
+    {
+        if (!belongsToKnownCard(entry)
+            || std::none_of(_cards.cbegin(), _cards.cend(), [&entry](const CreditCard &card) { return card.id == *entry.cardId; })) {
+            return nullptr;
+        }
+        const std::pair<QString, QString> key(*entry.cardId, *entry.invoiceMonth);
+        auto found = _touched.find(key);
+        if (found == _touched.end()) {
+            QList<TransactionRecord> entries;
+            const QList<InvoiceSummary> &summaries = _invoices[key.first];
+            const auto invoice = std::find_if(summaries.cbegin(), summaries.cend(),
+                                              [&key](const InvoiceSummary &summary) { return summary.monthKey == key.second; });
+            if (invoice != summaries.cend()) {
+                entries.reserve(invoice->_itemIndexes.size() + 1);
+                for (const qsizetype index : invoice->_itemIndexes) {
+                    entries.append(invoice->_transactions.at(index));
+                }
+            }
+            found = _touched.emplace(key, std::move(entries)).first;
+        }
+        return &found->second;
+    }
+
+    InvoiceSummary summaryOf(const CreditCard &card, const QString &key, const QList<TransactionRecord> &entries) const
+    {
+        InvoiceSummary invoice;
+        invoice.card = card;
+        invoice.monthKey = key;
+        invoice.closingDate = closingDateOf(key, card.closingDay, card.dueDay);
+        invoice.dueDate = dueDateOf(key, card.dueDay);
+        for (const TransactionRecord &entry : entries) {
+            switch (entry.type) {
+            case TransactionType::expense:
+                invoice.chargesCents += entry.amountCents;
+                break;
+            case TransactionType::income:
+                invoice.creditsCents += entry.amountCents;
+                break;
+            case TransactionType::cardPayment:
+                invoice.paymentsCents += entry.amountCents;
+                break;
+            case TransactionType::transfer:
+                break;
+            }
+        }
+        invoice._transactions = entries;
+        invoice._itemIndexes.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            invoice._itemIndexes.append(i);
+        }
+        invoice.status = statusOn(invoice, _today);
+        return invoice;
+    }
+
+    const QList<CreditCard> &_cards;
+    QDate _today;
+    QHash<QString, QList<InvoiceSummary>> _invoices;
+    // The entries of each invoice a change touched, by card id and invoice key.
+    std::map<std::pair<QString, QString>, QList<TransactionRecord>> _touched;
+};
+
 QString InvoiceSummary::dueIso() const
 {
     return toIsoDate(dueDate);
@@ -265,6 +420,24 @@ QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &c
                                                       const QHash<QString, QList<InvoiceSummary>> &previous)
 {
     return buildInvoicesOfCards(cards, transactions, today, &previous);
+}
+
+std::optional<QHash<QString, QList<InvoiceSummary>>> patchedInvoicesOfCards(
+    const QList<CreditCard> &cards, QDate today, const QHash<QString, QList<InvoiceSummary>> &previous,
+    std::span<const TransactionRecord> before, std::span<const TransactionRecord> after)
+{
+    InvoicePatcher patcher(cards, today, previous);
+    for (const TransactionRecord &entry : before) {
+        if (!patcher.remove(entry)) {
+            return std::nullopt;
+        }
+    }
+    for (const TransactionRecord &entry : after) {
+        if (!patcher.add(entry)) {
+            return std::nullopt;
+        }
+    }
+    return patcher.finish();
 }
 
 std::optional<InvoiceSummary> currentInvoice(const CreditCard &card, const QList<InvoiceSummary> &summaries,

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace vorlek {
 
@@ -44,6 +45,7 @@ struct InvoiceSummary {
 
 private:
     friend class InvoiceBuilder;
+    friend class InvoicePatcher;
 
     // The summary shares the (implicitly shared) transaction list it was made from, or a copy of
     // just its own entries, and names its entries by position, so that building every invoice of
@@ -66,6 +68,16 @@ QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &c
 QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
                                                       const QList<TransactionRecord> &transactions, QDate today,
                                                       const QHash<QString, QList<InvoiceSummary>> &previous);
+
+// The invoices of a list that changed, from `previous` (the result of the form above for the same
+// cards on the same day, before the change) and the rows that changed: the records they had
+// before (`before`: updated or gone) and have now (`after`: updated or new). Only the invoices
+// those records belong to are made again. None when a changed entry cannot be placed among its
+// invoice's entries exactly as the list orders them (an entry of the same date and creation
+// instant, whose order only the database knows), or is not where `previous` should hold it.
+std::optional<QHash<QString, QList<InvoiceSummary>>> patchedInvoicesOfCards(
+    const QList<CreditCard> &cards, QDate today, const QHash<QString, QList<InvoiceSummary>> &previous,
+    std::span<const TransactionRecord> before, std::span<const TransactionRecord> after);
 
 // The summary of today's invoice of the card, or none when the list has no such key.
 std::optional<InvoiceSummary> currentInvoice(const CreditCard &card, const QList<InvoiceSummary> &summaries,

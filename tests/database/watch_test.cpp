@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace vorlek::test {
 namespace {
@@ -214,8 +217,40 @@ TEST_P(PatchedList, EqualsAFreshReadAfterEveryCommit)
 
     QList<TransactionRecord> latest;
     int releases = 0;
-    auto watch = db().watch<TransactionRecord>(
-        live, [&](const QList<TransactionRecord> &rows) { latest = rows; }, {},
+    // The rows by id as the previous list held them: a patch's changes must lead from it to the
+    // new list, each touched row's old record as it was and its new record as it is.
+    std::map<QString, TransactionRecord> previous;
+    std::vector<std::string> wrongChanges;
+    auto watch = db().watchChanges<TransactionRecord>(
+        live,
+        [&](const QList<TransactionRecord> &rows, const ListChanges<TransactionRecord> &changes) {
+            latest = rows;
+            std::map<QString, TransactionRecord> now;
+            for (const TransactionRecord &row : rows) {
+                now.emplace(row.id, row);
+            }
+            if (!changes.everything) {
+                std::map<QString, TransactionRecord> led = previous;
+                for (const TransactionRecord &old : changes.before) {
+                    const auto found = led.find(old.id);
+                    if (found == led.end() || !(found->second == old)) {
+                        wrongChanges.push_back("before " + old.id.toStdString());
+                    } else {
+                        led.erase(found);
+                    }
+                }
+                for (const TransactionRecord &row : changes.after) {
+                    if (!led.emplace(row.id, row).second) {
+                        wrongChanges.push_back("after " + row.id.toStdString());
+                    }
+                }
+                if (led != now) {
+                    wrongChanges.push_back("rows after the changes");
+                }
+            }
+            previous = std::move(now);
+        },
+        {},
         [&] {
             latest = {};
             ++releases;
@@ -226,6 +261,8 @@ TEST_P(PatchedList, EqualsAFreshReadAfterEveryCommit)
         settle(db());
         const auto expected = run(db().select<TransactionRecord>(fresh));
         EXPECT_EQ(std::vector<TransactionRecord>(latest.cbegin(), latest.cend()), expected) << step.name;
+        EXPECT_TRUE(wrongChanges.empty()) << step.name << ": " << wrongChanges.front();
+        wrongChanges.clear();
     }
     // The writes of a few rows were patched, not read again whole.
     EXPECT_GE(releases, 6);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace vorlek;
 
@@ -92,5 +94,70 @@ TEST(DerivedLists, PendingEntriesFromThePreviousListFollowEveryChange)
         const QList<TransactionRecord> pending = app::pendingTransactions(list, before);
         EXPECT_EQ(pending, app::pendingTransactions(list));
         EXPECT_EQ(pending.isSharedWith(before), kept);
+    }
+}
+
+// Patched from the rows a change touched, the pending entries are those of the whole new list;
+// an entry whose place among equal dates and creation instants only the database knows is refused.
+TEST(DerivedLists, PendingEntriesPatchedFromTheChangedRows)
+{
+    const auto entry = [](const char *id, const char *date, qint64 created, TransactionStatus status) {
+        TransactionRecord record;
+        record.id = QString::fromLatin1(id);
+        record.date = QString::fromLatin1(date);
+        record.createdAt = DateTime::fromMicrosecondsSinceEpoch(created, true);
+        record.status = status;
+        return record;
+    };
+    const auto pending = TransactionStatus::pending;
+    const auto paid = TransactionStatus::paid;
+    // In the transaction list's order: newest date first, then newest created.
+    const QList<TransactionRecord> base{entry("a", "2024-03-09", 5, pending), entry("b", "2024-03-09", 4, paid),
+                                        entry("c", "2024-03-09", 3, pending), entry("d", "2024-02-01", 9, pending),
+                                        entry("e", "2024-01-15", 1, paid)};
+    struct Case {
+        const char *name;
+        std::vector<qsizetype> touched;  // positions in the base list
+        std::function<void(TransactionRecord &)> change;
+        std::vector<TransactionRecord> added;
+        bool patched;
+    };
+    const auto none = [](TransactionRecord &) {};
+    const Case cases[] = {
+        {"amount of a pending entry", {2}, [](auto &t) { t.amountCents = 9; }, {}, true},
+        {"paid entry made pending", {1}, [&](auto &t) { t.status = pending; }, {}, true},
+        {"pending entry paid", {0}, [&](auto &t) { t.status = paid; }, {}, true},
+        {"date moved", {3}, [](auto &t) { t.date = QStringLiteral("2024-04-01"); }, {}, true},
+        {"entries deleted", {0, 3}, [](auto &t) { t.deletedAt = DateTime::fromMicrosecondsSinceEpoch(1, true); }, {}, true},
+        {"entry added among equal dates", {}, none, {entry("n", "2024-03-09", 4, pending)}, true},
+        {"entry tying another's date and creation", {}, none, {entry("n", "2024-03-09", 3, pending)}, false},
+    };
+    const auto listed = [](const TransactionRecord &a, const TransactionRecord &b) {
+        return a.date > b.date || (a.date == b.date && a.createdAt > b.createdAt);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<TransactionRecord> list = base;
+        std::vector<TransactionRecord> before;
+        std::vector<TransactionRecord> after = c.added;
+        for (const qsizetype at : c.touched) {
+            before.push_back(base.at(at));
+            TransactionRecord changed = base.at(at);
+            c.change(changed);
+            if (!changed.deletedAt) {
+                after.push_back(changed);
+            }
+        }
+        list.removeIf([&before](const TransactionRecord &t) {
+            return std::any_of(before.cbegin(), before.cend(), [&t](const TransactionRecord &b) { return b.id == t.id; });
+        });
+        for (const TransactionRecord &t : after) {
+            list.insert(std::upper_bound(list.begin(), list.end(), t, listed) - list.begin(), t);
+        }
+        const auto patched = app::patchedPendingTransactions(app::pendingTransactions(base), before, after);
+        ASSERT_EQ(patched.has_value(), c.patched);
+        if (patched) {
+            EXPECT_EQ(*patched, app::pendingTransactions(list));
+        }
     }
 }

@@ -36,6 +36,8 @@ public:
     const std::optional<T> &latest() const { return _latest; }
     // The latest value, or a default one before the first arrived (a missing list counts as empty).
     T valueOr(T fallback = T{}) const { return _latest.value_or(std::move(fallback)); }
+    // Moves the latest value out, for a holder that is about to replace this one.
+    std::optional<T> takeLatest() && { return std::move(_latest); }
     const std::exception_ptr &errorPointer() const { return _error; }
 
 private:

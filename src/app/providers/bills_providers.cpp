@@ -8,6 +8,7 @@
 #include "core/errors.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace vorlek::app {
 
@@ -22,13 +23,31 @@ const Provider<ListValue<Recurrence>> recurrencesProvider{"recurrences", [](auto
 const Provider<QHash<QString, Recurrence>> recurrencesByIdProvider{
     "recurrencesById", [](auto &ref) { return byId(watchAsync(ref, recurrencesProvider).valueOr()); }};
 
-// An edit that leaves the pending entries alone gives back the previous list, not a copy.
+namespace {
+
+using PendingMemo = StepMemo<TransactionRecord, std::monostate>;
+const Provider<std::shared_ptr<PendingMemo>> pendingMemoProvider{"pendingMemo", [](auto &) { return std::make_shared<PendingMemo>(); }};
+
+}  // namespace
+
+// An edit of a few rows moves the previous list (not a copy) and patches those rows in it; an
+// edit that leaves the pending entries alone gives back the previous list itself.
 const Provider<AsyncValue<QList<TransactionRecord>>> pendingProvider{"pending", [](auto &ref) {
-    const auto &previous = ref.state();
+    PendingMemo &memo = *ref.watch(pendingMemoProvider);
     return combineAsync(
-        [&previous](const QList<TransactionRecord> &transactions) {
-            static const QList<TransactionRecord> none;
-            return pendingTransactions(transactions, previous && previous->latest() ? *previous->latest() : none);
+        [&ref, &memo](const QList<TransactionRecord> &transactions) {
+            const auto &step = ref.read(transactionFeedProvider)->latest;
+            std::optional<QList<TransactionRecord>> pending;
+            if (const auto *changes = changesSince(memo, step, std::monostate{}, ref.state())) {
+                pending = patchedPendingTransactions(*std::move(*ref.takeState()).takeLatest(), changes->before, changes->after);
+            }
+            if (!pending) {
+                static const QList<TransactionRecord> none;
+                const auto &previous = ref.state();
+                pending = pendingTransactions(transactions, previous && previous->latest() ? *previous->latest() : none);
+            }
+            memo = {step, {}};
+            return std::move(*pending);
         },
         watchAsync(ref, transactionsProvider));
 }};
@@ -38,13 +57,23 @@ namespace {
 QList<QDate> pendingExpenseDates(const QList<TransactionRecord> &pending)
 {
     QList<QDate> dates;
+    // The entries come by date: a run of one date is parsed once.
+    std::optional<QString> lastText;
+    std::optional<QDate> lastDay;
     for (const TransactionRecord &entry : pending) {
-        if (entry.type == TransactionType::expense) {
+        if (entry.type != TransactionType::expense) {
+            continue;
+        }
+        if (!lastText || entry.date != *lastText) {
+            lastText = entry.date;
             try {
-                dates.append(parseIsoDate(entry.date));
+                lastDay = parseIsoDate(entry.date);
             } catch (const VorlekError &) {
-                // a malformed date names no day
+                lastDay.reset();  // a malformed date names no day
             }
+        }
+        if (lastDay) {
+            dates.append(*lastDay);
         }
     }
     return dates;
@@ -73,6 +102,54 @@ const Provider<AsyncValue<QList<QDate>>> dueDatesProvider{"dueDates", [](auto &r
         },
         preferences, pending, ref.watch(invoicesProvider), watchAsync(ref, cardsProvider));
 }};
+
+namespace {
+
+// Pending entries are listed by date, earliest first, and within a date in the transaction
+// list's order: newest created first (then by rowid, which the records do not carry).
+bool pendingBefore(const TransactionRecord &a, const TransactionRecord &b)
+{
+    return a.date < b.date || (a.date == b.date && a.createdAt > b.createdAt);
+}
+
+bool sameListPlace(const TransactionRecord &a, const TransactionRecord &b)
+{
+    return a.date == b.date && a.createdAt == b.createdAt;
+}
+
+}  // namespace
+
+std::optional<QList<TransactionRecord>> patchedPendingTransactions(QList<TransactionRecord> pending,
+                                                                   std::span<const TransactionRecord> before,
+                                                                   std::span<const TransactionRecord> after)
+{
+    for (const TransactionRecord &entry : before) {
+        if (entry.status != TransactionStatus::pending) {
+            continue;
+        }
+        // The entry's old record tells where it stands; among entries of the same place, its id.
+        auto at = std::lower_bound(pending.begin(), pending.end(), entry, pendingBefore);
+        while (at != pending.end() && sameListPlace(*at, entry) && at->id != entry.id) {
+            ++at;
+        }
+        if (at == pending.end() || at->id != entry.id) {
+            return std::nullopt;
+        }
+        pending.erase(at);
+    }
+    for (const TransactionRecord &entry : after) {
+        if (entry.status != TransactionStatus::pending) {
+            continue;
+        }
+        const auto at = std::lower_bound(pending.begin(), pending.end(), entry, pendingBefore);
+        // Between entries of the same date and creation instant only the rowid decides.
+        if (at != pending.end() && sameListPlace(*at, entry)) {
+            return std::nullopt;
+        }
+        pending.insert(at, entry);
+    }
+    return pending;
+}
 
 QList<TransactionRecord> pendingTransactions(const QList<TransactionRecord> &transactions)
 {

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace vorlek::app {
 
@@ -31,5 +33,12 @@ QList<TransactionRecord> pendingTransactions(const QList<TransactionRecord> &tra
 // The same list; `previous` itself (shared, not copied) when it holds just those entries.
 QList<TransactionRecord> pendingTransactions(const QList<TransactionRecord> &transactions,
                                              const QList<TransactionRecord> &previous);
+// The pending entries of a list that changed, from those of the list before (`pending`, moved in
+// and changed in place) and the records the changed rows had before (`before`) and have now
+// (`after`). None when an entry is not where the previous list should hold it, or ties on date
+// and creation instant with another, whose order only the database knows.
+std::optional<QList<TransactionRecord>> patchedPendingTransactions(QList<TransactionRecord> pending,
+                                                                   std::span<const TransactionRecord> before,
+                                                                   std::span<const TransactionRecord> after);
 
 }  // namespace vorlek::app

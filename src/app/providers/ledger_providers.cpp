@@ -29,11 +29,23 @@ ListValue<Record> watchAllOf(Ref<ListValue<Record>> &ref, const RepositoryProvid
 }  // namespace
 
 const Provider<ListValue<Account>> accountsProvider{"accounts", [](auto &ref) { return watchAllOf(ref, accountsRepoProvider); }};
-// The largest list: its watch patches in place, so the provider lets go of its copy first.
+// Lives as long as the transaction list that advances it.
+const Provider<std::shared_ptr<ListFeed<TransactionRecord>>> transactionFeedProvider{
+    "transactionFeed", [](auto &) { return std::make_shared<ListFeed<TransactionRecord>>(); }};
+
+// The largest list: its watch patches in place, so the provider lets go of its copy first. Each
+// list's step is recorded before the list is handed on, so the figures that rebuild on it find
+// its changes.
 const Provider<ListValue<TransactionRecord>> transactionsProvider{"transactions", [](auto &ref) {
     auto repository = ref.watch(transactionsRepoProvider);
-    return streamInto(ref, [repository](auto onRows, auto onError, auto onRelease) {
-        return repository->watchAll(std::move(onRows), std::move(onError), std::move(onRelease));
+    auto feed = ref.watch(transactionFeedProvider);
+    return streamInto(ref, [repository, feed](auto onRows, auto onError, auto onRelease) {
+        return repository->watchAllChanges(
+            [feed, onRows = std::move(onRows)](const QList<TransactionRecord> &rows, const ListChanges<TransactionRecord> &changes) {
+                feed->advance(changes);
+                onRows(rows);
+            },
+            std::move(onError), std::move(onRelease));
     });
 }};
 const Provider<ListValue<CreditCard>> cardsProvider{"cards", [](auto &ref) { return watchAllOf(ref, cardsRepoProvider); }};
@@ -46,11 +58,45 @@ const Provider<QHash<QString, CreditCard>> cardsByIdProvider{
 const Provider<QHash<QString, Category>> categoriesByIdProvider{
     "categoriesById", [](auto &ref) { return byId(watchAsync(ref, categoriesProvider).valueOr()); }};
 
-// Balances and budgets read the same rows: one walk gives both.
+namespace {
+
+struct LedgerInputs {
+    QList<Account> accounts;
+    QDate day;
+    friend bool operator==(const LedgerInputs &, const LedgerInputs &) = default;
+};
+using LedgerMemo = StepMemo<TransactionRecord, LedgerInputs>;
+const Provider<std::shared_ptr<LedgerMemo>> ledgerMemoProvider{"ledgerMemo", [](auto &) { return std::make_shared<LedgerMemo>(); }};
+
+struct InvoiceInputs {
+    QList<CreditCard> cards;
+    QDate day;
+    friend bool operator==(const InvoiceInputs &, const InvoiceInputs &) = default;
+};
+using InvoiceMemo = StepMemo<TransactionRecord, InvoiceInputs>;
+const Provider<std::shared_ptr<InvoiceMemo>> invoiceMemoProvider{"invoiceMemo", [](auto &) { return std::make_shared<InvoiceMemo>(); }};
+
+}  // namespace
+
+// Balances and budgets read the same rows: one walk gives both. After an edit of a few rows the
+// figures move by those rows alone.
 const Provider<AsyncValue<LedgerFigures>> ledgerFiguresProvider{"ledgerFigures", [](auto &ref) {
+    LedgerMemo &memo = *ref.watch(ledgerMemoProvider);
+    const auto &previous = ref.state();
     return combineAsync(
-        [&ref](const QList<Account> &accounts, const QList<TransactionRecord> &transactions) {
-            return ledgerFigures(accounts, transactions, today(ref));
+        [&ref, &memo, &previous](const QList<Account> &accounts, const QList<TransactionRecord> &transactions) {
+            LedgerInputs inputs{accounts, today(ref)};
+            const auto &step = ref.read(transactionFeedProvider)->latest;
+            const auto *changes = changesSince(memo, step, inputs, previous);
+            std::optional<LedgerFigures> figures;
+            if (changes) {
+                figures = patchedLedgerFigures(*previous->latest(), accounts, transactions, changes->before, changes->after, inputs.day);
+            }
+            if (!figures) {
+                figures = ledgerFigures(accounts, transactions, inputs.day);
+            }
+            memo = {step, std::move(inputs)};
+            return std::move(*figures);
         },
         watchAsync(ref, accountsProvider), watchAsync(ref, transactionsProvider));
 }};
@@ -62,13 +108,25 @@ const Provider<AsyncValue<Balances>> balancesProvider{"balances", [](auto &ref) 
 // The invoices keep copies of their own entries, never the watched list, which its watch then
 // could not patch without copying every row; the copies of invoices an edit left alone are the
 // previous ones.
+// After an edit of a few rows only the invoices they belong to are made again.
 const Provider<AsyncValue<InvoicesByCard>> invoicesProvider{"invoices", [](auto &ref) {
+    InvoiceMemo &memo = *ref.watch(invoiceMemoProvider);
     const auto &previous = ref.state();
     return combineAsync(
-        [&ref, &previous](const QList<CreditCard> &cards, const QList<TransactionRecord> &transactions) {
+        [&ref, &memo, &previous](const QList<CreditCard> &cards, const QList<TransactionRecord> &transactions) {
             static const InvoicesByCard none;
-            const InvoicesByCard *before = previous && previous->latest() ? &*previous->latest() : &none;
-            return invoicesOfCards(cards, transactions, today(ref), *before);
+            InvoiceInputs inputs{cards, today(ref)};
+            const auto &step = ref.read(transactionFeedProvider)->latest;
+            std::optional<InvoicesByCard> invoices;
+            if (const auto *changes = changesSince(memo, step, inputs, previous)) {
+                invoices = patchedInvoicesOfCards(cards, inputs.day, *previous->latest(), changes->before, changes->after);
+            }
+            if (!invoices) {
+                const InvoicesByCard *before = previous && previous->latest() ? &*previous->latest() : &none;
+                invoices = invoicesOfCards(cards, transactions, inputs.day, *before);
+            }
+            memo = {step, std::move(inputs)};
+            return std::move(*invoices);
         },
         watchAsync(ref, cardsProvider), watchAsync(ref, transactionsProvider));
 }};

@@ -5,6 +5,7 @@
 // arrived, and the error of a failed list alongside the figure of its last rows.
 
 #include "app/providers/async_value.h"
+#include "app/providers/list_steps.h"
 #include "app/providers/provider_container.h"
 #include "data/repositories/accounts_repository.h"
 #include "data/repositories/cards_repository.h"
@@ -31,7 +32,11 @@ extern const Provider<std::shared_ptr<CardsRepository>> cardsRepoProvider;
 extern const Provider<std::shared_ptr<CategoriesRepository>> categoriesRepoProvider;
 
 extern const Provider<ListValue<Account>> accountsProvider;
+// Every live transaction, newest date first, then newest created first.
 extern const Provider<ListValue<TransactionRecord>> transactionsProvider;
+// The step of the transaction list's latest value: the figures derived from the list update
+// themselves from the rows it changed.
+extern const Provider<std::shared_ptr<ListFeed<TransactionRecord>>> transactionFeedProvider;
 extern const Provider<ListValue<CreditCard>> cardsProvider;
 extern const Provider<ListValue<Category>> categoriesProvider;
 

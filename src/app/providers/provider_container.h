@@ -254,6 +254,11 @@ public:
     // without copying it.
     void releaseState();
 
+    // Moves the current value out, for a build that makes its new value from the old one in
+    // place (a long list changed in a few rows): no copy of it is made. The provider has no
+    // value until the build returns.
+    std::optional<T> takeState();
+
 private:
     detail::TypedElement<T> &_typed;
 };
@@ -455,6 +460,7 @@ public:
     }
     const std::optional<T> &current() const { return _value; }
     void release() { _value.reset(); }
+    std::optional<T> take() { return std::exchange(_value, std::nullopt); }
     void assign(T value)
     {
         _value = std::move(value);
@@ -557,6 +563,12 @@ template<typename T>
 void Ref<T>::releaseState()
 {
     _typed.release();
+}
+
+template<typename T>
+std::optional<T> Ref<T>::takeState()
+{
+    return _typed.take();
 }
 
 }  // namespace vorlek::app

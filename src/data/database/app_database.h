@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "data/database/batch.h"
 #include "data/database/connection.h"
+#include "data/database/list_changes.h"
 #include "data/database/query.h"
 #include "data/database/transaction_context.h"
 #include "data/database/watch_order.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vorlek {
@@ -92,6 +94,12 @@ public:
     template<TableRecord R>
     Watch<R> watch(Query query, std::function<void(const QList<R> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onRelease = {});
+    // The same, telling the receiver with each list what changed since the list before it: the
+    // rows a patch touched, or everything after a full read. A receiver that derives figures
+    // from the list updates them from the touched rows alone.
+    template<TableRecord R>
+    Watch<R> watchChanges(Query query, std::function<void(const QList<R> &, const ListChanges<R> &)> onRows,
+        std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onRelease = {});
 
     // Ends the connection; a closed database is not opened again.
     QCoro::Task<void> close();
@@ -145,7 +153,7 @@ private:
         Query query;  // the caller's, with rowid as the last ordering term
         // How to place a changed row; nullopt when the list can only be read again whole.
         std::optional<std::vector<OrderTerm>> order;
-        std::function<void(const QList<R> &)> onRows;
+        std::function<void(const QList<R> &, const ListChanges<R> &)> onRows;
         std::function<void(std::exception_ptr)> onError;
         std::function<void()> onRelease;
         bool active = true;
@@ -166,11 +174,12 @@ private:
     static void onCommit(const std::shared_ptr<State> &state, const ChangeSet &changes);
     static QCoro::Task<void> refresh(std::shared_ptr<State> state);
     static QCoro::Task<void> patch(std::shared_ptr<State> state, std::vector<qint64> changed);
-    static void apply(State &state, const std::vector<qint64> &changed, Rows fresh);
-    static void place(State &state, qint64 rowid, R record);
+    static ListChanges<R> apply(State &state, const std::vector<qint64> &changed, Rows fresh);
+    static void place(State &state, qint64 rowid, R record, ListChanges<R> &changes);
+    static void removeRow(QList<R> &rows, qsizetype index);
     static std::vector<SqlValue> orderKeyOf(const State &state, const R &record);
     static bool before(const State &state, const std::vector<SqlValue> &key, qint64 rowid, qsizetype index);
-    static void emitRows(State &state);
+    static void emitRows(State &state, const ListChanges<R> &changes);
 
     std::shared_ptr<State> _state;
     QMetaObject::Connection _link;
@@ -258,6 +267,17 @@ template<TableRecord R>
 Watch<R> AppDatabase::watch(Query query, std::function<void(const QList<R> &)> onRows,
     std::function<void(std::exception_ptr)> onError, std::function<void()> onRelease)
 {
+    std::function<void(const QList<R> &, const ListChanges<R> &)> withChanges;
+    if (onRows) {
+        withChanges = [onRows = std::move(onRows)](const QList<R> &rows, const ListChanges<R> &) { onRows(rows); };
+    }
+    return watchChanges<R>(std::move(query), std::move(withChanges), std::move(onError), std::move(onRelease));
+}
+
+template<TableRecord R>
+Watch<R> AppDatabase::watchChanges(Query query, std::function<void(const QList<R> &, const ListChanges<R> &)> onRows,
+    std::function<void(std::exception_ptr)> onError, std::function<void()> onRelease)
+{
     using State = typename Watch<R>::State;
     Watch<R> handle;
     auto state = std::make_shared<State>();
@@ -312,7 +332,7 @@ QCoro::Task<void> Watch<R>::refresh(std::shared_ptr<State> state)
         state->rows = std::move(fresh.rows);
         state->rowids = std::move(fresh.rowids);
         state->haveList = true;
-        emitRows(*state);
+        emitRows(*state, ListChanges<R>{});
     } catch (...) {
         state->haveList = false;
         if (state->active && state->onError) {
@@ -348,8 +368,8 @@ QCoro::Task<void> Watch<R>::patch(std::shared_ptr<State> state, std::vector<qint
         // Without the list this patch was meant for (its read failed), read it whole.
         failed = !state->haveList;
         if (!failed) {
-            apply(*state, changed, std::move(fresh));
-            emitRows(*state);
+            const ListChanges<R> changes = apply(*state, changed, std::move(fresh));
+            emitRows(*state, changes);
         }
     } catch (...) {
         failed = true;
@@ -360,13 +380,14 @@ QCoro::Task<void> Watch<R>::patch(std::shared_ptr<State> state, std::vector<qint
 }
 
 template<TableRecord R>
-void Watch<R>::apply(State &state, const std::vector<qint64> &changed, Rows fresh)
+ListChanges<R> Watch<R>::apply(State &state, const std::vector<qint64> &changed, Rows fresh)
 {
     // The receiver lets go of its copy first: a shared list would be copied whole by the first
     // change below.
     if (state.active && state.onRows && state.onRelease && !state.rows.isDetached()) {
         state.onRelease();
     }
+    ListChanges<R> changes{.everything = false, .before = {}, .after = {}};
     // Rows that no longer match leave the list; the others take their new place.
     std::vector<qint64> gone;
     std::set_difference(changed.begin(), changed.end(), fresh.rowids.begin(), fresh.rowids.end(),
@@ -376,29 +397,34 @@ void Watch<R>::apply(State &state, const std::vector<qint64> &changed, Rows fres
         if (at != state.rowids.end()) {
             const auto index = at - state.rowids.begin();
             state.rowids.erase(at);
-            state.rows.removeAt(index);
+            changes.before.push_back(std::move(state.rows[index]));
+            removeRow(state.rows, index);
         }
     }
+    changes.after.reserve(static_cast<std::size_t>(fresh.rows.size()));
     for (qsizetype i = 0; i < fresh.rows.size(); ++i) {
-        place(state, fresh.rowids[static_cast<std::size_t>(i)], std::move(fresh.rows[i]));
+        place(state, fresh.rowids[static_cast<std::size_t>(i)], std::move(fresh.rows[i]), changes);
     }
+    return changes;
 }
 
 template<TableRecord R>
-void Watch<R>::place(State &state, qint64 rowid, R record)
+void Watch<R>::place(State &state, qint64 rowid, R record, ListChanges<R> &changes)
 {
     const std::vector<SqlValue> key = orderKeyOf(state, record);
+    changes.after.push_back(record);
     const auto at = std::find(state.rowids.begin(), state.rowids.end(), rowid);
     if (at != state.rowids.end()) {
         const auto index = at - state.rowids.begin();
         const bool stays = (index == 0 || before(state, key, rowid, index - 1) == false)
             && (index + 1 == state.rows.size() || before(state, key, rowid, index + 1));
         if (stays) {
-            state.rows[index] = std::move(record);
+            changes.before.push_back(std::exchange(state.rows[index], std::move(record)));
             return;
         }
         state.rowids.erase(at);
-        state.rows.removeAt(index);
+        changes.before.push_back(std::move(state.rows[index]));
+        removeRow(state.rows, index);
     }
     // The first position whose row sorts after the new one.
     qsizetype low = 0;
@@ -413,6 +439,21 @@ void Watch<R>::place(State &state, qint64 rowid, R record)
     }
     state.rowids.insert(state.rowids.begin() + low, rowid);
     state.rows.insert(low, std::move(record));
+}
+
+// A list closes a gap by moving the rows after it; records are large, and in a list of a million
+// a row near the front (the newest entries of a list ordered newest first) would move nearly all
+// of them. Moving the rows before it instead lets the list shrink at its front. (Opening a gap has
+// no such way out: a list grows at its front only by reallocating every row.)
+template<TableRecord R>
+void Watch<R>::removeRow(QList<R> &rows, qsizetype index)
+{
+    if (index >= rows.size() / 2) {
+        rows.removeAt(index);
+        return;
+    }
+    std::move_backward(rows.begin(), rows.begin() + index, rows.begin() + index + 1);
+    rows.removeFirst();
 }
 
 template<TableRecord R>
@@ -445,10 +486,10 @@ bool Watch<R>::before(const State &state, const std::vector<SqlValue> &key, qint
 }
 
 template<TableRecord R>
-void Watch<R>::emitRows(State &state)
+void Watch<R>::emitRows(State &state, const ListChanges<R> &changes)
 {
     if (state.active && state.onRows) {
-        state.onRows(state.rows);
+        state.onRows(state.rows, changes);
     }
 }
 

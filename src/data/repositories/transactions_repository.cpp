@@ -44,12 +44,27 @@ TransactionsCompanion TransactionsRepository::softDeleted(const DateTime &now)
     return row;
 }
 
+namespace {
+
+Query everyLiveEntry()
+{
+    return queries::live(QStringLiteral("date DESC, ") + byInstantDescending("created_at"));
+}
+
+}  // namespace
+
 Watch<TransactionRecord> TransactionsRepository::watchAll(
     std::function<void(const QList<TransactionRecord> &)> onRows, std::function<void(std::exception_ptr)> onError,
     std::function<void()> onRelease)
 {
-    return _db.watch<TransactionRecord>(queries::live(QStringLiteral("date DESC, ") + byInstantDescending("created_at")),
-        std::move(onRows), std::move(onError), std::move(onRelease));
+    return _db.watch<TransactionRecord>(everyLiveEntry(), std::move(onRows), std::move(onError), std::move(onRelease));
+}
+
+Watch<TransactionRecord> TransactionsRepository::watchAllChanges(
+    std::function<void(const QList<TransactionRecord> &, const ListChanges<TransactionRecord> &)> onRows,
+    std::function<void(std::exception_ptr)> onError, std::function<void()> onRelease)
+{
+    return _db.watchChanges<TransactionRecord>(everyLiveEntry(), std::move(onRows), std::move(onError), std::move(onRelease));
 }
 
 QCoro::Task<QString> TransactionsRepository::create(TransactionDraft draft)

@@ -31,6 +31,10 @@ public:
     // AppDatabase::watch.
     Watch<TransactionRecord> watchAll(std::function<void(const QList<TransactionRecord> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onRelease = {});
+    // The same list with what changed since the one before (AppDatabase::watchChanges).
+    Watch<TransactionRecord> watchAllChanges(
+        std::function<void(const QList<TransactionRecord> &, const ListChanges<TransactionRecord> &)> onRows,
+        std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onRelease = {});
 
     // Returns the new id. Refuses an invalid draft and any card entry (ArgumentError).
     QCoro::Task<QString> create(TransactionDraft draft);
