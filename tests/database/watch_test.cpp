@@ -148,7 +148,7 @@ struct WatchStep {
 class PatchedList : public IncrementalWatch, public ::testing::WithParamInterface<const char *> {};
 
 INSTANTIATE_TEST_SUITE_P(Orders, PatchedList,
-    ::testing::Values("date DESC, created_at DESC", "date DESC, stamp_micros(created_at) DESC", "stamp_micros(created_at) ASC"));
+    ::testing::Values("date DESC, amount_cents DESC", "date DESC, stamp_micros(created_at) DESC", "stamp_micros(created_at) ASC"));
 
 TEST_P(PatchedList, EqualsAFreshReadAfterEveryCommit)
 {
@@ -266,6 +266,24 @@ TEST_P(PatchedList, EqualsAFreshReadAfterEveryCommit)
     }
     // The writes of a few rows were patched, not read again whole.
     EXPECT_GE(releases, 6);
+}
+
+// A record keeps a stamp's instant, not the text it was stored as: "…T16:05:09.5 +02:00" sorts
+// after "…T14:05:09.120Z" as text, but reads back at the local offset as "…T11:05:09.500 -03:00".
+// An order by the stored text is therefore read again, never patched from records.
+TEST_F(IncrementalWatch, StampOrderedByItsStoredTextStaysInSqliteOrder)
+{
+    const Query byStampText{.where = QStringLiteral("deleted_at IS NULL"), .orderBy = QStringLiteral("date DESC, created_at DESC")};
+    const Query fresh{.where = byStampText.where, .orderBy = byStampText.orderBy + QStringLiteral(", rowid")};
+    QList<TransactionRecord> latest;
+    auto watch = db().watch<TransactionRecord>(byStampText, [&](const QList<TransactionRecord> &rows) { latest = rows; });
+    settle(db());
+    run(db().customStatement(QStringLiteral("UPDATE transactions SET created_at = '2025-03-01T16:05:09.5 +02:00' WHERE id = 't9'")));
+    settle(db());
+    EXPECT_EQ(std::vector<TransactionRecord>(latest.cbegin(), latest.cend()), run(db().select<TransactionRecord>(fresh)));
+    run(db().update(TransactionsCompanion{.amountCents = 5}, byId("t18")));
+    settle(db());
+    EXPECT_EQ(std::vector<TransactionRecord>(latest.cbegin(), latest.cend()), run(db().select<TransactionRecord>(fresh)));
 }
 
 TEST_F(IncrementalWatch, TextsArePlacedInSqliteCodePointOrder)

@@ -282,7 +282,7 @@ Watch<R> AppDatabase::watchChanges(Query query, std::function<void(const QList<R
     Watch<R> handle;
     auto state = std::make_shared<State>();
     state->database = this;
-    state->order = query.limit ? std::nullopt : parseOrderBy(RecordTraits<R>::table, query.orderBy);
+    state->order = query.limit ? std::nullopt : patchableOrder(RecordTraits<R>::table, query.orderBy);
     query.orderBy = query.orderBy.trimmed().isEmpty() ? QStringLiteral("rowid")
                                                       : query.orderBy + QStringLiteral(", rowid");
     state->query = std::move(query);

@@ -95,6 +95,19 @@ std::optional<std::vector<OrderTerm>> parseOrderBy(const TableDescriptor &table,
     return terms;
 }
 
+std::optional<std::vector<OrderTerm>> patchableOrder(const TableDescriptor &table, const QString &orderBy)
+{
+    std::optional<std::vector<OrderTerm>> terms = parseOrderBy(table, orderBy);
+    if (terms) {
+        for (const OrderTerm &term : *terms) {
+            if (!term.byInstant && table.columns[static_cast<std::size_t>(term.column)].kind == ColumnKind::dateTime) {
+                return std::nullopt;
+            }
+        }
+    }
+    return terms;
+}
+
 SqlValue orderKey(const OrderTerm &term, SqlValue stored)
 {
     if (!term.byInstant) {

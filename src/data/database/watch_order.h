@@ -23,6 +23,11 @@ struct OrderTerm {
 // expressions, collations), which a watch then always re-reads.
 std::optional<std::vector<OrderTerm>> parseOrderBy(const TableDescriptor &table, const QString &orderBy);
 
+// The terms a watch may patch by: those of parseOrderBy, unless a plain term orders by a stamp
+// column's stored text. A record keeps the stamp's instant, not the text it was stored as (an
+// offset, a short fraction), so only SQLite can place such a row.
+std::optional<std::vector<OrderTerm>> patchableOrder(const TableDescriptor &table, const QString &orderBy);
+
 // SQLite's order of two values under the BINARY collation: NULL, then numbers, then texts in
 // the byte order of their UTF-8 (code point order), then blobs. Negative, zero or positive.
 // The value a term orders by, from the column's stored value: the value itself, or for a term by
