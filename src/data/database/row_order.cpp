@@ -131,6 +131,7 @@ std::vector<std::uint32_t> SortKeys::order() const
     const auto begin = [&](std::uint32_t i) { return i == 0 ? 0u : _ends[i - 1]; };
     std::vector<KeyPrefix> prefixes;
     prefixes.reserve(_ends.size());
+    adviseHugePages(prefixes.data(), prefixes.capacity() * sizeof(KeyPrefix));
     for (std::size_t i = 0; i < _ends.size(); ++i) {
         const auto row = static_cast<std::uint32_t>(i);
         prefixes.push_back(prefixOf(bytes + begin(row), _ends[i] - begin(row), row));
