@@ -12,6 +12,25 @@ namespace vorlek {
 
 namespace {
 
+// Adds an entry's amount to the invoice total it counts in; transfers count in none.
+template<typename Totals>
+void countOnInvoice(Totals &invoice, const TransactionRecord &entry)
+{
+    switch (entry.type) {
+    case TransactionType::expense:
+        invoice.chargesCents += entry.amountCents;
+        break;
+    case TransactionType::income:
+        invoice.creditsCents += entry.amountCents;
+        break;
+    case TransactionType::cardPayment:
+        invoice.paymentsCents += entry.amountCents;
+        break;
+    case TransactionType::transfer:
+        break;
+    }
+}
+
 bool belongsTo(const TransactionRecord &entry, const CreditCard &card)
 {
     return entry.cardId == card.id && !entry.deletedAt && entry.invoiceMonth;
@@ -56,19 +75,7 @@ public:
         const TransactionRecord &entry = _transactions.at(index);
         Collected &invoice = collectedOf(*entry.invoiceMonth);
         invoice.indexes.append(index);
-        switch (entry.type) {
-        case TransactionType::expense:
-            invoice.chargesCents += entry.amountCents;
-            break;
-        case TransactionType::income:
-            invoice.creditsCents += entry.amountCents;
-            break;
-        case TransactionType::cardPayment:
-            invoice.paymentsCents += entry.amountCents;
-            break;
-        case TransactionType::transfer:
-            break;
-        }
+        countOnInvoice(invoice, entry);
     }
 
     QList<InvoiceSummary> summaries() const
@@ -300,19 +307,7 @@ private:
         invoice.closingDate = closingDateOf(key, card.closingDay, card.dueDay);
         invoice.dueDate = dueDateOf(key, card.dueDay);
         for (const TransactionRecord &entry : entries) {
-            switch (entry.type) {
-            case TransactionType::expense:
-                invoice.chargesCents += entry.amountCents;
-                break;
-            case TransactionType::income:
-                invoice.creditsCents += entry.amountCents;
-                break;
-            case TransactionType::cardPayment:
-                invoice.paymentsCents += entry.amountCents;
-                break;
-            case TransactionType::transfer:
-                break;
-            }
+            countOnInvoice(invoice, entry);
         }
         invoice._transactions = entries;
         invoice._itemIndexes.reserve(entries.size());
