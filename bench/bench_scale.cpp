@@ -735,9 +735,11 @@ void registerAll()
     add("raw_read", [](benchmark::State &s) { rawRead(s, true); }, large ? 2 : 10);
     add("raw_read_plain", [](benchmark::State &s) { rawRead(s, false); }, large ? 2 : 10);
     add("raw_open_read", rawOpenRead, few);
+    // Before any case that fills the heap, so that its peak is the unlock's own and not what
+    // earlier cases left allocated.
+    add("unlock_to_home", unlockToHome, few);
     add("typed_read", [](benchmark::State &s) { typedRead(s, Query{}); }, large ? 2 : 10);
     add("list_query", [](benchmark::State &s) { typedRead(s, liveTransactions); }, large ? 2 : 10);
-    add("unlock_to_home", unlockToHome, few);
     add("watch_after_insert", watchAfterInsert, large ? 5 : 20);
     add("edit_to_list", [](benchmark::State &s) { editToFigures(s, false); }, large ? 5 : 20);
     add("derive_figures", deriveOnly, large ? 5 : 20);
