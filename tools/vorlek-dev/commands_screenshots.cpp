@@ -195,9 +195,22 @@ QString fileName(const QString &route, QSize size, bool dark)
     return QStringLiteral("%1-%2x%3-%4.png").arg(name).arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
 }
 
+// Amounts that count up to their figure over 600 ms, shown at their figure: a shot taken while
+// one runs would show a number the data never held.
+void finishAmountAnimations(QWidget &root)
+{
+    for (ui::AnimatedMoney *money : root.findChildren<ui::AnimatedMoney *>()) {
+        QVariantAnimation *animation = money->animation();
+        if (animation->state() == QAbstractAnimation::Running) {
+            animation->setCurrentTime(animation->duration());
+        }
+    }
+}
+
 QCoro::Task<int> save(QWidget &root, const QDir &out, const QString &route, QSize size, bool dark)
 {
     co_await settleFrames();
+    finishAmountAnimations(root);
     const QString path = out.filePath(fileName(route, size, dark));
     if (!root.grab().save(path)) {
         QTextStream(stderr) << "Não foi possível gravar " << path << Qt::endl;
