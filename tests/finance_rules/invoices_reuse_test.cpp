@@ -1,5 +1,6 @@
 #include "domain/card_invoices.h"
 
+#include "invoices_expect.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ namespace vorlek {
 namespace {
 
 using namespace vorlek::test;
-using Invoices = QHash<QString, QList<InvoiceSummary>>;
 
 const QDate today{2024, 5, 10};
 
@@ -43,29 +43,6 @@ QList<TransactionRecord> generated()
     return list;
 }
 
-void expectSame(const Invoices &reused, const Invoices &fresh)
-{
-    ASSERT_EQ(reused.keys().size(), fresh.keys().size());
-    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
-        const QList<InvoiceSummary> &mine = reused.value(it.key());
-        ASSERT_EQ(mine.size(), it->size()) << it.key().toStdString();
-        for (qsizetype i = 0; i < mine.size(); ++i) {
-            const InvoiceSummary &a = mine.at(i);
-            const InvoiceSummary &b = it->at(i);
-            SCOPED_TRACE((it.key() + QLatin1Char(' ') + b.monthKey).toStdString());
-            EXPECT_EQ(a.card, b.card);
-            EXPECT_EQ(a.monthKey, b.monthKey);
-            EXPECT_EQ(a.closingDate, b.closingDate);
-            EXPECT_EQ(a.dueDate, b.dueDate);
-            EXPECT_EQ(a.chargesCents, b.chargesCents);
-            EXPECT_EQ(a.creditsCents, b.creditsCents);
-            EXPECT_EQ(a.paymentsCents, b.paymentsCents);
-            EXPECT_EQ(a.status, b.status);
-            EXPECT_EQ(a.items(), b.items());
-        }
-    }
-}
-
 // Invoices made from the previous ones after each edit must be those made from scratch.
 TEST(InvoicesOfCards, MadeFromThePreviousOnesAreThoseMadeAfresh)
 {
@@ -89,12 +66,12 @@ TEST(InvoicesOfCards, MadeFromThePreviousOnesAreThoseMadeAfresh)
     QList<TransactionRecord> list = generated();
     QList<CreditCard> cardList = cards();
     Invoices previous = invoicesOfCards(cardList, list, today, Invoices{});
-    expectSame(previous, invoicesOfCards(cardList, list, today));
+    expectSameInvoices(previous, invoicesOfCards(cardList, list, today));
     for (const auto &[name, edit] : edits) {
         SCOPED_TRACE(name);
         edit(list, cardList);
         Invoices next = invoicesOfCards(cardList, list, today, previous);
-        expectSame(next, invoicesOfCards(cardList, list, today));
+        expectSameInvoices(next, invoicesOfCards(cardList, list, today));
         previous = std::move(next);
     }
 }

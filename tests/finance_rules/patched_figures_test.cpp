@@ -4,6 +4,7 @@
 #include "domain/budget_progress.h"
 #include "domain/card_invoices.h"
 
+#include "invoices_expect.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ namespace vorlek {
 namespace {
 
 using namespace vorlek::test;
-using Invoices = QHash<QString, QList<InvoiceSummary>>;
 
 const QDate today{2024, 5, 10};
 
@@ -210,29 +210,6 @@ TEST(PatchedLedgerFigures, AreThoseOfTheWholeNewList)
     }
 }
 
-void expectSame(const Invoices &patched, const Invoices &fresh)
-{
-    ASSERT_EQ(patched.size(), fresh.size());
-    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
-        const QList<InvoiceSummary> &mine = patched.value(it.key());
-        ASSERT_EQ(mine.size(), it->size()) << it.key().toStdString();
-        for (qsizetype i = 0; i < mine.size(); ++i) {
-            const InvoiceSummary &a = mine.at(i);
-            const InvoiceSummary &b = it->at(i);
-            SCOPED_TRACE((it.key() + QLatin1Char(' ') + b.monthKey).toStdString());
-            EXPECT_EQ(a.card, b.card);
-            EXPECT_EQ(a.monthKey, b.monthKey);
-            EXPECT_EQ(a.closingDate, b.closingDate);
-            EXPECT_EQ(a.dueDate, b.dueDate);
-            EXPECT_EQ(a.chargesCents, b.chargesCents);
-            EXPECT_EQ(a.creditsCents, b.creditsCents);
-            EXPECT_EQ(a.paymentsCents, b.paymentsCents);
-            EXPECT_EQ(a.status, b.status);
-            EXPECT_EQ(a.items(), b.items());
-        }
-    }
-}
-
 TEST(PatchedInvoicesOfCards, AreThoseOfTheWholeNewList)
 {
     CreditCard archivedCard = creditCard("Z", 1, 10);
@@ -248,7 +225,7 @@ TEST(PatchedInvoicesOfCards, AreThoseOfTheWholeNewList)
         const auto patched = patchedInvoicesOfCards(cards, today, previous, list.before(), list.after());
         ASSERT_EQ(patched.has_value(), edit.refused != Refused::byInvoices);
         if (patched) {
-            expectSame(*patched, fresh);
+            expectSameInvoices(*patched, fresh);
         }
         previous = fresh;
     }
