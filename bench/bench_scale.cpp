@@ -555,8 +555,7 @@ std::vector<PackedList> packEveryList(TransactionContext &tx)
     forEachBackupList([&]<TableRecord R>(const char *name, QList<R> BackupRows::*) {
         if constexpr (!std::is_same_v<R, AppSetting>) {
             PackedList list{name, {}, &writePacked<R>};
-            tx.session().forEachRow(packed_rows::selectStatement(RecordTraits<R>::table), {},
-                [&list](const RowReader &row) { packed_rows::packRow<R>(list.rows, row); });
+            tx.forEachRow<R>([&list](const RowReader &row) { packed_rows::packRow<R>(list.rows, row); });
             lists.push_back(std::move(list));
         }
     });

@@ -72,14 +72,10 @@ QString userNameOf(const QList<AppSetting> &settings)
 // no scan), so that the buffer is allocated once in the common case.
 qsizetype expectedDocumentSize(TransactionContext &tx)
 {
-    constexpr qint64 bytesPerTransaction = 600;
-    constexpr qint64 rowsCap = 2'000'000;
-    const SqlValue largest = tx.session().selectValue(
-        QStringLiteral("SELECT max(rowid) FROM \"") + QLatin1String(RecordTraits<TransactionRecord>::table.sqlName)
-        + QLatin1Char('"'));
-    const auto *rowid = std::get_if<qint64>(&largest);
-    const qint64 rows = rowid ? std::clamp<qint64>(*rowid, 0, rowsCap) : 0;
-    return static_cast<qsizetype>(64 * 1024 + rows * bytesPerTransaction);
+    constexpr qsizetype bytesPerTransaction = 600;
+    constexpr qsizetype rowsCap = 2'000'000;
+    const qsizetype rows = std::min(tx.rowCountEstimate(RecordTraits<TransactionRecord>::table), rowsCap);
+    return 64 * 1024 + rows * bytesPerTransaction;
 }
 
 UnsealedBackup writeDocument(TransactionContext &tx, const DateTime &exportedAt)
@@ -93,7 +89,7 @@ UnsealedBackup writeDocument(TransactionContext &tx, const DateTime &exportedAt)
         if constexpr (std::is_same_v<R, AppSetting>) {
             pipeline.list(name, settings);
         } else {
-            pipeline.list<R>(name, tx.session(), packed_rows::selectStatement(RecordTraits<R>::table));
+            pipeline.list<R>(name, tx);
         }
     });
     pipeline.finish();

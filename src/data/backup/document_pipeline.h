@@ -2,7 +2,7 @@
 
 #include "data/backup/backup_writer.h"
 #include "data/backup/packed_rows.h"
-#include "data/database/sql_session.h"
+#include "data/database/transaction_context.h"
 
 #include <condition_variable>
 #include <deque>
@@ -28,13 +28,13 @@ public:
     DocumentPipeline(const DocumentPipeline &) = delete;
     DocumentPipeline &operator=(const DocumentPipeline &) = delete;
 
-    // Every row of `sql`, whose columns are the table's in order, as the list `name`.
+    // Every row of R's table, as the list `name`.
     template<TableRecord R>
-    void list(const char *name, SqlSession &session, const QString &sql)
+    void list(const char *name, TransactionContext &tx)
     {
         push(Run{[name](BackupDocumentWriter &writer, const packed_rows::Bytes &) { writer.beginList(name); }, {}});
         packed_rows::Bytes rows = freshRun();
-        session.forEachRow(sql, {}, [&](const RowReader &row) {
+        tx.forEachRow<R>([&](const RowReader &row) {
             packed_rows::packRow<R>(rows, row);
             if (rows.size() >= runBytes) {
                 push(Run{&writeRows<R>, std::exchange(rows, freshRun())});

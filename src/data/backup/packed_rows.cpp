@@ -41,18 +41,6 @@ int sequenceLength(const unsigned char *at, const unsigned char *end)
 
 }  // namespace
 
-QString selectStatement(const TableDescriptor &table)
-{
-    QString sql = QStringLiteral("SELECT ");
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (i > 0) {
-            sql += QStringLiteral(", ");
-        }
-        sql += QLatin1Char('"') + QLatin1String(table.columns[i].sqlName) + QLatin1Char('"');
-    }
-    return sql + QStringLiteral(" FROM \"") + QLatin1String(table.sqlName) + QLatin1Char('"');
-}
-
 bool comesBackFromQString(std::string_view utf8)
 {
     if (utf8.starts_with("\xEF\xBB\xBF")) {

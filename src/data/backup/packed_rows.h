@@ -19,10 +19,6 @@ namespace vorlek::packed_rows {
 //   text: its length, 8 bytes, then its UTF-8 bytes, exactly as the record's QString encodes.
 using Bytes = std::vector<char>;
 
-// The statement of a full typed read of the table (TransactionContext::select without a query):
-// its columns in the order packRow reads them, its rows in the snapshot's order.
-QString selectStatement(const TableDescriptor &table);
-
 // Whether QString::fromUtf8 gives these bytes back unchanged through toUtf8: well-formed UTF-8
 // (no overlong forms, no surrogates, nothing above U+10FFFF) without a leading byte-order mark,
 // which the decoder drops.

@@ -72,6 +72,16 @@ public:
 
     SqlSession &session() { return _session; }
 
+    // Every row of R's table in table order, read straight from the statement (the columns in
+    // the record's order), for a reader that builds no list.
+    template<TableRecord R>
+    void forEachRow(const std::function<void(const RowReader &row)> &onRow)
+    {
+        readRows(RecordTraits<R>::table, Query{}, false, onRow);
+    }
+    // Roughly how many rows the table holds (its largest rowid), to size a full read's list once.
+    qsizetype rowCountEstimate(const TableDescriptor &table);
+
 private:
     friend class Batch;
     using Values = std::vector<std::optional<SqlValue>>;
@@ -84,8 +94,6 @@ private:
     void readRows(const TableDescriptor &table, const Query &query, bool withRowid,
         const std::function<void(const RowReader &row)> &onRow);
     [[noreturn]] static void throwRowCount(qsizetype count, bool exactlyOne);
-    // Roughly how many rows the table holds (its largest rowid), to size a full read's list once.
-    qsizetype rowCountEstimate(const TableDescriptor &table);
     // Reads the rows of a query whose order SortKeys can write in table order and sorts them
     // once; false, with nothing read, for any other query.
     template<TableRecord R, typename List>
