@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <type_traits>
 #include <optional>
 #include <vector>
@@ -51,46 +50,30 @@ private:
     bool _supported = true;
 };
 
-// Moves the items so that item k is the one that was at order[k]. Items Qt may move as bytes
-// (QTypeInfo's relocatable types) are moved so, without running their move operations.
+// Moves the items so that item k is the one that was at order[k]. The items move as bytes, so
+// they must be types Qt may relocate so (QTypeInfo): records declare it in records.h.
 template<typename List>
 void applyOrder(List &items, std::vector<std::uint32_t> order)
 {
     using Item = std::remove_cvref_t<decltype(items[0])>;
-    const auto move = [&items](std::size_t to, std::size_t from) {
-        if constexpr (QTypeInfo<Item>::isRelocatable) {
-            std::memcpy(static_cast<void *>(&items[static_cast<qsizetype>(to)]),
-                static_cast<const void *>(&items[static_cast<qsizetype>(from)]), sizeof(Item));
-        } else {
-            items[static_cast<qsizetype>(to)] = std::move(items[static_cast<qsizetype>(from)]);
-        }
-    };
+    static_assert(QTypeInfo<Item>::isRelocatable, "applyOrder moves items as bytes");
+    const auto at = [&items](std::size_t index) { return static_cast<void *>(&items[static_cast<qsizetype>(index)]); };
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) {
             continue;
         }
         // The item at `start` waits in `held` while its cycle of moves runs.
         alignas(Item) std::byte held[sizeof(Item)];
-        if constexpr (QTypeInfo<Item>::isRelocatable) {
-            std::memcpy(static_cast<void *>(held), static_cast<const void *>(&items[static_cast<qsizetype>(start)]), sizeof(Item));
-        } else {
-            new (held) Item(std::move(items[static_cast<qsizetype>(start)]));
+        std::memcpy(held, at(start), sizeof(Item));
+        std::size_t to = start;
+        while (order[to] != start) {
+            const std::size_t from = order[to];
+            std::memcpy(at(to), at(from), sizeof(Item));
+            order[to] = static_cast<std::uint32_t>(to);
+            to = from;
         }
-        std::size_t at = start;
-        while (order[at] != start) {
-            const std::size_t from = order[at];
-            move(at, from);
-            order[at] = static_cast<std::uint32_t>(at);
-            at = from;
-        }
-        auto *waiting = std::launder(reinterpret_cast<Item *>(held));
-        if constexpr (QTypeInfo<Item>::isRelocatable) {
-            std::memcpy(static_cast<void *>(&items[static_cast<qsizetype>(at)]), static_cast<const void *>(waiting), sizeof(Item));
-        } else {
-            items[static_cast<qsizetype>(at)] = std::move(*waiting);
-            waiting->~Item();
-        }
-        order[at] = static_cast<std::uint32_t>(at);
+        std::memcpy(at(to), held, sizeof(Item));
+        order[to] = static_cast<std::uint32_t>(to);
     }
 }
 
