@@ -6,6 +6,7 @@
 #include "app/session/session_controller.h"
 #include "data/vault/native_vault.h"
 #include "data/vault/profile_registry.h"
+#include "data/repositories/settings_repository.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/lock/lock_page.h"
 #include "features/onboarding/onboarding_page.h"
@@ -118,7 +119,9 @@ protected:
         platform.store = store;
         platform.deviceAuth = std::make_shared<platform::FakeDeviceAuth>();
         platform.notifications = notifications;
-        platform.systemTheme = std::make_unique<platform::FakeSystemTheme>();
+        auto systemTheme = std::make_unique<platform::FakeSystemTheme>();
+        systemTheme->set(systemScheme);
+        platform.systemTheme = std::move(systemTheme);
         auto root = app::createAppRoot(host, features::appFeatures(), std::move(platform));
         root->resize(1280, 720);
         root->show();
@@ -126,7 +129,7 @@ protected:
     }
 
     // A profile made as the wizard would, by a session of an earlier run over the same files.
-    void createProfile(const QString &pin)
+    void createProfile(const QString &pin, ThemePreference theme = ThemePreference::system)
     {
         VaultContext context{store, std::make_shared<FixedAppSupportFolder>(folder.path()), clock};
         app::SessionServices services;
@@ -142,6 +145,10 @@ protected:
         data.accountName = QStringLiteral("Carteira");
         data.accountIcon = QStringLiteral("wallet");
         test::run(session.completeOnboarding(data));
+        if (theme != ThemePreference::system) {
+            SettingsRepository settings(*session.database());
+            test::run(settings.setTheme(theme));
+        }
         test::run(session.lock());
     }
 
@@ -150,6 +157,7 @@ protected:
     std::shared_ptr<MemoryProtectedStore> store = std::make_shared<MemoryProtectedStore>();
     std::shared_ptr<platform::FakeNotifications> notifications = std::make_shared<platform::FakeNotifications>();
     TestHost host;
+    platform::ColorScheme systemScheme = platform::ColorScheme::light;
 };
 
 }  // namespace
@@ -209,3 +217,33 @@ TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)
     auto again = startRoot();
     EXPECT_TRUE(settle([&] { return shown<features::LockPage>(*again) != nullptr; }));
 }
+
+// The lock screen follows the system's mode and an open profile its own theme, so locking and
+// unlocking changes the theme under whatever the shell shows. Pages that rebuild parts of
+// themselves on a theme change must not break the walk that tells the others.
+class ThemeAcrossLockTest : public AppRootTest,
+                            public ::testing::WithParamInterface<std::pair<ThemePreference, platform::ColorScheme>> {};
+
+TEST_P(ThemeAcrossLockTest, LockingAndUnlockingWithTheDashboardShownKeepsTheProfileOpenable)
+{
+    systemScheme = GetParam().second;
+    createProfile(QStringLiteral("482915"), GetParam().first);
+    auto root = startRoot();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(typeOnPad(*root, QStringLiteral("482915")));
+        ASSERT_TRUE(settle([&] { return shown<features::DashboardPage>(*root) != nullptr; }));
+        QTest::qWait(300);  // the theme change runs to its end while the dashboard shows
+        auto *lock = qobject_cast<QAbstractButton *>(visibleNamed<QWidget>(*root, QStringLiteral("lockButton")));
+        ASSERT_NE(lock, nullptr);
+        QTest::mouseClick(lock, Qt::LeftButton);
+        ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
+        QTest::qWait(300);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemePairs, ThemeAcrossLockTest,
+    ::testing::Values(std::pair{ThemePreference::dark, platform::ColorScheme::light},
+        std::pair{ThemePreference::light, platform::ColorScheme::dark},
+        std::pair{ThemePreference::dark, platform::ColorScheme::dark},
+        std::pair{ThemePreference::system, platform::ColorScheme::dark}));

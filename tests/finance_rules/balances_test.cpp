@@ -60,6 +60,23 @@ TEST(CentsById, SumsByTextWhateverBuffersTheIdsShare)
     EXPECT_EQ(moved.value(shared), expected[shared]);
 }
 
+// `for (x : figures().entries())` must not iterate a list that died with its map.
+TEST(CentsById, EntriesOfATemporaryOutliveIt)
+{
+    static_assert(!std::is_reference_v<decltype(std::declval<CentsById>().entries())>);
+    static_assert(std::is_reference_v<decltype(std::declval<const CentsById &>().entries())>);
+    const auto make = [] {
+        CentsById sums;
+        sums.add(QStringLiteral("cat-a"), 250);
+        return sums;
+    };
+    QList<CentsById::Entry> seen;
+    for (const auto &entry : make().entries()) {
+        seen.append(entry);
+    }
+    EXPECT_EQ(seen, (QList<CentsById::Entry>{{QStringLiteral("cat-a"), 250}}));
+}
+
 TEST(ComputeBalances, KeepAccountsFirstThenIdsInTheOrderTheyContribute)
 {
     const QList<Account> accounts{account("B", 10), archived(account("A", 20))};

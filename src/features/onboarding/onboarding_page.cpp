@@ -179,10 +179,7 @@ void OnboardingPage::showStep(bool fade)
     _layout->addWidget(_body, 1);
     // Kit rows that build their labels before they have a parent start in the default theme;
     // one theme notice brings the new step in line with the page's.
-    QEvent themeNotice(static_cast<QEvent::Type>(app::themeChangeEventType()));
-    for (QWidget *child : _body->findChildren<QWidget *>()) {
-        QCoreApplication::sendEvent(child, &themeNotice);
-    }
+    app::sendThemeNotice(_body);
     if (fade) {
         auto *effect = new QGraphicsOpacityEffect(_body);
         effect->setOpacity(0);
