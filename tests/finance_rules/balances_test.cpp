@@ -77,6 +77,19 @@ TEST(CentsById, EntriesOfATemporaryOutliveIt)
     EXPECT_EQ(seen, (QList<CentsById::Entry>{{QStringLiteral("cat-a"), 250}}));
 }
 
+// A file altered from outside can hold any amount its checks let through: sums stop at the ends
+// of the range instead of wrapping round to a figure of the other sign.
+TEST(ComputeBalances, HugeStoredAmountsSaturateInsteadOfWrapping)
+{
+    const Account account = test::account(QStringLiteral("acc"));
+    const QList<TransactionRecord> entries{test::expense(5'000'000'000'000'000'000LL, QStringLiteral("2025-01-05")).on(account.id).id(QStringLiteral("t1")),
+                                           test::expense(5'000'000'000'000'000'000LL, QStringLiteral("2025-01-06")).on(account.id).id(QStringLiteral("t2"))};
+    const Balances balances = computeBalances({account}, entries);
+    EXPECT_EQ(balances.value(account.id), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(totalBalance({account}, balances), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(periodSummary(entries, u"0000-01-01", u"9999-12-31").expense, std::numeric_limits<qint64>::max());
+}
+
 TEST(ComputeBalances, KeepAccountsFirstThenIdsInTheOrderTheyContribute)
 {
     const QList<Account> accounts{account("B", 10), archived(account("A", 20))};
