@@ -119,6 +119,7 @@ TEST_F(BackupFlows, ExportRefusesWeakOrUnmatchedPasswordsThenWritesAReadableFile
     answerFileDialog(dialog, path);
     ASSERT_TRUE(waitFor([&] { return message().startsWith(QStringLiteral("Backup salvo: ")); }));
     EXPECT_EQ(message(), QStringLiteral("Backup salvo: ") + path);
+    EXPECT_EQ(test::permissionBits(path), 0600);
     const BackupData saved = run(decryptBackup(readBackupFile(path), password));
     ASSERT_EQ(saved.rows().accounts.size(), 1);
     EXPECT_EQ(saved.rows().accounts.front().name, QStringLiteral("Carteira"));
@@ -300,6 +301,7 @@ TEST_F(BackupFlows, CsvTileWarnsThenSavesTheSpreadsheetOrSaysThereIsNothing)
     answerFileDialog(dialog, path);
     ASSERT_TRUE(waitFor([&] { return message().startsWith(QStringLiteral("Planilha salva: ")); }));
     EXPECT_EQ(message(), QStringLiteral("Planilha salva: ") + path + QStringLiteral(" (1 lançamentos)"));
+    EXPECT_EQ(test::permissionBits(path), 0600) << "the spreadsheet is not encrypted";
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <memory>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -279,8 +278,7 @@ QCoro::Task<std::optional<QByteArray>> pickBackupFile(QWidget *context)
 
 void writeBackupFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!writeOwnerOnlyFile(path, bytes)) {
         throw StateError(QStringLiteral("Não foi possível gravar o arquivo ") + path + QStringLiteral("."));
     }
 }
