@@ -1,6 +1,13 @@
+#include "shared/display/pickers.h"
+#include "shared/pin_pad/pin_pad.h"
+#include "shared/profile/photo_button.h"
 #include "shared/theme/theme_controller.h"
+#include "shared/ui/check_box.h"
+#include "shared/ui/chips.h"
 #include "shared/ui/flow_layout.h"
+#include "shared/ui/floating_action_button.h"
 #include "shared/ui/button.h"
+#include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
 #include "shared/ui/list_tile.h"
 #include "shared/ui/navigation.h"
@@ -73,6 +80,42 @@ TEST(NavigationBar, ArrowsMoveTheFocusMarkAndEnterActivates)
     EXPECT_EQ(activated.at(1).at(0).toInt(), 1);
     bar.setSelectedIndex(7);
     EXPECT_EQ(bar.selectedIndex(), -1);
+}
+
+TEST(KitButtons, ActOnEnterAndSpaceAlike)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    const QList<QAbstractButton *> buttons{
+        new Button(QStringLiteral("Salvar")),
+        new IconButton(glyphs::add, QStringLiteral("Adicionar")),
+        new FloatingActionButton(glyphs::add, QStringLiteral("Novo lançamento")),
+        new ActionChip(QStringLiteral("Outra data"), glyphs::calendarToday),
+        new ChoiceChip(QStringLiteral("Hoje")),
+        new CheckBox,
+        new Switch,
+        new ColorSwatch(0xFF1E88E5, 36),
+        new PinKey(QStringLiteral("7")),
+        new PhotoButton(64),
+    };
+    for (QAbstractButton *button : buttons) {
+        column->addWidget(button);
+    }
+    window.show();
+    for (QAbstractButton *button : buttons) {
+        const char *kind = button->metaObject()->className();
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(clicked.size(), 1) << kind << ": Enter";
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(clicked.size(), 2) << kind << ": the keypad's Enter";
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(clicked.size(), 3) << kind << ": Space";
+        // A held Enter clicks once, as a held Space does.
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QCoreApplication::sendEvent(button, &held);
+        EXPECT_EQ(clicked.size(), 3) << kind << ": a held Enter";
+    }
 }
 
 TEST(NavigationRail, ExtendsFromTwelveHundredPixels)
