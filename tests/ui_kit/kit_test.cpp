@@ -4,6 +4,7 @@
 #include "shared/theme/theme_controller.h"
 #include "shared/ui/check_box.h"
 #include "shared/ui/chips.h"
+#include "shared/ui/drop_down.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/floating_action_button.h"
 #include "shared/ui/button.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QLineEdit>
@@ -116,6 +118,43 @@ TEST(KitButtons, ActOnEnterAndSpaceAlike)
         QCoreApplication::sendEvent(button, &held);
         EXPECT_EQ(clicked.size(), 3) << kind << ": a held Enter";
     }
+}
+
+TEST(DropDown, TypedLettersChooseTheNextItemStartingWithThem)
+{
+    // Letters typed within this interval are one search, as in Qt's combo box.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(150);
+    const auto pause = [] { QTest::qWait(QApplication::keyboardInputInterval() + 50); };
+    DropDown field(QStringLiteral("Categoria"));
+    field.setItems({{QStringLiteral("Alimentação")}, {QStringLiteral("Aluguel")}, {QStringLiteral("Casa")},
+                    {QStringLiteral("Contas")}, {QStringLiteral("Lazer")}});
+    QSignalSpy activated(&field, &DropDown::activated);
+
+    QTest::keyClicks(&field, QStringLiteral("alu"));
+    EXPECT_EQ(field.currentIndex(), 1) << "\"al\" keeps Alimentação, \"alu\" moves on";
+    pause();
+    QTest::keyClick(&field, Qt::Key_C);
+    EXPECT_EQ(field.currentIndex(), 2);
+    QTest::keyClick(&field, Qt::Key_C);
+    EXPECT_EQ(field.currentIndex(), 3) << "the same letter again goes to the next item with it";
+    QTest::keyClick(&field, Qt::Key_C);
+    EXPECT_EQ(field.currentIndex(), 2) << "and round";
+    pause();
+    QTest::keyClick(&field, Qt::Key_X);
+    QTest::keyClick(&field, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(field.currentIndex(), 2) << "no item starts with x; a command key is no search";
+    pause();
+    QTest::keyClicks(&field, QStringLiteral("LA"));
+    EXPECT_EQ(field.currentIndex(), 4) << "the case does not matter";
+
+    QList<int> chosen;
+    for (const QList<QVariant> &signal : activated) {
+        chosen.append(signal.at(0).toInt());
+    }
+    EXPECT_EQ(chosen, (QList<int>{0, 1, 2, 3, 2, 4}));
+    EXPECT_EQ(field.menu(), nullptr);
+    QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST(NavigationRail, ExtendsFromTwelveHundredPixels)
