@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "shared/theme/theme_controller.h"
 #include "shared/ui/button.h"
 #include "shared/ui/chips.h"
@@ -222,6 +223,52 @@ TEST(AdaptiveForm, OpensOnTheFieldTheFormFocusedWhileItWasBuilt)
     EXPECT_TRUE(built.name->text().isEmpty());
     dismissOverlays(&w.window);
     EXPECT_EQ(test::run(std::move(task)), std::nullopt);
+}
+
+// A form whose submit fails with a message of three lines.
+FormPanel *formWithFailingSubmit(int fields)
+{
+    auto *form = new FormPanel(QStringLiteral("Nova meta"), QStringLiteral("Criar meta"));
+    for (int i = 0; i < fields; ++i) {
+        form->addField(new TextField(QStringLiteral("Campo %1").arg(i + 1)));
+    }
+    form->setSubmit([](FlowGuard) -> QCoro::Task<void> {
+        throw ArgumentError(QStringLiteral("Dê um nome para a meta. O nome aparece nos cartões da meta, no painel e nos "
+                                           "relatórios, por isso ele não pode ficar vazio nem ser só espaços."));
+        co_return;
+    });
+    return form;
+}
+
+TEST(AdaptiveForm, AnErrorGrowsTheSurfaceOrScrollsIntoViewWithTheButton)
+{
+    struct Case {
+        int width;
+        int height;
+        int fields;
+    };
+    // A dialog and a sheet with room to grow; a dialog and a sheet in windows too short for the form.
+    for (const Case c : {Case{1280, 720, 5}, Case{400, 800, 6}, Case{1280, 420, 8}, Case{400, 500, 8}}) {
+        Window w(c.width, c.height);
+        FormPanel *form = nullptr;
+        auto task = showAdaptiveForm<QString>(&w.window, [&form, c](FormCloser<QString>) {
+            form = formWithFailingSubmit(c.fields);
+            return form;
+        });
+        QCoreApplication::processEvents();
+        form->submit();
+        ASSERT_TRUE(QTest::qWaitFor([form] { return !form->formError().isEmpty(); }));
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        const auto *error = form->findChild<QWidget *>(QStringLiteral("formError"));
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        // Where the form cannot show whole, the message and the button below it scroll into view.
+        test::expectShownWhole(error, w.overlay());
+        test::expectShownWhole(form->submitButton(), w.overlay());
+        dismissOverlays(&w.window);
+        EXPECT_EQ(test::run(std::move(task)), std::nullopt);
+    }
 }
 
 enum class Answer { confirmButton, cancelButton, escape, tapOutside };

@@ -293,9 +293,11 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
         setGeometry(parentWidget()->rect());
         placeSurface();
     }
-    // A control added or shown takes its place in Tab order.
+    // A line shown, a text changed or a control added: the surface takes the content's new
+    // size before the content lays itself out, and a new control takes its place in Tab order.
     if (watched == content() && event->type() == QEvent::LayoutRequest && isVisible() && !_finished) {
         orderTabStops(content());
+        placeSurface();
     }
     return QWidget::eventFilter(watched, event);
 }

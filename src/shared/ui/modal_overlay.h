@@ -15,7 +15,7 @@ QWidget *overlayHost(QWidget *context);
 // `finished` exactly once: with the result of `finish`, or false when dismissed or destroyed.
 // Tab runs through the content's controls in the order its layouts show them, and wraps. On
 // opening, the keyboard goes to the control the content gave the focus to while it was built,
-// else to its first control that is not a button.
+// else to its first control that is not a button. The surface follows its content's size.
 class ModalOverlay : public QWidget {
     Q_OBJECT
 
