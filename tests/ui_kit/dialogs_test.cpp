@@ -266,6 +266,10 @@ TEST(AdaptiveForm, AnErrorGrowsTheSurfaceOrScrollsIntoViewWithTheButton)
         // Where the form cannot show whole, the message and the button below it scroll into view.
         test::expectShownWhole(error, w.overlay());
         test::expectShownWhole(form->submitButton(), w.overlay());
+        if (c.fields < 8) {
+            // Where it can, the surface grew to hold all of it: nothing is left to scroll.
+            EXPECT_EQ(w.overlay()->surface()->findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
+        }
         dismissOverlays(&w.window);
         EXPECT_EQ(test::run(std::move(task)), std::nullopt);
     }
