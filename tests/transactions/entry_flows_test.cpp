@@ -14,6 +14,7 @@
 #include "shared/ui/modal_overlay.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/text_field.h"
+#include "support/form_checks.h"
 #include "support/profile_screen_fixture.h"
 
 #include <QCalendarWidget>
@@ -176,6 +177,36 @@ TEST_F(EntryFlows, AZeroAmountKeepsTheFormOpenWithItsMessage)
     EXPECT_FALSE(shown.isReady());
     EXPECT_TRUE(live().empty());
     closeForm(shown);
+}
+
+TEST_F(EntryFlows, ANewEntryTakesTheAmountAtOnceTabsInReadingOrderAndShowsItsMessage)
+{
+    for (const QSize size : {QSize(1000, 800), QSize(400, 800)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        host.resize(size);
+        test::activate(host);
+        auto typed = showTransactionForm(&host, context);
+        ui::FormPanel *form = openForm();
+        ASSERT_NE(form, nullptr);
+        test::typeAtOnce(QStringLiteral("2550"));
+        EXPECT_EQ(form->findChild<ui::CentsField *>(QStringLiteral("amountField"))->text(), QStringLiteral("25,50"));
+        test::expectReadingOrder(test::tabCycle(), ui::openOverlays(&host).constFirst()->surface());
+        closeForm(typed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Enter at once, on an empty amount: the form says why it stays open, above a button in reach.
+        auto empty = showTransactionForm(&host, context);
+        form = openForm();
+        ASSERT_NE(form, nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([form] { return !form->formError().isEmpty(); }));
+        QTest::qWait(0);
+        ui::ModalOverlay *overlay = ui::openOverlays(&host).constFirst();
+        test::expectShownWhole(form->findChild<QWidget *>(QStringLiteral("formError")), overlay);
+        test::expectShownWhole(form->submitButton(), overlay);
+        closeForm(empty);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(EntryFlows, EditingAnEntryChangesOnlyIt)

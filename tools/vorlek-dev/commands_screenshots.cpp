@@ -672,6 +672,11 @@ QCoro::Task<int> renderPlanningForms(QWidget &root, QDir out, QSize size, bool d
         }
         open();
         failures += co_await save(root, out, name, size, dark);
+        // Its button pressed with nothing filled in: the message shows above the button.
+        if (auto *form = visible<ui::FormPanel>(root)) {
+            form->submit();
+            failures += co_await save(root, out, name + QStringLiteral("-error"), size, dark);
+        }
         ui::dismissOverlays(root.window());
         co_await settleFrames();
     }

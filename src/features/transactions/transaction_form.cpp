@@ -204,6 +204,9 @@ private:
         _amount->setObjectName(QStringLiteral("amountField"));
         _amount->setPrefix(QStringLiteral("R$ "));
         _amount->setCents(_state.amountCents);
+        if (!_state.existing) {
+            _amount->setFocus();
+        }
         connect(_amount, &ui::CentsField::centsEdited, this, [this](qint64 cents) {
             _state.amountCents = cents;
             refresh();

@@ -2,6 +2,7 @@
 
 #include "shared/display/entity_avatar.h"
 #include "shared/icons/app_icons.h"
+#include "shared/ui/button_keys.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
@@ -25,6 +26,7 @@ class IconOption : public QAbstractButton {
 public:
     IconOption(const QString &key, const QColor &color) : _key(key), _color(color)
     {
+        clickOnEnter(*this);
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -67,6 +69,7 @@ private:
 ColorSwatch::ColorSwatch(quint32 argb, int diameter, QWidget *parent)
     : QAbstractButton(parent), _argb(argb), _diameter(diameter)
 {
+    clickOnEnter(*this);
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

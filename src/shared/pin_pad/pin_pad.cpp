@@ -2,6 +2,7 @@
 
 #include "shared/icons/glyph.h"
 #include "core/crypto/secret_bytes.h"
+#include "shared/ui/button_keys.h"
 #include "shared/ui/detached_task.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
@@ -117,6 +118,7 @@ void PinDots::paintEvent(QPaintEvent *)
 
 PinKey::PinKey(const QString &digit, QWidget *parent) : QAbstractButton(parent)
 {
+    clickOnEnter(*this);
     setText(digit);
     setAccessibleName(digit);
     setFocusPolicy(Qt::TabFocus);
