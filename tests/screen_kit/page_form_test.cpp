@@ -133,8 +133,9 @@ TEST(PageScaffold, ErrorOffersRetryOnlyWhenGivenOne)
 {
     PageScaffold page(QStringLiteral("Relatórios"), 1100);
     page.show();
-    auto *retry = page.findChild<Button *>(QStringLiteral("pageRetryButton"));
     page.showError(QStringLiteral("Falhou."));
+    auto *retry = page.findChild<Button *>(QStringLiteral("pageRetryButton"));
+    ASSERT_NE(retry, nullptr);
     EXPECT_FALSE(retry->isVisible());
     int retried = 0;
     page.showError(QStringLiteral("Falhou."), [&retried] { ++retried; });

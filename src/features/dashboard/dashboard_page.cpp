@@ -181,7 +181,6 @@ DashboardPage::DashboardPage(app::AppContext &context, QWidget *parent)
       _watcher(new app::ProviderWatcher(context.container, [this] { _scheduler->schedule(); }, this)),
       _scheduler(new ui::RenderScheduler([this] { render(); }, this)),
       _scroll(new QScrollArea),
-      _error(new ui::ErrorState),
       _header(new BankHeader),
       _shortcuts(new ShortcutRow),
       _update(new ui::UpdateBanner),
@@ -192,8 +191,6 @@ DashboardPage::DashboardPage(app::AppContext &context, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scroll);
-    outer->addWidget(_error);
-    _error->hide();
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -252,7 +249,7 @@ void DashboardPage::flush()
 
 bool DashboardPage::showsError() const
 {
-    return !_error->isHidden();
+    return _error != nullptr && !_error->isHidden();
 }
 
 template<typename T>
@@ -356,11 +353,18 @@ void DashboardPage::render()
     _notice = app::unreadableRowsNotice(*_watcher);
     // A list that failed before it had rows would show as zero balances and empty sections.
     _scroll->setVisible(!_failure);
-    _error->setVisible(static_cast<bool>(_failure));
     if (_failure) {
+        if (_error == nullptr) {
+            _error = new ui::ErrorState;
+            layout()->addWidget(_error);
+        }
         _error->setError(QStringLiteral("Erro ao carregar os dados do perfil: ") + ui::userMessage(_failure),
                          [this] { app::retryFailedLists(_context.container); });
+        _error->show();
         return;
+    }
+    if (_error != nullptr) {
+        _error->hide();
     }
     _header->setView(_view.header);
     _shortcuts->setShortcuts(_view.shortcuts);

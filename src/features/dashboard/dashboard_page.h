@@ -77,7 +77,7 @@ private:
     app::ProviderWatcher *_watcher;
     ui::RenderScheduler *_scheduler;
     QScrollArea *_scroll;
-    ui::ErrorState *_error;
+    ui::ErrorState *_error = nullptr;
     BankHeader *_header;
     ShortcutRow *_shortcuts;
     ui::UpdateBanner *_update;

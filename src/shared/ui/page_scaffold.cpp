@@ -53,7 +53,6 @@ PageScaffold::PageScaffold(const QString &title, int contentWidth, QWidget *pare
       _notice(new NoticeBanner),
       _contentHolder(new QWidget),
       _emptyHolder(new QWidget),
-      _error(new ErrorState),
       _notFoundTitle(new Label({}, &app::TextTheme::titleMedium)),
       _notFoundMessage(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant)),
       _contentWidth(contentWidth),
@@ -81,7 +80,7 @@ PageScaffold::PageScaffold(const QString &title, int contentWidth, QWidget *pare
     _notFoundMessage->setAlignment(Qt::AlignCenter);
     _notFoundMessage->setWordWrap(true);
     _notFound = centredColumn(nullptr, {_notFoundTitle, _notFoundMessage});
-    for (QWidget *page : std::initializer_list<QWidget *>{_contentHolder, _loading, _emptyHolder, _error, _notFound}) {
+    for (QWidget *page : {_contentHolder, _loading, _emptyHolder, _notFound}) {
         _stack->addWidget(page);
     }
     connect(_appBar, &AppBar::backRequested, this, &PageScaffold::backRequested);
@@ -299,7 +298,7 @@ void PageScaffold::setState(PageState state)
         shown = _emptyHolder;
         break;
     case PageState::error:
-        shown = _error;
+        shown = errorState();
         break;
     case PageState::notFound:
         shown = _notFound;
@@ -341,13 +340,24 @@ void PageScaffold::setRetryAction(std::function<void()> retry)
 
 void PageScaffold::showError(const QString &text, std::function<void()> retry)
 {
-    _error->setError(text, retry ? std::move(retry) : _pageRetry);
+    errorState()->setError(text, retry ? std::move(retry) : _pageRetry);
     setState(PageState::error);
 }
 
 QString PageScaffold::errorText() const
 {
-    return _error->text();
+    return _error != nullptr ? _error->text() : QString();
+}
+
+ErrorState *PageScaffold::errorState()
+{
+    // Made on the first error: its scroll area would otherwise be the first that a search of the
+    // page's children for the body's scroll area finds.
+    if (_error == nullptr) {
+        _error = new ErrorState;
+        _stack->addWidget(_error);
+    }
+    return _error;
 }
 
 void PageScaffold::showNotFound(const QString &title, const QString &message)

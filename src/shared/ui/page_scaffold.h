@@ -115,6 +115,7 @@ protected:
 
 private:
     void setState(PageState state);
+    ErrorState *errorState();
     void applySearchTheme();
     void placeFloatingButton();
     int endRoom() const;
@@ -133,7 +134,7 @@ private:
     QWidget *_loading;
     QWidget *_emptyHolder;
     EmptyState *_empty = nullptr;
-    ErrorState *_error;
+    ErrorState *_error = nullptr;
     std::function<void()> _pageRetry;
     QWidget *_notFound;
     Label *_notFoundTitle;
