@@ -7,6 +7,7 @@
 #include "features/bills/recurrences_page.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/money_text.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/ui/card.h"
 #include "shared/ui/label.h"
 
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace vorlek;
 using namespace vorlek::app;
@@ -113,6 +115,50 @@ TEST_F(BillsScreenTest, ListGroupsByDueWithFiguresAndOverdueCard)
     QTest::mouseClick(tiles[0], Qt::LeftButton, {}, QPoint(30, 10));
     EXPECT_EQ(settled, QStringList{"soon"});
     EXPECT_EQ(opened, QStringList{"soon"});
+}
+
+// Every coloured text of the screen is read from the theme on show: rows built before they join
+// the window, and each later change of theme.
+TEST_F(BillsScreenTest, ColoursFollowTheThemeOnShow)
+{
+    QWidget host;
+    ThemeController theme(Brightness::light);
+    theme.attach(&host);
+    theme.setPreference(ThemePreference::dark);
+    theme.finishAnimation();
+    auto *page = new BillsPage(context, BillActions{});
+    (new QVBoxLayout(&host))->addWidget(page);
+    host.resize(800, 900);
+    host.show();
+    settle();
+    const auto expectThemeColours = [&](const char *shown) {
+        const Theme &current = theme.theme();
+        const auto tiles = page->findChildren<BillTile *>();
+        ASSERT_EQ(tiles.size(), 4) << shown;
+        for (const BillTile *tile : tiles) {
+            const auto status = dueStatus(tile->entry().date, QStringLiteral("2025-03-10"));
+            EXPECT_EQ(tile->findChild<ui::Label *>(QStringLiteral("dueText"))->palette().color(QPalette::WindowText),
+                      dueColor(current, status))
+                << shown << " " << tile->entry().id.toStdString();
+            const bool income = tile->entry().type == TransactionType::income;
+            EXPECT_EQ(tile->findChild<ui::MoneyText *>(QStringLiteral("amount"))->shownColor(),
+                      income ? current.finance.income : current.finance.expense)
+                << shown;
+        }
+        const auto headers = page->findChildren<ui::Label *>(QStringLiteral("groupHeader"));
+        const DueStatus statuses[] = {DueStatus::overdue, DueStatus::today, DueStatus::soon, DueStatus::later};
+        ASSERT_EQ(headers.size(), 4) << shown;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(headers[i]->palette().color(QPalette::WindowText), dueColor(current, statuses[i])) << shown;
+        }
+        EXPECT_EQ(page->findChild<ui::MoneyText *>(QStringLiteral("toPay"))->shownColor(), current.finance.expense) << shown;
+        EXPECT_EQ(page->findChild<ui::MoneyText *>(QStringLiteral("overdue"))->shownColor(), current.colors.onErrorContainer)
+            << shown;
+    };
+    expectThemeColours("dark");
+    theme.setPreference(ThemePreference::light);
+    theme.finishAnimation();
+    expectThemeColours("light");
 }
 
 TEST_F(BillsScreenTest, EmptyListSaysNothingIsPending)

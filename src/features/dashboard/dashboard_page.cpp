@@ -113,9 +113,9 @@ ui::RowListView *fittedList(const ui::ListRows &rows)
 }
 
 // One budget alert: the level's icon, the category with its bar, and the percentage.
-QWidget *alertRow(const BudgetAlert &alert, const app::Theme &theme)
+QWidget *alertRow(const BudgetAlert &alert)
 {
-    const QColor color = budgetColor(theme, alert.level);
+    const ui::ThemeColor color = [level = alert.level](const app::Theme &theme) { return budgetColor(theme, level); };
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("budgetAlert"));
     auto *layout = new QHBoxLayout(row);
@@ -430,9 +430,8 @@ QWidget *DashboardPage::budgetSection()
         return nullptr;
     }
     auto *body = panel();
-    const app::Theme &theme = ui::themeOf(this);
     for (const BudgetAlert &alert : _view.budgetAlerts) {
-        body->body()->addWidget(alertRow(alert, theme));
+        body->body()->addWidget(alertRow(alert));
     }
     return section(QStringLiteral("Orçamento"), QStringLiteral("Ver"), [this] { _context.router.go(QStringLiteral("/planning")); },
                    body, QStringLiteral("budgetSection"));

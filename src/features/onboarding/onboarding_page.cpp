@@ -52,6 +52,19 @@ QCoro::Task<void> nothingToAwait()
     co_return;
 }
 
+// The brand mark on the header colour of the theme on show.
+class HeaderMark : public QWidget {
+public:
+    HeaderMark(int size, QWidget *parent) : QWidget(parent) { setFixedSize(size, size); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        ui::paintVorlekMark(painter, QRectF(rect()), ui::themeOf(this).finance.header);
+    }
+};
+
 // The person-add picture of a further profile: the icon in a primary-container circle.
 class NewProfileBadge : public QWidget {
 public:
@@ -265,7 +278,7 @@ QWidget *OnboardingPage::welcome()
     if (further) {
         column->addWidget(new NewProfileBadge(content), 0, Qt::AlignLeft);
     } else {
-        column->addWidget(new ui::VorlekMark(104, ui::themeOf(this).finance.header, content), 0, Qt::AlignLeft);
+        column->addWidget(new HeaderMark(104, content), 0, Qt::AlignLeft);
     }
     column->addSpacing(8);
     column->addWidget(further
@@ -366,10 +379,9 @@ QWidget *OnboardingPage::pinStep()
                                          QStringLiteral("Ele será pedido sempre que você abrir o app.")));
     // Both phases hold the card's room, so the pad stays where it is when the phase changes;
     // the confirm phase shows no card.
-    const app::ColorScheme &colors = ui::themeOf(this).colors;
     auto *card = new ui::Card(content);
     card->setObjectName(QStringLiteral("pinWarning"));
-    card->setColor(colors.tertiaryContainer);
+    card->setColor(&app::ColorScheme::tertiaryContainer);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(new ui::GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0, Qt::AlignTop);
@@ -387,7 +399,7 @@ QWidget *OnboardingPage::pinStep()
     if (const auto &restoring = _state.restoreData()) {
         auto *restoreCard = new ui::Card(content);
         restoreCard->setObjectName(QStringLiteral("restoreCard"));
-        restoreCard->setColor(colors.secondaryContainer);
+        restoreCard->setColor(&app::ColorScheme::secondaryContainer);
         auto *restoreRow = new QHBoxLayout;
         restoreRow->setSpacing(12);
         restoreRow->addWidget(new ui::GlyphIcon(ui::glyphs::restore, 22, &app::ColorScheme::onSecondaryContainer, restoreCard), 0, Qt::AlignTop);

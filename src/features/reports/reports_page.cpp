@@ -49,8 +49,8 @@ QDate todayOf(app::ProviderContainer &container)
 // A small filled square or dot in one colour.
 class Swatch : public QWidget {
 public:
-    Swatch(const QColor &color, int size, qreal radius, QWidget *parent = nullptr)
-        : QWidget(parent), _color(color), _radius(radius)
+    Swatch(ui::ThemeColor color, int size, qreal radius, QWidget *parent = nullptr)
+        : QWidget(parent), _color(std::move(color)), _radius(radius)
     {
         setFixedSize(size, size);
     }
@@ -61,12 +61,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(_color);
+        painter.setBrush(_color.in(ui::themeOf(this), Qt::transparent));
         painter.drawRoundedRect(rect(), _radius, _radius);
     }
 
 private:
-    QColor _color;
+    ui::ThemeColor _color;
     qreal _radius;
 };
 
@@ -83,7 +83,7 @@ ui::Card *titledCard(const QString &title, const QString &subtitle, QVBoxLayout 
     return card;
 }
 
-QWidget *figureCard(const QString &label, qint64 cents, const QColor &color, bool sign)
+QWidget *figureCard(const QString &label, qint64 cents, ui::FinanceRole color, bool sign)
 {
     auto *card = new ui::Card;
     auto *layout = card->body();
@@ -95,7 +95,7 @@ QWidget *figureCard(const QString &label, qint64 cents, const QColor &color, boo
     return card;
 }
 
-QWidget *legend(const QColor &color, const QString &label)
+QWidget *legend(ui::FinanceRole color, const QString &label)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -221,8 +221,8 @@ void ReportsPage::render()
     const ReportFigures figures = reportFigures(ledger ? *ledger : ReportLedger(), range);
     const QStringList labels = monthLabels(range.chartMonths);
     const app::Theme &theme = ui::themeOf(this);
-    const QColor income = theme.finance.income;
-    const QColor expense = theme.finance.expense;
+    constexpr ui::FinanceRole income = &app::FinanceColors::income;
+    constexpr ui::FinanceRole expense = &app::FinanceColors::expense;
 
     for (int i = 0; i < _chips.size(); ++i) {
         _chips[i]->setChecked(reportPeriods[static_cast<std::size_t>(i)] == _period);

@@ -299,12 +299,10 @@ QWidget *SettingsPage::profileSection()
     });
     card->body()->addWidget(_switchProfileRow);
 
-    const QColor error = ui::themeOf(this).colors.error;
     auto *deleteRow = new ui::ListTile(QStringLiteral("Excluir este perfil"));
-    _deleteRow = deleteRow;
     deleteRow->setObjectName(QStringLiteral("deleteProfileRow"));
     deleteRow->setLeadingGlyph(ui::glyphs::deleteForever);
-    deleteRow->setAccentColor(error);
+    deleteRow->setAccentColor(&app::ColorScheme::error);
     deleteRow->setClickable(true);
     connect(deleteRow, &ui::ListTile::clicked, this, [this] {
         const QPointer<SettingsPage> page(this);
@@ -597,14 +595,6 @@ void SettingsPage::wrapTitles()
     for (ui::ListTile *tile : findChildren<ui::ListTile *>()) {
         tile->titleLabel()->setWordWrap(true);
     }
-}
-
-bool SettingsPage::event(QEvent *event)
-{
-    if (ui::isThemeChange(event) && _deleteRow != nullptr) {
-        _deleteRow->setAccentColor(ui::themeOf(this).colors.error);
-    }
-    return ui::PageScaffold::event(event);
 }
 
 void SettingsPage::resizeEvent(QResizeEvent *event)

@@ -151,12 +151,11 @@ QWidget *SyncPage::withLink(const SyncLink &link)
                                   std::nullopt, false, actions);
     disconnect->setObjectName(QStringLiteral("disconnectRow"));
     connect(disconnect, &ui::ListTile::clicked, this, [this] { startFlow(&disconnectThisComputer); });
-    const QColor error = ui::themeOf(this).colors.error;
     auto *remove = choiceTile(ui::glyphs::deleteForever, QStringLiteral("Apagar a cópia da nuvem"),
                               QStringLiteral("Os outros aparelhos param de sincronizar. Os dados de cada aparelho "
                                              "continuam neles."),
-                              error, false, actions);
-    remove->setAccentColor(error);
+                              &app::ColorScheme::error, false, actions);
+    remove->setAccentColor(&app::ColorScheme::error);
     remove->setObjectName(QStringLiteral("deleteCloudRow"));
     connect(remove, &ui::ListTile::clicked, this, [this] { startFlow(&deleteCloudCopy); });
     actions->body()->addWidget(syncNow);
