@@ -155,7 +155,7 @@ TEST_F(SettingsPageTest, WriteControlsStayDisabledUntilThePreferencesArrive)
     EXPECT_EQ(stored().modules(), QList<AppModule>{AppModule::cards});
 }
 
-TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAndIgnoresBlanks)
+TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAsTypedAndIgnoresBlanks)
 {
     test::run(SettingsRepository(*session->database()).setUserName(QString()));
     openSettings();
@@ -175,12 +175,15 @@ TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAndIgnoresBlanks)
     emit nameRow->clicked();
     ASSERT_TRUE(dialogButton(QStringLiteral("Salvar")));
     field = child<ui::TextField>("profileNameField");
-    QTest::keyClicks(field->lineEdit(), QStringLiteral("  bia lima "));
+    // Lower-case particles stay as they are typed, while typing and once stored.
+    const QString name = QStringLiteral("maria da silva dos santos");
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("  ") + name + QStringLiteral(" "));
+    EXPECT_EQ(field->text(), QStringLiteral("  ") + name + QStringLiteral(" "));
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([this] { return stored().userName() == QStringLiteral("Bia Lima"); }));
+    EXPECT_TRUE(waitFor([this, name] { return stored().userName() == name; }));
     // The profile list takes the name in a step of its own after the setting.
-    EXPECT_TRUE(waitFor([this] { return session->state().profile()->name == QStringLiteral("Bia Lima"); }));
-    EXPECT_TRUE(waitFor([nameRow] { return nameRow->subtitle() == QStringLiteral("Bia Lima"); }));
+    EXPECT_TRUE(waitFor([this, name] { return session->state().profile()->name == name; }));
+    EXPECT_TRUE(waitFor([nameRow, name] { return nameRow->subtitle() == name; }));
 }
 
 TEST_F(SettingsPageTest, DeletingTheProfileNeedsTheConfirmationAndTheRightPin)

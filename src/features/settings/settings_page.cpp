@@ -96,16 +96,8 @@ QCoro::Task<std::optional<QString>> askProfileName(QWidget *context, QString cur
     auto *field = new ui::TextField;
     field->setObjectName(QStringLiteral("profileNameField"));
     field->setMaxLength(profileNameMaximum);
+    // The name is kept as typed: a person's "da" or "dos" stays in lower case.
     field->setText(current);
-    QLineEdit *edit = field->lineEdit();
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString capitalised = capitalisedWords(text);
-        if (capitalised != text) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(capitalised);
-            edit->setCursorPosition(cursor);
-        }
-    });
     frame->body()->addWidget(field);
     auto *cancel = new ui::Button(QStringLiteral("Cancelar"), ui::Button::Variant::text);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -124,7 +116,7 @@ QCoro::Task<std::optional<QString>> askProfileName(QWidget *context, QString cur
     QObject::connect(save, &QAbstractButton::clicked, overlay, accept);
     QObject::connect(field, &ui::TextField::returnPressed, overlay, accept);
     overlay->open();
-    edit->setFocus();
+    field->lineEdit()->setFocus();
     co_await ui::untilFinished(overlay);
     co_return *typed;
 }
