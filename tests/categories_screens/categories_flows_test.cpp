@@ -2,12 +2,15 @@
 #include "features/categories/category_form.h"
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/ui/app_bar.h"
 #include "shared/ui/button.h"
 #include "shared/ui/form_panel.h"
 #include "shared/ui/snack_bar.h"
 #include "shared/ui/text_field.h"
 #include "support/profile_screen_fixture.h"
 
+#include <QImage>
 #include <QLineEdit>
 
 using namespace vorlek;
@@ -177,6 +180,41 @@ TEST_F(CategoriesFlows, RepeatedNamesAreJoinedFromTheTitleBar)
     EXPECT_EQ(left, 1);
     EXPECT_TRUE(named(QStringLiteral("Quitanda Zé")).has_value()) << "the oldest stays";
     EXPECT_EQ(categories->currentKind(), CategoryKind::expense);
+}
+
+// How many pixels of `area` of the widget's picture are within a small distance of `color`.
+int pixelsNear(QWidget *widget, const QRect &area, const QColor &color)
+{
+    const QImage picture = widget->grab(area).toImage();
+    int near = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green())
+                                 + std::abs(pixel.blue() - color.blue());
+            near += distance < 60 ? 1 : 0;
+        }
+    }
+    return near;
+}
+
+TEST_F(CategoriesFlows, TheTitleBarButtonIsWrittenInTheHeadersTextColour)
+{
+    app::ThemeController theme(app::Brightness::light);
+    theme.attach(&host);
+    add(QStringLiteral("Feira"));
+    add(QStringLiteral("feira"));
+    auto *categories = show(new CategoriesPage(context));
+    auto *button = find<ui::Button>(QStringLiteral("removeDuplicatesButton"));
+    ASSERT_TRUE(waitFor([&] { return button->isVisible(); }));
+    ui::AppBar *bar = categories->appBar();
+    const QRect area(button->mapTo(bar, QPoint(0, 0)), button->size());
+    for (const auto preference : {app::ThemePreference::light, app::ThemePreference::dark}) {
+        theme.setPreference(preference);
+        theme.finishAnimation();
+        // The label's strokes, on the header band whose own colour the primary one can be.
+        EXPECT_GT(pixelsNear(bar, area, theme.theme().finance.onHeader), 40);
+    }
 }
 
 }  // namespace
