@@ -13,7 +13,7 @@
 
 namespace vorlek::features {
 
-SyncIndicator::SyncIndicator(app::AppContext &context, QColor color, QWidget *parent)
+SyncIndicator::SyncIndicator(app::AppContext &context, ui::ThemeColor color, QWidget *parent)
     : QWidget(parent), _context(context), _color(std::move(color))
 {
     setObjectName(QStringLiteral("SyncIndicator"));

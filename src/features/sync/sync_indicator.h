@@ -2,6 +2,7 @@
 
 #include "app/pages/app_context.h"
 #include "app/providers/provider_container.h"
+#include "shared/ui/theme_access.h"
 
 #include <QColor>
 #include <QWidget>
@@ -9,17 +10,18 @@
 namespace vorlek::features {
 
 // The dashboard header's sync button: nothing without a link, a ring while syncing, else an
-// icon whose tap signs in again or opens the sync screen. Drawn in the header's text colour.
+// icon whose tap signs in again or opens the sync screen. Drawn in `color`, read from the theme
+// whenever it paints (the header's text colour).
 class SyncIndicator : public QWidget {
     Q_OBJECT
 public:
-    SyncIndicator(app::AppContext &context, QColor color, QWidget *parent = nullptr);
+    SyncIndicator(app::AppContext &context, ui::ThemeColor color, QWidget *parent = nullptr);
 
 private:
     void render();
 
     app::AppContext &_context;
-    QColor _color;
+    ui::ThemeColor _color;
     QWidget *_shown = nullptr;
     app::ProviderSubscription _link;
     app::ProviderSubscription _activity;
