@@ -4,6 +4,7 @@
 #include "app/router/router.h"
 #include "features/bills/bill_tile.h"
 #include "features/bills/bills_page.h"
+#include "features/bills/invoice_tile.h"
 #include "features/bills/recurrences_page.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/money_text.h"
@@ -121,6 +122,15 @@ TEST_F(BillsScreenTest, ListGroupsByDueWithFiguresAndOverdueCard)
 // the window, and each later change of theme.
 TEST_F(BillsScreenTest, ColoursFollowTheThemeOnShow)
 {
+    InvoiceSummary invoice;
+    invoice.card.id = QStringLiteral("card");
+    invoice.card.name = QStringLiteral("Nubank");
+    invoice.monthKey = QStringLiteral("2025-03");
+    invoice.dueDate = QDate(2025, 3, 10);
+    invoice.chargesCents = 4000;
+    container.overrideWith(payableInvoicesProvider, AsyncValue<QList<InvoiceSummary>>::data({invoice}));
+    container.overrideWith(preferencesProvider,
+                           AsyncValue<AppPreferences>::data(AppPreferences::fromMap({{QStringLiteral("modules"), QStringLiteral("[\"cards\"]")}})));
     QWidget host;
     ThemeController theme(Brightness::light);
     theme.attach(&host);
@@ -151,6 +161,11 @@ TEST_F(BillsScreenTest, ColoursFollowTheThemeOnShow)
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(headers[i]->palette().color(QPalette::WindowText), dueColor(current, statuses[i])) << shown;
         }
+        const auto invoices = page->findChildren<InvoiceTile *>();
+        ASSERT_EQ(invoices.size(), 1) << shown;
+        EXPECT_EQ(invoices[0]->subtitleLabel()->palette().color(QPalette::WindowText), dueColor(current, DueStatus::today))
+            << shown;
+        EXPECT_EQ(invoices[0]->findChild<ui::MoneyText *>()->shownColor(), current.finance.expense) << shown;
         EXPECT_EQ(page->findChild<ui::MoneyText *>(QStringLiteral("toPay"))->shownColor(), current.finance.expense) << shown;
         EXPECT_EQ(page->findChild<ui::MoneyText *>(QStringLiteral("overdue"))->shownColor(), current.colors.onErrorContainer)
             << shown;
@@ -228,4 +243,31 @@ TEST_F(BillsScreenTest, RecurrencesShowActiveThenEnded)
     EXPECT_NE(page->findChild<ui::Card *>(QStringLiteral("endedSeries")), nullptr);
     EXPECT_EQ(page->findChild<ui::Card *>(QStringLiteral("activeSeries")), nullptr)
         << "only ended series: no card before the heading";
+}
+
+TEST_F(BillsScreenTest, RecurrenceAmountsFollowTheThemeOnShow)
+{
+    Recurrence rent;
+    rent.id = QStringLiteral("rent");
+    rent.type = TransactionType::expense;
+    rent.amountCents = 150000;
+    rent.frequency = RecurrenceFrequency::monthly;
+    rent.interval = 1;
+    rent.startDate = QStringLiteral("2025-01-05");
+    container.overrideWith(recurrencesProvider, ListValue<Recurrence>::data({rent}));
+    QWidget host;
+    ThemeController theme(Brightness::light);
+    theme.attach(&host);
+    theme.setPreference(ThemePreference::dark);
+    theme.finishAnimation();
+    auto *page = new RecurrencesPage(context);
+    (new QVBoxLayout(&host))->addWidget(page);
+    host.show();
+    settle();
+    auto *amount = page->findChild<ui::MoneyText *>();
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->shownColor(), theme.theme().finance.expense);
+    theme.setPreference(ThemePreference::light);
+    theme.finishAnimation();
+    EXPECT_EQ(amount->shownColor(), theme.theme().finance.expense);
 }

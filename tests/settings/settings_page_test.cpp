@@ -18,6 +18,7 @@
 #include "shared/ui/snack_bar.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/text_field.h"
+#include "support/theme_steps.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -184,6 +185,17 @@ TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAsTypedAndIgnoresBlanks)
     // The profile list takes the name in a step of its own after the setting.
     EXPECT_TRUE(waitFor([this, name] { return session->state().profile()->name == name; }));
     EXPECT_TRUE(waitFor([nameRow, name] { return nameRow->subtitle() == name; }));
+}
+
+TEST_F(SettingsPageTest, TheDeleteRowKeepsTheErrorColourInEachTheme)
+{
+    test::ThemeSteps themes(host);
+    themes.show(app::ThemePreference::dark);
+    openSettings();
+    auto *deleteRow = child<ui::ListTile>("deleteProfileRow");
+    themes.inEachTheme([&](const app::Theme &theme) {
+        EXPECT_EQ(deleteRow->titleLabel()->palette().color(QPalette::WindowText), theme.colors.error);
+    });
 }
 
 TEST_F(SettingsPageTest, DeletingTheProfileNeedsTheConfirmationAndTheRightPin)

@@ -81,6 +81,7 @@ AccountsPage::AccountsPage(app::AppContext &context, QWidget *parent)
     _total->setObjectName(QStringLiteral("totalBalance"));
     bandLayout->addWidget(_total);
     appBar()->setBottom(band);
+    _totalCaption->setObjectName(QStringLiteral("totalCaption"));
     _totalCaption->setCustomColor([](const app::Theme &theme) { return app::withOpacity(theme.finance.onHeader, 0.85); });
     _total->setColor(&app::FinanceColors::onHeader);
 
