@@ -295,6 +295,10 @@ void PageScaffold::setState(PageState state)
         break;
     }
     _stack->setCurrentWidget(shown);
+    // The stack raises the state it shows, which would bury the floating button under it.
+    if (_floating != nullptr) {
+        _floating->raise();
+    }
 }
 
 void PageScaffold::showContent()
