@@ -166,10 +166,18 @@ void VorlekApp::followSession()
 {
     auto session = _container->read(sessionProvider);
     connect(session.get(), &SessionController::stateChanged, this, [this, session] {
-        _container->notifyChanged(sessionProvider);
         // Only a change of status moves the router; a new profile list or selection does not.
-        if (session->state().status != _lastStatus) {
-            _lastStatus = session->state().status;
+        const SessionStatus status = session->state().status;
+        const bool moved = status != _lastStatus;
+        const bool closing = _lastStatus == SessionStatus::unlocked && status != SessionStatus::unlocked;
+        _lastStatus = status;
+        // The pages over a profile that is closing stop watching before the providers hear of it;
+        // the pages over a profile that just opened come after, so they find it in the providers.
+        if (closing) {
+            _router->refresh();
+        }
+        _container->notifyChanged(sessionProvider);
+        if (moved && !closing) {
             _router->refresh();
         }
     });

@@ -1,7 +1,10 @@
 #include "support/coro.h"
+#include "support/debug_output.h"
 #include "support/temp_folder.h"
 
 #include "app/app_root.h"
+#include "app/pages/app_context.h"
+#include "app/providers/run_providers.h"
 #include "features/app_features.h"
 #include "app/session/session_controller.h"
 #include "data/vault/native_vault.h"
@@ -189,6 +192,34 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     // The shell's new-entry button opens the entry form.
     emit shell->newEntryRequested();
     EXPECT_TRUE(settle([&] { return !ui::openOverlays(root->window()).isEmpty(); }));
+}
+
+// Locking closes the profile under whatever the shell shows, a dialog included; no page or
+// dialog on its way out may read the profile after that, which would log an unhandled error.
+TEST_F(AppRootTest, LockingFromAnyScreenLogsNoError)
+{
+    createProfile(QStringLiteral("482915"));
+    auto root = startRoot();
+    for (const char *route : {"/home", "/transactions", "/accounts", "/cards", "/bills", "/planning", "/reports", "/more",
+                              "/settings", "/categories", "/backup", "/sync"}) {
+        SCOPED_TRACE(route);
+        ASSERT_TRUE(typeOnPad(*root, QStringLiteral("482915")));
+        ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
+        app::AppContext *context = app::contextOf(shown<app::AppShell>(*root));
+        ASSERT_NE(context, nullptr);
+        context->router.go(QString::fromLatin1(route));
+        QTest::qWait(100);
+        if (QString::fromLatin1(route) == QStringLiteral("/transactions")) {
+            emit shown<app::AppShell>(*root)->newEntryRequested();
+            ASSERT_TRUE(settle([&] { return !ui::openOverlays(root->window()).isEmpty(); }));
+        }
+
+        const test::DebugOutput output;
+        test::run(context->container.read(app::sessionProvider)->lock());
+        ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
+        QTest::qWait(100);
+        EXPECT_FALSE(output.contains(QStringLiteral("Erro não tratado"))) << output.lines().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)
