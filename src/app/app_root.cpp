@@ -10,6 +10,7 @@
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
 #include "app/router/router_view.h"
+#include "app/shell/shell_destinations.h"
 #include "app/sync/sync_providers.h"
 #include "shared/theme/theme_controller.h"
 #include "shared/display/hide_values_state.h"
@@ -72,6 +73,9 @@ VorlekApp::VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatfor
 {
     setObjectName(QStringLiteral("VorlekApp"));
     setWindowTitle(QStringLiteral("Vorlek"));
+    // Set, not left to the layouts: the wide layout's rail would hold the window well above the
+    // narrow layout's width, which takes over as soon as the window is narrowed.
+    setMinimumWidth(narrowestLayoutWidth);
     setUpServices(host, std::move(platform), features);
 
     auto session = _container->read(sessionProvider);

@@ -21,10 +21,12 @@
 #include "app/shell/app_shell.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/navigation.h"
 #include "shared/ui/button.h"
 #include "shared/ui/text_field.h"
 
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include "shared/ui/modal_overlay.h"
 
@@ -219,6 +221,41 @@ TEST_F(AppRootTest, LockingFromAnyScreenLogsNoError)
         ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
         QTest::qWait(100);
         EXPECT_FALSE(output.contains(QStringLiteral("Erro não tratado"))) << output.lines().join(u'\n').toStdString();
+    }
+}
+
+// In a window laid out as the program's own, from the wide layout of every screen: the window goes
+// down to the narrow width the screens are made for, and no further.
+TEST_F(AppRootTest, TheWindowNarrowsToTheNarrowLayoutFromEveryScreen)
+{
+    createProfile(QStringLiteral("482915"));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *root = startRoot().release();
+    layout->addWidget(root);
+    window.resize(1280, 720);
+    window.show();
+    const auto narrowsFully = [&] {
+        window.resize(1280, 720);
+        QTest::qWait(50);
+        window.resize(300, 800);
+        return settle([&] { return window.width() == 400; });
+    };
+    ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
+    EXPECT_TRUE(narrowsFully()) << window.width();
+
+    window.resize(1280, 720);
+    ASSERT_TRUE(typeOnPad(*root, QStringLiteral("482915")));
+    ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
+    app::AppContext *context = app::contextOf(shown<app::AppShell>(*root));
+    for (const char *route : {"/home", "/transactions", "/accounts", "/cards", "/bills", "/planning", "/reports", "/more",
+                              "/settings", "/categories", "/backup", "/sync"}) {
+        SCOPED_TRACE(route);
+        context->router.go(QString::fromLatin1(route));
+        QTest::qWait(50);
+        EXPECT_TRUE(narrowsFully()) << window.width();
+        EXPECT_TRUE(shown<ui::NavigationBar>(*root) != nullptr) << "the narrow layout shows at that width";
     }
 }
 
