@@ -478,6 +478,7 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
         {{QStringLiteral("3 dias"), 3}, {QStringLiteral("7 dias"), 7}, {QStringLiteral("15 dias"), 15},
             {QStringLiteral("30 dias"), 30}, {QStringLiteral("Nunca avisar"), 0}},
         offeredOr(preferences.backupReminderDays(), {0, 3, 7, 15, 30}, 7));
+    reminderChoice->setAccessibleName(reminder->text());
     connect(reminderChoice, &ui::DropDown::activated, this, [this](int, const QVariant &value) {
         const int days = value.isValid() ? value.toInt() : 7;
         startFlow(this, [days](ui::FlowGuard guard, QPointer<BackupPage> page) {

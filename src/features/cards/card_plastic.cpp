@@ -5,6 +5,7 @@
 #include "features/cards/cards_view_model.h"
 #include "shared/display/money_text.h"
 #include "shared/icons/glyph.h"
+#include "shared/ui/glyph_icon.h"
 #include "shared/ui/label.h"
 #include "shared/ui/theme_access.h"
 
@@ -63,6 +64,7 @@ CardPlastic::CardPlastic(const CreditCard &card, QWidget *content, QWidget *pare
     : QWidget(parent), _color(QColor::fromRgba(card.color))
 {
     setObjectName(QStringLiteral("cardPlastic"));
+    setAccessibleName(card.name);
     // A colour stored without its alpha still paints a card that white text can be read on.
     _color.setAlpha(255);
     auto *layout = new QVBoxLayout(this);
@@ -71,10 +73,9 @@ CardPlastic::CardPlastic(const CreditCard &card, QWidget *content, QWidget *pare
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    auto *icon = whiteLabel(ui::glyphs::creditCard.text(), &app::TextTheme::titleMedium, white);
-    QFont iconFont(QStringLiteral("Material Icons Outlined"));
-    iconFont.setPixelSize(20);
-    icon->setFont(iconFont);
+    // A picture, not a text: as a label, screen readers would spell out its code point.
+    auto *icon = new ui::GlyphIcon(ui::glyphs::creditCard, 20, &app::ColorScheme::onSurface);
+    icon->setCustomColor(white);
     header->addWidget(icon);
     auto *name = whiteLabel(card.name, &app::TextTheme::titleMedium, white);
     name->setFontRole(&app::TextTheme::titleMedium, QFont::Bold);

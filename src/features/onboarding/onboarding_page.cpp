@@ -167,6 +167,7 @@ void OnboardingPage::showStep(bool fade)
     _topRow->setVisible(step > 0);
     _backButton->setEnabled(!_state.isBusy());
     _progress->setValue(step / double(lastStep));
+    _progress->setAccessibleName(QStringLiteral("Etapa %1 de %2").arg(step).arg(lastStep));
     if (_body != nullptr) {
         _body->hide();
         _body->deleteLater();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pages/app_context.h"
-#include "app/providers/provider_container.h"
+#include "app/providers/provider_watcher.h"
 
 #include <QColor>
 #include <QWidget>
@@ -21,8 +21,7 @@ private:
     app::AppContext &_context;
     QColor _color;
     QWidget *_shown = nullptr;
-    app::ProviderSubscription _link;
-    app::ProviderSubscription _activity;
+    app::ProviderWatcher *_watcher;
 };
 
 }  // namespace vorlek::features
