@@ -113,6 +113,15 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateCheck::check()
 QCoro::Task<std::optional<UpdateInfo>> UpdateCheck::fetch()
 {
     const std::unique_ptr<QNetworkReply> reply(_network.get(QNetworkRequest(_manifestUrl)));
+    // A manifest is a few lines: an answer that grows past the cap is cut off, not held.
+    QNetworkReply *const watched = reply.get();
+    // The abort is queued: it finishes the reply, which resumes this coroutine and deletes the
+    // reply, and that must not happen inside the reply's own signal.
+    QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [watched](qint64 received, qint64 total) {
+        if (received > maximumManifestBytes || total > maximumManifestBytes) {
+            QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    });
     // The limit runs over the whole answer, so a server that trickles bytes is cut off too.
     const bool finished = co_await qCoro(reply.get()).waitForFinished(_limit);
     if (!finished) {
@@ -123,6 +132,9 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateCheck::fetch()
         co_return std::nullopt;
     }
     // The manifest sits at the site root, which also anchors a relative download address.
+    if (reply->bytesAvailable() > maximumManifestBytes) {
+        co_return std::nullopt;
+    }
     co_return parseVersionInfo(reply->readAll(), _manifestUrl.resolved(QUrl(QStringLiteral("."))));
 }
 

@@ -31,6 +31,9 @@ std::optional<UpdateInfo> parseVersionInfo(const QByteArray &manifest, const QUr
 
 // Reads the manifest once per run; every failure, the time limit included, means no update.
 // Callers that ask while the request runs wait for that same request.
+// The largest manifest read; a larger answer is no update.
+inline constexpr qint64 maximumManifestBytes = 64 * 1024;
+
 class UpdateCheck final : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "domain/balances.h"
 
+#include "core/money.h"
+
 namespace vorlek {
 
 namespace {
@@ -33,17 +35,17 @@ namespace {
 // `sign` is 1 to apply the transaction, -1 to take it back out.
 void addEffect(Balances &balances, const TransactionRecord &transaction, qint64 sign)
 {
-    const qint64 amount = sign * transaction.amountCents;
+    const qint64 amount = sign > 0 ? transaction.amountCents : subtractCents(0, transaction.amountCents);
     switch (transaction.type) {
     case TransactionType::income:
         addTo(balances, transaction.accountId, amount);
         break;
     case TransactionType::expense:
     case TransactionType::cardPayment:
-        addTo(balances, transaction.accountId, -amount);
+        addTo(balances, transaction.accountId, subtractCents(0, amount));
         break;
     case TransactionType::transfer:
-        addTo(balances, transaction.accountId, -amount);
+        addTo(balances, transaction.accountId, subtractCents(0, amount));
         addTo(balances, transaction.toAccountId, amount);
         break;
     }
@@ -80,7 +82,7 @@ qint64 totalBalance(const QList<Account> &accounts, const Balances &balances)
     qint64 total = 0;
     for (const Account &account : accounts) {
         if (isLive(account)) {
-            total += balances.value(account.id);
+            total = addCents(total, balances.value(account.id));
         }
     }
     return total;
@@ -94,11 +96,11 @@ PeriodSummary periodSummary(const QList<TransactionRecord> &transactions, QStrin
             continue;
         }
         if (t.type == TransactionType::expense) {
-            summary.expense += t.amountCents;
+            summary.expense = addCents(summary.expense, t.amountCents);
         } else if (t.type == TransactionType::income && t.cardId) {
-            summary.expense -= t.amountCents;  // a refund on a card
+            summary.expense = subtractCents(summary.expense, t.amountCents);  // a refund on a card
         } else if (t.type == TransactionType::income) {
-            summary.income += t.amountCents;
+            summary.income = addCents(summary.income, t.amountCents);
         }
     }
     return summary;

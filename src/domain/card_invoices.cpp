@@ -1,5 +1,7 @@
 #include "domain/card_invoices.h"
 
+#include "core/money.h"
+
 #include "core/dates.h"
 
 #include <QHash>
@@ -18,13 +20,13 @@ void countOnInvoice(Totals &invoice, const TransactionRecord &entry)
 {
     switch (entry.type) {
     case TransactionType::expense:
-        invoice.chargesCents += entry.amountCents;
+        invoice.chargesCents = addCents(invoice.chargesCents, entry.amountCents);
         break;
     case TransactionType::income:
-        invoice.creditsCents += entry.amountCents;
+        invoice.creditsCents = addCents(invoice.creditsCents, entry.amountCents);
         break;
     case TransactionType::cardPayment:
-        invoice.paymentsCents += entry.amountCents;
+        invoice.paymentsCents = addCents(invoice.paymentsCents, entry.amountCents);
         break;
     case TransactionType::transfer:
         break;
@@ -452,9 +454,9 @@ qint64 limitUsed(const CreditCard &card, const QList<TransactionRecord> &transac
             continue;
         }
         if (entry.type == TransactionType::expense) {
-            used += entry.amountCents;
+            used = addCents(used, entry.amountCents);
         } else if (entry.type == TransactionType::income || entry.type == TransactionType::cardPayment) {
-            used -= entry.amountCents;
+            used = subtractCents(used, entry.amountCents);
         }
     }
     return std::max<qint64>(used, 0);

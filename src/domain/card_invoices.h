@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include "domain/records.h"
 #include "domain/installments.h"
 #include "domain/invoice_months.h"
@@ -33,9 +35,9 @@ struct InvoiceSummary {
     InvoiceStatus status = InvoiceStatus::open;
 
     // What the invoice charges.
-    qint64 totalCents() const { return chargesCents - creditsCents; }
+    qint64 totalCents() const { return subtractCents(chargesCents, creditsCents); }
     // What is still owed; negative when overpaid.
-    qint64 remainingCents() const { return chargesCents - creditsCents - paymentsCents; }
+    qint64 remainingCents() const { return subtractCents(totalCents(), paymentsCents); }
     QString dueIso() const;
 
     // The invoice's entries, transfers included, newest date first; entries of one date keep

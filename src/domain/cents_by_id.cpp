@@ -1,5 +1,7 @@
 #include "domain/cents_by_id.h"
 
+#include "core/money.h"
+
 namespace vorlek {
 
 qsizetype CentsById::sharedEntry(const QString &id) const
@@ -43,7 +45,8 @@ qint64 &CentsById::slot(const QString &id)
 
 void CentsById::add(const QString &id, qint64 cents)
 {
-    slot(id) += cents;
+    qint64 &amount = slot(id);
+    amount = addCents(amount, cents);
 }
 
 void CentsById::set(const QString &id, qint64 cents)

@@ -25,7 +25,9 @@ public:
     // The id's amount, 0 when it has no entry.
     qint64 value(const QString &id) const;
     qsizetype size() const { return _entries.size(); }
-    const QList<Entry> &entries() const { return _entries; }
+    // A temporary gives its entries away, so a loop over a returned map's entries is safe.
+    const QList<Entry> &entries() const & { return _entries; }
+    QList<Entry> entries() && { return std::move(_entries); }
 
     // Only the entries whose amount is above zero, in the same order.
     CentsById positiveOnly() const;

@@ -1,5 +1,7 @@
 #include "domain/goal_progress.h"
 
+#include "core/money.h"
+
 #include "core/dates.h"
 
 #include <algorithm>
@@ -44,7 +46,7 @@ GoalProgress goalProgress(const Goal &goal, const QList<GoalEntry> &entries, QDa
     qint64 saved = 0;
     for (const GoalEntry &entry : entries) {
         if (entry.goalId == goal.id && !entry.deletedAt) {
-            saved += entry.amountCents;
+            saved = addCents(saved, entry.amountCents);
         }
     }
     std::optional<qint64> monthsLeft;

@@ -1,5 +1,7 @@
 #include "domain/month_forecast.h"
 
+#include "core/money.h"
+
 #include "core/dates.h"
 #include "domain/balances.h"
 
@@ -37,14 +39,14 @@ MonthForecast monthEndForecast(const QList<Account> &accounts, const Balances &b
             continue;
         }
         if (t.type == TransactionType::income) {
-            forecast.pendingIncomeCents += t.amountCents;
+            forecast.pendingIncomeCents = addCents(forecast.pendingIncomeCents, t.amountCents);
         } else if (t.type == TransactionType::expense) {
-            forecast.pendingExpenseCents += t.amountCents;
+            forecast.pendingExpenseCents = addCents(forecast.pendingExpenseCents, t.amountCents);
         }
     }
     for (const InvoiceSummary &invoice : invoices) {
         if (stillOwes(invoice) && invoice.dueIso() <= monthEnd) {
-            forecast.unpaidInvoicesCents += invoice.remainingCents();
+            forecast.unpaidInvoicesCents = addCents(forecast.unpaidInvoicesCents, invoice.remainingCents());
         }
     }
     return forecast;

@@ -1,5 +1,7 @@
 #include "domain/report_figures.h"
 
+#include "core/money.h"
+
 #include "core/dates.h"
 #include "domain/balances.h"
 #include "domain/budget_progress.h"
@@ -88,14 +90,15 @@ QList<MonthBalance> balanceHistory(const QList<Account> &accounts, const QList<T
         }
         const auto point = std::lower_bound(reachedEnds.cbegin(), reachedEnds.cend(), t.date);
         if (point != reachedEnds.cend()) {
-            changeAt[point - reachedEnds.cbegin()] += effectOnTotal(t, totalled);
+            qint64 &change = changeAt[point - reachedEnds.cbegin()];
+            change = addCents(change, effectOnTotal(t, totalled));
         }
     }
     qint64 total = totalBalance(accounts, computeBalances(accounts, {}));
     QList<MonthBalance> history;
     history.reserve(monthStarts.size());
     for (qsizetype i = 0; i < monthStarts.size(); ++i) {
-        total += changeAt[i];
+        total = addCents(total, changeAt[i]);
         history.append({total, monthStarts[i]});
     }
     return history;
@@ -319,7 +322,7 @@ CentsById ReportLedger::spendingByCategory(QStringView first, QStringView last) 
         if (firstMet[category] == std::numeric_limits<std::int32_t>::max()) {
             met.push_back(row->category);
         }
-        sums[category] += row->cents;
+        sums[category] = addCents(sums[category], row->cents);
         firstMet[category] = std::min(firstMet[category], row->position);
     }
     // In the order in which a walk of the given list would meet them.

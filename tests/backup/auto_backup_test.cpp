@@ -132,6 +132,7 @@ TEST_F(AutoBackupFolder, WriteReplacesTheFileAndLeavesNoTemporary)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("second"));
+    EXPECT_EQ(test::permissionBits(path), 0600) << "readable by its owner alone, also when replaced";
     EXPECT_EQ(remaining(), QStringList{name});
     EXPECT_THROW(auto_backup::writeFile(QDir(dir()).filePath(QStringLiteral("missing")), name, "x"), StateError);
 }

@@ -203,6 +203,15 @@ TEST(BackupDocument, RefusesTheWholeDocumentForOneBadRow)
         {"recurrences", 0, "endDate", "2025-99-05"},
         {"goals", 0, "deadline", "amanhã"},
         {"goalEntries", 0, "date", "2025-02-1０"},
+        // Amounts beyond the 13 digits of an amount field, whose sums could overflow.
+        {"transactions", 0, "amountCents", 4600000000000000000LL},
+        {"transactions", 0, "amountCents", 10000000000000LL},
+        {"recurrences", 0, "amountCents", 10000000000000LL},
+        {"accounts", 0, "initialBalanceCents", -10000000000000LL},
+        {"cards", 0, "limitCents", 10000000000000LL},
+        {"budgets", 0, "amountCents", 10000000000000LL},
+        {"goals", 0, "targetCents", 10000000000000LL},
+        {"goalEntries", 0, "amountCents", -10000000000000LL},
     };
     const Json valid = test::sampleBackup().toJson();
     ASSERT_NO_THROW(BackupData::fromJson(valid));

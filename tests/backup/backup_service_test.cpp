@@ -2,6 +2,7 @@
 #include "qstring_printer.h"
 
 #include "core/errors.h"
+#include "core/money.h"
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_document.h"
 #include "data/backup/backup_writer.h"
@@ -98,7 +99,7 @@ void storeAwkwardProfile(BackupService &service, AppDatabase &database)
     TransactionRecord &tricky = rows.transactions.first();
     tricky.description = QString::fromUtf8("aspas \" barra \\ linha\n tab\t \x01\x1f\x7f ação 😀 </script>");
     tricky.notes = QString(QChar(0)) + QStringLiteral("nul");
-    tricky.amountCents = std::numeric_limits<qint64>::max();
+    tricky.amountCents = maximumFieldCents;  // the largest a restore takes back
     tricky.installmentNumber = std::numeric_limits<qint64>::min();
     rows.accounts.first().color = 0xFFFFFFFFu;
     rows.settings.first().value = QStringLiteral("Fam \"Q\" \\");

@@ -94,7 +94,7 @@ TEST(TransactionsCsv, WritesTheExactBytesOldestFirst)
                          "Forma de pagamento;Situação;Vencimento;Observações\r\n"
                          "31/01/2024;Pagamento de fatura;'=HYPERLINK();;;;;;;-0,05;Pix;Efetivado;;\r\n"
                          "10/03/2024;Transferência;Reserva;;Conta a1;Conta a2;;;;10,00;TED/DOC;Pendente;15/03/2024;\"linha 1\nlinha 2\"\r\n"
-                         "10/03/2024;Despesa;\"Geladeira; 3/10\";Categoria c1;;;Cartão k1;04/2024;3/10;-1234,56;;Efetivado;;\r\n")
+                         "10/03/2024;Despesa;\"Geladeira; 3/10\";Categoria c1;;;Cartão k1;04/2024;3 de 10;-1234,56;;Efetivado;;\r\n")
               .toUtf8();
     EXPECT_EQ(QString::fromUtf8(bytes), QString::fromUtf8(expected));
     EXPECT_EQ(bytes, expected);

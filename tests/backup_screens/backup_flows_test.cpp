@@ -16,7 +16,10 @@
 #include "support/profile_screen_fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace vorlek;
 using namespace vorlek::features;
@@ -119,6 +122,7 @@ TEST_F(BackupFlows, ExportRefusesWeakOrUnmatchedPasswordsThenWritesAReadableFile
     answerFileDialog(dialog, path);
     ASSERT_TRUE(waitFor([&] { return message().startsWith(QStringLiteral("Backup salvo: ")); }));
     EXPECT_EQ(message(), QStringLiteral("Backup salvo: ") + path);
+    EXPECT_EQ(test::permissionBits(path), 0600);
     const BackupData saved = run(decryptBackup(readBackupFile(path), password));
     ASSERT_EQ(saved.rows().accounts.size(), 1);
     EXPECT_EQ(saved.rows().accounts.front().name, QStringLiteral("Carteira"));
@@ -300,6 +304,7 @@ TEST_F(BackupFlows, CsvTileWarnsThenSavesTheSpreadsheetOrSaysThereIsNothing)
     answerFileDialog(dialog, path);
     ASSERT_TRUE(waitFor([&] { return message().startsWith(QStringLiteral("Planilha salva: ")); }));
     EXPECT_EQ(message(), QStringLiteral("Planilha salva: ") + path + QStringLiteral(" (1 lançamentos)"));
+    EXPECT_EQ(test::permissionBits(path), 0600) << "the spreadsheet is not encrypted";
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
@@ -307,6 +312,51 @@ TEST_F(BackupFlows, CsvTileWarnsThenSavesTheSpreadsheetOrSaysThereIsNothing)
     EXPECT_TRUE(bytes.contains(";Mercado;")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(";-1234,56;")) << bytes.toStdString();
     EXPECT_FALSE(preferences().lastBackupAt()) << "a spreadsheet is not a backup";
+}
+
+TEST_F(BackupFlows, EachKindOfFileOpensItsDialogWhereTheLastOneOfThatKindWasChosen)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fresh = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).canonicalPath();
+    const auto openedIn = [](QFileDialog *dialog) { return dialog->directory().canonicalPath(); };
+    const QString account = addAccount(QStringLiteral("Carteira"));
+    const auto categories = run(db->select<Category>());
+    const auto expense = std::find_if(categories.begin(), categories.end(), [](const Category &c) { return c.kind == CategoryKind::expense; });
+    ASSERT_NE(expense, categories.end());
+    run(container.read(app::transactionsRepoProvider)
+            ->create({.amountCents = 990, .date = QStringLiteral("2025-06-01"), .accountId = account,
+                      .description = QStringLiteral("Pão"), .categoryId = expense->id, .paymentMethod = PaymentMethod::cash}));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("backups")));
+    const QString backups = QDir(folder.file(QStringLiteral("backups"))).canonicalPath();
+    open();
+
+    tap(QStringLiteral("exportTile"));
+    typeNewPassword(password, password);
+    QFileDialog *dialog = waitForFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(openedIn(dialog), fresh) << "not the process's working folder";
+    answerFileDialog(dialog, QDir(backups).filePath(QStringLiteral("meu.fbak")));
+    ASSERT_TRUE(waitFor([&] { return message().startsWith(QStringLiteral("Backup salvo: ")); }));
+
+    tap(QStringLiteral("importTile"));
+    dialog = waitForFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(openedIn(dialog), backups);
+    dialog->reject();
+    settle();
+
+    ASSERT_TRUE(waitFor([&] {
+        const auto &latest = container.read(app::transactionsProvider).latest();
+        return latest && latest->size() == 1;
+    }));
+    tap(QStringLiteral("csvTile"));
+    ASSERT_TRUE(waitForConfirm(QStringLiteral("Exportar mesmo assim")));
+    acceptConfirm();
+    dialog = waitForFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(openedIn(dialog), fresh) << "a spreadsheet has its own folder";
+    dialog->reject();
+    settle();
 }
 
 TEST_F(BackupFlows, ReminderShowsAnUnofferedNumberAsSevenUntilAChoiceIsStored)

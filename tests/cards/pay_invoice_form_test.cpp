@@ -6,10 +6,12 @@
 #include "app/router/router.h"
 #include "data/repositories/cards_repository.h"
 #include "repositories/repository_fixture.h"
+#include "shared/ui/button.h"
 #include "shared/ui/cents_field.h"
 #include "shared/ui/form_panel.h"
 #include "shared/ui/modal_overlay.h"
 #include "shared/ui/snack_bar.h"
+#include "support/form_checks.h"
 
 #include <QApplication>
 
@@ -135,6 +137,39 @@ TEST_F(PayInvoiceFormTest, RefusesNoAmountAndAStalePayingAccount)
     addAccount(QStringLiteral("Poupança"));
     listAccounts();
     EXPECT_EQ(pay(15000), QStringLiteral("Escolha a conta que paga."));
+    EXPECT_EQ(paidTotal(checking), 0);
+}
+
+TEST_F(PayInvoiceFormTest, TakesTheAmountAtOnceTabsInReadingOrderAndShowsItsMessage)
+{
+    listAccounts();
+    for (const QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        window.resize(size);
+        test::activate(window);
+        bool done = false;
+        std::exception_ptr error;
+        auto task = test::detail::settle(showPayInvoiceForm(&window, context, invoice()), error, done);
+        QCoreApplication::processEvents();
+        const QList<ui::ModalOverlay *> open = ui::openOverlays(&window);
+        ASSERT_EQ(open.size(), 1);
+        auto *form = open.constFirst()->findChild<ui::FormPanel *>(QStringLiteral("payInvoiceForm"));
+        ASSERT_NE(form, nullptr);
+        // The remaining R$ 150,00 is there, selected: what is typed replaces it.
+        test::typeAtOnce(QStringLiteral("5000"));
+        EXPECT_EQ(form->findChild<ui::CentsField *>(QStringLiteral("amountField"))->text(), QStringLiteral("50,00"));
+        test::expectReadingOrder(test::tabCycle(), open.constFirst()->surface());
+
+        form->findChild<ui::CentsField *>(QStringLiteral("amountField"))->setCents(0);
+        form->submit();
+        ASSERT_TRUE(QTest::qWaitFor([form] { return !form->formError().isEmpty(); }));
+        QTest::qWait(0);
+        test::expectShownWhole(form->findChild<QWidget *>(QStringLiteral("formError")), open.constFirst());
+        test::expectShownWhole(form->submitButton(), open.constFirst());
+        ui::dismissOverlays(&window);
+        test::detail::spinUntil(done);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_EQ(paidTotal(checking), 0);
 }
 

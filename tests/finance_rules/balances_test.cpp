@@ -60,6 +60,36 @@ TEST(CentsById, SumsByTextWhateverBuffersTheIdsShare)
     EXPECT_EQ(moved.value(shared), expected[shared]);
 }
 
+// `for (x : figures().entries())` must not iterate a list that died with its map.
+TEST(CentsById, EntriesOfATemporaryOutliveIt)
+{
+    static_assert(!std::is_reference_v<decltype(std::declval<CentsById>().entries())>);
+    static_assert(std::is_reference_v<decltype(std::declval<const CentsById &>().entries())>);
+    const auto make = [] {
+        CentsById sums;
+        sums.add(QStringLiteral("cat-a"), 250);
+        return sums;
+    };
+    QList<CentsById::Entry> seen;
+    for (const auto &entry : make().entries()) {
+        seen.append(entry);
+    }
+    EXPECT_EQ(seen, (QList<CentsById::Entry>{{QStringLiteral("cat-a"), 250}}));
+}
+
+// A file altered from outside can hold any amount its checks let through: sums stop at the ends
+// of the range instead of wrapping round to a figure of the other sign.
+TEST(ComputeBalances, HugeStoredAmountsSaturateInsteadOfWrapping)
+{
+    const Account account = test::account(QStringLiteral("acc"));
+    const QList<TransactionRecord> entries{test::expense(5'000'000'000'000'000'000LL, QStringLiteral("2025-01-05")).on(account.id).id(QStringLiteral("t1")),
+                                           test::expense(5'000'000'000'000'000'000LL, QStringLiteral("2025-01-06")).on(account.id).id(QStringLiteral("t2"))};
+    const Balances balances = computeBalances({account}, entries);
+    EXPECT_EQ(balances.value(account.id), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(totalBalance({account}, balances), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(periodSummary(entries, u"0000-01-01", u"9999-12-31").expense, std::numeric_limits<qint64>::max());
+}
+
 TEST(ComputeBalances, KeepAccountsFirstThenIdsInTheOrderTheyContribute)
 {
     const QList<Account> accounts{account("B", 10), archived(account("A", 20))};

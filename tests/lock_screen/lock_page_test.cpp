@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -163,6 +164,29 @@ TEST_F(LockPageTest, AnotherProfilesChipGivesAFreshPadItsOwnWaitAndNoOldMessage)
     ASSERT_EQ(marked.size(), 2);
     EXPECT_FALSE(marked.at(0)->isChecked());
     EXPECT_TRUE(marked.at(1)->isChecked());
+}
+
+TEST_F(LockPageTest, TypedDigitsReachThePadWhateverWasClickedLast)
+{
+    open();
+    QApplication::setActiveWindow(host.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    settle();
+    // The chip of the profile already shown: the click changes nothing but takes the keyboard.
+    ProfileChip *shown = chips().at(0);
+    ASSERT_TRUE(shown->isChecked());
+    QTest::mouseClick(shown, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), shown);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    EXPECT_EQ(pad()->digits(), QStringLiteral("12"));
+
+    // A button that got the keyboard back when its dialog closed.
+    find(QStringLiteral("forgotPinButton"))->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+    EXPECT_EQ(pad()->digits(), QStringLiteral("129"));
 }
 
 TEST_F(LockPageTest, OneProfileShowsNoChipsAndNoProfileShowsTheAppName)

@@ -135,6 +135,7 @@ TEST(SettingsKeys, DeviceOnlyByPrefix)
 {
     EXPECT_TRUE(SettingsKeys::isDeviceOnly(u"auto_backup_dir"));
     EXPECT_TRUE(SettingsKeys::isDeviceOnly(u"sync_refresh_token"));
+    EXPECT_TRUE(SettingsKeys::isDeviceOnly(u"dialog_folder_backup"));
     EXPECT_FALSE(SettingsKeys::isDeviceOnly(u"theme_color"));
     EXPECT_FALSE(SettingsKeys::isDeviceOnly(u"last_backup_at"));
     // "_" is no wildcard here.

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace vorlek::ui {
@@ -56,6 +60,38 @@ TEST(FileDialogs, EndThePauseWhenTheirWindowGoesAway)
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(pause.pauses(), 0);
+}
+
+TEST(FileDialogs, OpenInTheFolderAskedForWhileItExistsElseInDocuments)
+{
+    FixedClock clock{start};
+    platform::AutoLockPause pause{clock};
+    QWidget window;
+    window.show();
+    const QTemporaryDir chosen;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fallback = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    ASSERT_NE(QDir(fallback).canonicalPath(), QDir::current().canonicalPath()) << "the case would show nothing";
+    const struct {
+        QString asked;
+        QString opened;
+    } cases[] = {
+        {QString(), fallback},
+        {chosen.path(), chosen.path()},
+        {chosen.filePath(QStringLiteral("pendrive-removido")), fallback},
+    };
+    for (const auto &c : cases) {
+        auto path = chooseFileToOpen(&window, pause, {.title = QStringLiteral("Abrir"), .directory = c.asked});
+        QFileDialog *dialog = openDialogOf(window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->directory().canonicalPath().toStdString(), QDir(c.opened).canonicalPath().toStdString())
+            << c.asked.toStdString();
+        dialog->reject();
+        while (!path.isReady()) {
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

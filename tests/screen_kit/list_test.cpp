@@ -186,6 +186,50 @@ TEST_F(ListViewTest, EndRoomLetsTheLastRowScrollClearOfTheFloatingButton)
     EXPECT_EQ(view.verticalScrollBar()->maximum(), plain + 88);
 }
 
+// Counts layout passes, so a test can tell a layout that settles from one that goes on.
+class CountingListView final : public RowListView {
+public:
+    int passes = 0;
+
+protected:
+    void updateGeometries() override
+    {
+        ++passes;
+        RowListView::updateGeometries();
+    }
+};
+
+TEST(RowListViewLayout, SettlesAtEveryContentHeightAroundTheViewport)
+{
+    // Rows added one by one carry the content from empty to well past the viewport, through
+    // the band where only the end room needs the scroll bar.
+    constexpr int rowHeight = 24;
+    constexpr int endRoom = 96;
+    RowListModel model;
+    CountingListView view;
+    view.setRowHeight(rowHeight);
+    view.setModel(&model);
+    view.resize(400, 320);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setEndRoom(endRoom);
+    for (int count = 0; count <= 20; ++count) {
+        SCOPED_TRACE(count);
+        model.setRows(tiles(count));
+        for (int turn = 0; turn < 20; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        const int settled = view.passes;
+        for (int turn = 0; turn < 10; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(view.passes, settled) << "the layout keeps running";
+        const int expected = std::max(0, count * rowHeight + endRoom - view.viewport()->height());
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), expected);
+        EXPECT_EQ(view.verticalScrollBar()->isVisible(), expected > 0);
+    }
+}
+
 TEST(RowFilterProxy, KeepsAHeadingOnlyWhileARowOfItsGroupPasses)
 {
     RowListModel model;

@@ -21,7 +21,9 @@
 #include "support/theme_steps.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 
@@ -378,10 +380,22 @@ TEST_F(SettingsPageTest, PhotoRowFollowsTheProfilePhoto)
     emit row()->clicked();
     QFileDialog *dialog = nullptr;
     ASSERT_TRUE(waitFor([&] { return (dialog = host.findChild<QFileDialog *>()) && dialog->isVisible(); }));
-    dialog->selectFile(notAPicture);
+    // Answered as a person does, typing the name in the folder: selectFile() leaves the name
+    // field alone while it has the focus.
+    dialog->setDirectory(folder.path());
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QFileInfo(notAPicture).fileName());
     static_cast<QDialog *>(dialog)->accept();
     EXPECT_TRUE(waitFor([this] { return message() == QStringLiteral("Não foi possível abrir essa imagem. Tente outra (JPG ou PNG)."); }));
     EXPECT_EQ(session->state().profile()->photo, std::nullopt);
+
+    // The next photo is looked for where the last one was chosen.
+    QTest::qWait(50);
+    emit row()->clicked();
+    ASSERT_TRUE(waitFor([&] { return (dialog = host.findChild<QFileDialog *>()) && dialog->isVisible(); }));
+    EXPECT_EQ(dialog->directory().canonicalPath().toStdString(), QDir(folder.path()).canonicalPath().toStdString());
+    dialog->reject();
 }
 
 TEST_F(SettingsPageTest, ThemeSegmentsLoseTheirIconsBelow420Pixels)

@@ -17,4 +17,7 @@ private:
     QString _path;
 };
 
+// The owner, group and other permission bits of a file, as "ls -l" shows them (0600, 0644).
+int permissionBits(const QString &path);
+
 }  // namespace vorlek::test

@@ -132,6 +132,33 @@ TEST_F(DriveStoreTest, RefusalsMapToTheirErrors)
         std::make_pair(QStringLiteral("O Google Drive respondeu com erro 404. Tente de novo mais tarde."), std::optional<int>(404)));
 }
 
+TEST_F(DriveStoreTest, AGoodStatusWithAnUnusableBodyIsAnAnswerFromGoogleNotALocalFailure)
+{
+    putFile(QStringLiteral("mine"), ours);
+    const auto unusable = std::make_pair(
+        QStringLiteral("O Google Drive respondeu com erro 200. Tente de novo mais tarde."), std::optional<int>(200));
+    const GoogleStandIn::Body bodies[] = {
+        {"isto não é JSON", "text/plain"},
+        {R"([{"id":"mine","appProperties":{"kind":"vorlek-profile"}}])"},
+        {"<!DOCTYPE html><html><body><h1>Entre na rede Wi-Fi</h1></body></html>", "text/html"},
+    };
+    for (const GoogleStandIn::Body &body : bodies) {
+        standIn.driveBody = body;
+        auto store = storeFor(token);
+        EXPECT_EQ(failureOf(store->list()), unusable) << body.text.toStdString();
+        EXPECT_EQ(failureOf(store->get(QStringLiteral("mine"))), unusable) << body.text.toStdString();
+        EXPECT_EQ(failureOf(store->create("c", QStringLiteral("Ana"), QStringLiteral("s-2"))), unusable);
+        EXPECT_EQ(failureOf(store->update(QStringLiteral("mine"), "c", QStringLiteral("Ana"))), unusable);
+    }
+    // JSON objects of the wrong shape: a listing without its list, one of our files without an id.
+    standIn.driveBody = GoogleStandIn::Body{R"({"kind":"drive#fileList"})"};
+    EXPECT_EQ(failureOf(storeFor(token)->list()), unusable);
+    standIn.driveBody = GoogleStandIn::Body{R"({"files":[{"appProperties":{"kind":"vorlek-profile"}}]})"};
+    EXPECT_EQ(failureOf(storeFor(token)->list()), unusable);
+    standIn.driveBody.reset();
+    EXPECT_EQ(run(storeFor(token)->list()).size(), 1);
+}
+
 TEST_F(DriveStoreTest, NoAnswerAndAFailingTokenGetterAreOffline)
 {
     const QString offline = QStringLiteral("Sem conexão com o Google Drive. A sincronização tenta de novo depois.");

@@ -117,6 +117,28 @@ TEST_F(GoogleAuthTest, RefusalAndRefusedCodeGiveTheirMessages)
     EXPECT_EQ(messageOf(auth(followingBrowser(network)).signIn()), QStringLiteral("O Google respondeu com erro 503."));
 }
 
+TEST_F(GoogleAuthTest, ATokenAnswerThatIsNoTokenFailsInPortuguese)
+{
+    const QString refresh = standIn.grantRefresh(QStringLiteral("ana@example.com"));
+    const GoogleStandIn::Body bodies[] = {
+        {"<!DOCTYPE html><html><body>Entre na rede Wi-Fi</body></html>", "text/html"},
+        {"isto não é JSON", "text/plain"},
+        {R"(["access_token"])"},
+        {R"({"token_type":"Bearer"})"},
+    };
+    for (const GoogleStandIn::Body &body : bodies) {
+        standIn.tokenBody = body;
+        EXPECT_EQ(messageOf(auth(followingBrowser(network)).signIn()), QStringLiteral("Não foi possível entrar no Google."))
+            << body.text.toStdString();
+        try {
+            run(auth(followingBrowser(network)).renew(refresh));
+            ADD_FAILURE() << "no error for " << body.text.toStdString();
+        } catch (const GoogleAuthException &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Não foi possível entrar no Google."));
+        }
+    }
+}
+
 TEST_F(GoogleAuthTest, AnotherStateIsTurnedAwayAndTheWaitGoesOn)
 {
     QList<QByteArray> statuses;

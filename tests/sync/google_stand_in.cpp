@@ -188,6 +188,9 @@ GoogleStandIn::Response GoogleStandIn::handle(const Request &request)
     if (insufficientScope) {
         return {403, R"({"error":{"code":403,"message":"Request had insufficient authentication scopes.","errors":[{"reason":"insufficientPermissions"}]}})"};
     }
+    if (driveBody) {
+        return {200, driveBody->text, driveBody->contentType};
+    }
     return drive(request, *owner);
 }
 
@@ -222,6 +225,9 @@ GoogleStandIn::Response GoogleStandIn::token(const Request &request)
 {
     if (tokenStatus != 0) {
         return {tokenStatus, "{}"};
+    }
+    if (tokenBody) {
+        return {200, tokenBody->text, tokenBody->contentType};
     }
     const FormFields form = formDecode(request.body);
     if (field(form, "client_id") != QLatin1String("client-1") || field(form, "client_secret") != QLatin1String("secret-1")) {

@@ -43,6 +43,14 @@ public:
     bool insufficientScope = false;
     // A status that the token endpoint returns instead of its normal answer.
     int tokenStatus = 0;
+    // A body that the token endpoint, or every Drive request, returns with status 200 instead
+    // of its normal answer (HTML, broken JSON, a list).
+    struct Body {
+        QByteArray text;
+        QByteArray contentType = "application/json";
+    };
+    std::optional<Body> tokenBody;
+    std::optional<Body> driveBody;
     bool userInfoFails = false;
     // The time in the Date header; now when unset.
     std::optional<QDateTime> serverTime;

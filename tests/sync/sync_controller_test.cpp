@@ -121,6 +121,13 @@ TEST_F(SyncControllerTest, PersistentFailuresAreWrittenOnTheLinkAndClearedBySucc
     EXPECT_TRUE(a.link()->error.has_value());
     EXPECT_EQ(a.phase(), SyncPhase::idle);
 
+    // An unusable answer from Drive is Drive's failure, not this computer's.
+    standIn.driveBody = GoogleStandIn::Body{"<html><body>Entre na rede Wi-Fi</body></html>", "text/html"};
+    a.sync();
+    EXPECT_EQ(a.link()->error, QStringLiteral("O Google Drive respondeu com erro 200. Tente de novo mais tarde."));
+    EXPECT_EQ(a.phase(), SyncPhase::idle);
+    standIn.driveBody.reset();
+
     standIn.files[fileId].content = good;
     standIn.touch(fileId);
     a.sync();

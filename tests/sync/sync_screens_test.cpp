@@ -372,5 +372,18 @@ TEST_F(SyncFlowTest, RefusedSignInShowsItsMessageAndOpensNothing)
     EXPECT_TRUE(script.progress.isEmpty());
 }
 
+TEST_F(SyncFlowTest, UnusableAnswersFromGoogleAreToldInTheFlowNotLeftToTheWindow)
+{
+    const GoogleStandIn::Body portal{"<!DOCTYPE html><html><body>Entre na rede Wi-Fi</body></html>", "text/html"};
+    standIn.tokenBody = portal;
+    EXPECT_FALSE(run(features::signInAndList(screen.get(), container)).has_value());
+    EXPECT_EQ(message(), QStringLiteral("Não foi possível entrar no Google."));
+
+    standIn.tokenBody.reset();
+    standIn.driveBody = portal;
+    EXPECT_FALSE(run(features::signInAndList(screen.get(), container)).has_value());
+    EXPECT_EQ(message(), QStringLiteral("O Google Drive respondeu com erro 200. Tente de novo mais tarde."));
+}
+
 }  // namespace
 }  // namespace vorlek::test

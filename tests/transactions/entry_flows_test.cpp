@@ -1,19 +1,27 @@
 #include "app/providers/bills_providers.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/settings_providers.h"
+#include "data/repositories/cards_repository.h"
 #include "data/repositories/recurrences_repository.h"
 #include "data/repositories/transactions_repository.h"
+#include "features/transactions/entry_date_chips.h"
 #include "features/transactions/transaction_form.h"
 #include "shared/ui/button.h"
 #include "shared/ui/cents_field.h"
+#include "shared/ui/chips.h"
+#include "shared/ui/date_picker.h"
 #include "shared/ui/form_panel.h"
+#include "shared/ui/label.h"
 #include "shared/ui/modal_overlay.h"
+#include "shared/ui/switch.h"
 #include "shared/ui/text_field.h"
+#include "support/form_checks.h"
 #include "support/profile_screen_fixture.h"
 
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 
 using namespace vorlek;
 using namespace vorlek::features;
@@ -28,12 +36,11 @@ protected:
     {
         account = run(container.read(app::accountsRepoProvider)
                           ->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .name = QStringLiteral("Carteira")}));
-        // The form reads the latest lists when it opens; keep them alive and loaded as a screen would.
+        // The screens behind the form keep these lists loaded; nothing here watches the series.
         subscriptions.push_back(container.listen(app::accountsProvider, [] {}));
         subscriptions.push_back(container.listen(app::categoriesProvider, [] {}));
         subscriptions.push_back(container.listen(app::cardsProvider, [] {}));
         subscriptions.push_back(container.listen(app::preferencesProvider, [] {}));
-        subscriptions.push_back(container.listen(app::recurrencesByIdProvider, [] {}));
         waitFor([this] { return container.read(app::accountsProvider).hasValue() && container.read(app::categoriesProvider).hasValue(); });
         for (const Category &category : run(db->select<Category>())) {
             if (category.kind == CategoryKind::expense && category.id > expenseCategory) {
@@ -93,6 +100,36 @@ protected:
         QTest::mouseClick(visibleChild<QAbstractButton>(button), Qt::LeftButton);
     }
 
+    // A new expense of 1.500,00 with a category, repeating monthly.
+    ui::FormPanel *openRepeatingExpense()
+    {
+        ui::FormPanel *form = openForm();
+        QTest::keyClicks(form->findChild<ui::CentsField *>(QStringLiteral("amountField"))->lineEdit(), QStringLiteral("150000"));
+        QTest::keyClick(form->findChild<QWidget *>(QStringLiteral("categoryField")), Qt::Key_Down);
+        QTest::mouseClick(form->findChild<ui::SwitchTile *>(QStringLiteral("repeatSwitch"))->control(), Qt::LeftButton);
+        return form;
+    }
+
+    ui::ActionChip *endChip(ui::FormPanel *form) { return form->findChild<ui::ActionChip *>(QStringLiteral("endDateChip")); }
+    ui::ChoiceChip *noEndChip(ui::FormPanel *form) { return form->findChild<ui::ChoiceChip *>(QStringLiteral("noEndChip")); }
+
+    // Opens the end-date picker from the form; its calendar, once shown.
+    ui::MonthCalendar *openEndPicker(ui::FormPanel *form)
+    {
+        QTest::mouseClick(endChip(form), Qt::LeftButton);
+        waitFor([this] { return visibleChild<ui::MonthCalendar>(QStringLiteral("datePickerCalendar")) != nullptr; });
+        return visibleChild<ui::MonthCalendar>(QStringLiteral("datePickerCalendar"));
+    }
+
+    void pickEndDate(ui::FormPanel *form, QDate day)
+    {
+        ui::MonthCalendar *calendar = openEndPicker(form);
+        ASSERT_NE(calendar, nullptr);
+        calendar->setSelectedDate(day);
+        answer(QStringLiteral("confirmButton"));
+        ASSERT_TRUE(waitFor([&] { return endChip(form)->text() != QStringLiteral("Termina em…"); }));
+    }
+
     QString account;
     QString expenseCategory;
     std::vector<app::ProviderSubscription> subscriptions;
@@ -142,6 +179,36 @@ TEST_F(EntryFlows, AZeroAmountKeepsTheFormOpenWithItsMessage)
     closeForm(shown);
 }
 
+TEST_F(EntryFlows, ANewEntryTakesTheAmountAtOnceTabsInReadingOrderAndShowsItsMessage)
+{
+    for (const QSize size : {QSize(1000, 800), QSize(400, 800)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        host.resize(size);
+        test::activate(host);
+        auto typed = showTransactionForm(&host, context);
+        ui::FormPanel *form = openForm();
+        ASSERT_NE(form, nullptr);
+        test::typeAtOnce(QStringLiteral("2550"));
+        EXPECT_EQ(form->findChild<ui::CentsField *>(QStringLiteral("amountField"))->text(), QStringLiteral("25,50"));
+        test::expectReadingOrder(test::tabCycle(), ui::openOverlays(&host).constFirst()->surface());
+        closeForm(typed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Enter at once, on an empty amount: the form says why it stays open, above a button in reach.
+        auto empty = showTransactionForm(&host, context);
+        form = openForm();
+        ASSERT_NE(form, nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([form] { return !form->formError().isEmpty(); }));
+        QTest::qWait(0);
+        ui::ModalOverlay *overlay = ui::openOverlays(&host).constFirst();
+        test::expectShownWhole(form->findChild<QWidget *>(QStringLiteral("formError")), overlay);
+        test::expectShownWhole(form->submitButton(), overlay);
+        closeForm(empty);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(EntryFlows, EditingAnEntryChangesOnlyIt)
 {
     const QString id = run(container.read(app::transactionsRepoProvider)->create(draft(QStringLiteral("Padaria"), 1200)));
@@ -175,7 +242,6 @@ protected:
         run(recurrences->generate());
         series = live();
         ASSERT_GE(series.size(), 3u) << "the series has occurrences after July";
-        ASSERT_TRUE(waitFor([this] { return !container.read(app::recurrencesByIdProvider).isEmpty(); }));
     }
 
     std::vector<TransactionRecord> series;
@@ -260,5 +326,200 @@ TEST_F(EntryFlows, DeletingAPlainEntryAsksFirst)
         }
     }
 }
+
+// The series may load after the form opens, or change under it (a sync merging another
+// device's edit): the line follows it.
+TEST_F(EntryFlows, TheOccurrenceLineFollowsItsSeries)
+{
+    auto recurrences = container.read(app::recurrencesRepoProvider);
+    run(recurrences->createWithFirst(draft(QStringLiteral("Aluguel"), 150000), RecurrenceRule{}));
+    auto shown = showTransactionForm(&host, context, {.existing = live().back()});
+    ui::FormPanel *form = openForm();
+    ASSERT_NE(form, nullptr);
+    auto *line = form->findChild<ui::Label *>(QStringLiteral("occurrenceLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(waitFor([line] { return line->text() == QStringLiteral("Repete: todo mês, dia 10"); })) << line->text().toStdString();
+
+    Recurrence series = run(db->select<Recurrence>()).front();
+    series.interval = 2;
+    run(db->upsert(series));
+    EXPECT_TRUE(waitFor([line] { return line->text() == QStringLiteral("Repete: a cada 2 meses, dia 10"); })) << line->text().toStdString();
+    closeForm(shown);
+}
+
+// A repeating expense from 10 June 2025 (today), saved after the end-date control was used so;
+// occurrences are generated 62 days ahead, to 11 August.
+struct SeriesEndCase {
+    const char *name;
+    std::optional<QDate> picked;
+    bool clearedAfter;
+    std::optional<QString> storedEnd;
+    QStringList dates;
+};
+
+class SeriesEnd : public EntryFlows, public ::testing::WithParamInterface<SeriesEndCase> {};
+
+TEST_P(SeriesEnd, TheEndDateBoundsTheSeries)
+{
+    const SeriesEndCase &row = GetParam();
+    auto shown = showTransactionForm(&host, context);
+    ui::FormPanel *form = openRepeatingExpense();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(noEndChip(form)->isVisible());
+    EXPECT_TRUE(noEndChip(form)->isChecked());
+    EXPECT_EQ(endChip(form)->text().toStdString(), "Termina em…");
+    if (row.picked) {
+        pickEndDate(form, *row.picked);
+        EXPECT_EQ(endChip(form)->text().toStdString(), "Até " + row.picked->toString(QStringLiteral("dd/MM/yyyy")).toStdString());
+        EXPECT_FALSE(noEndChip(form)->isChecked());
+    }
+    if (row.clearedAfter) {
+        QTest::mouseClick(noEndChip(form), Qt::LeftButton);
+        EXPECT_TRUE(noEndChip(form)->isChecked());
+        EXPECT_EQ(endChip(form)->text().toStdString(), "Termina em…");
+    }
+    form->submit();
+    ASSERT_TRUE(waitFor([&] { return shown.isReady(); })) << form->formError().toStdString();
+
+    const auto series = run(db->select<Recurrence>());
+    ASSERT_EQ(series.size(), 1u);
+    EXPECT_EQ(series.front().endDate.value_or(QStringLiteral("none")).toStdString(), row.storedEnd.value_or(QStringLiteral("none")).toStdString());
+    QStringList dates;
+    for (const TransactionRecord &entry : live()) {
+        dates << entry.date;
+    }
+    EXPECT_EQ(dates.join(u' ').toStdString(), row.dates.join(u' ').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeriesEnd,
+    ::testing::Values(
+        SeriesEndCase{"NoEnd", std::nullopt, false, std::nullopt, {"2025-06-10", "2025-07-10", "2025-08-10"}},
+        SeriesEndCase{"EndsMidJuly", QDate(2025, 7, 20), false, QStringLiteral("2025-07-20"), {"2025-06-10", "2025-07-10"}},
+        SeriesEndCase{"EndsOnTheFirstDate", QDate(2025, 6, 10), false, QStringLiteral("2025-06-10"), {"2025-06-10"}},
+        SeriesEndCase{"EndPickedThenCleared", QDate(2025, 7, 20), true, std::nullopt, {"2025-06-10", "2025-07-10", "2025-08-10"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(EntryFlows, AnEndBeforeTheEntryDateIsRefusedWithEverythingKept)
+{
+    auto shown = showTransactionForm(&host, context);
+    ui::FormPanel *form = openRepeatingExpense();
+    ASSERT_NE(form, nullptr);
+    auto *dates = form->findChild<EntryDateChips *>(QStringLiteral("dateChips"));
+    QTest::mouseClick(dates->yesterdayChip(), Qt::LeftButton);
+    ui::MonthCalendar *calendar = openEndPicker(form);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 6, 9)) << "a year after the entry's date";
+    EXPECT_EQ(calendar->minimumDate(), QDate(2025, 6, 9)) << "nothing before the entry's date";
+    EXPECT_EQ(calendar->maximumDate(), QDate(2100, 1, 1));
+    calendar->setSelectedDate(QDate(2025, 6, 9));
+    answer(QStringLiteral("confirmButton"));
+    ASSERT_TRUE(waitFor([&] { return endChip(form)->text() == QStringLiteral("Até 09/06/2025"); }));
+
+    // The entry moves to today, after the chosen end: the picker opens on its first selectable day.
+    QTest::mouseClick(dates->todayChip(), Qt::LeftButton);
+    calendar = openEndPicker(form);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2025, 6, 10));
+    answer(QStringLiteral("cancelButton"));
+    ASSERT_TRUE(waitFor([this] { return visibleChild<ui::MonthCalendar>(QStringLiteral("datePickerCalendar")) == nullptr; }));
+    EXPECT_EQ(endChip(form)->text().toStdString(), "Até 09/06/2025") << "dismissing changes nothing";
+
+    form->submit();
+    ASSERT_TRUE(waitFor([&] { return !form->formError().isEmpty(); }));
+    EXPECT_EQ(form->formError().toStdString(), "Não foi possível salvar: A data de término precisa ser depois da primeira ocorrência.");
+    EXPECT_FALSE(shown.isReady());
+    EXPECT_TRUE(live().empty());
+    EXPECT_TRUE(run(db->select<Recurrence>()).empty());
+    EXPECT_EQ(form->findChild<ui::CentsField *>(QStringLiteral("amountField"))->cents(), 150000) << "what was typed stays";
+    closeForm(shown);
+}
+
+// Every text of the entry form wraps inside its dialog (wide window) or sheet (narrow window).
+class EntryFormWidth : public EntryFlows, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        host.resize(GetParam(), 800);
+        CardFields fields;
+        fields.name = QStringLiteral("Roxinho");
+        fields.closingDay = 3;
+        fields.dueDay = 10;
+        fields.paymentAccountId = account;
+        cards = container.read(app::cardsRepoProvider);
+        card = run(cards->create(fields));
+    }
+
+    // The form lies inside its scroll area's viewport, and so does every text it shows.
+    static bool fitsItsSurface(const ui::FormPanel *form)
+    {
+        const int room = form->parentWidget()->width();
+        if (form->width() > room) {
+            return false;
+        }
+        const auto labels = form->findChildren<QLabel *>();
+        return std::all_of(labels.begin(), labels.end(), [form, room](const QLabel *label) {
+            return !label->isVisible() || label->mapTo(form, QPoint(label->width(), 0)).x() <= room;
+        });
+    }
+
+    std::shared_ptr<CardsRepository> cards;
+    QString card;
+};
+
+TEST_P(EntryFormWidth, NoModeWidensTheForm)
+{
+    TransactionDraft purchase = draft(QStringLiteral("Geladeira"), 300000);
+    purchase.accountId.reset();
+    run(cards->createPurchase(purchase, card, 3));
+    const auto recurrences = container.read(app::recurrencesRepoProvider);
+    run(recurrences->createWithFirst(draft(QStringLiteral("Aluguel"), 150000), RecurrenceRule{}));
+    std::optional<TransactionRecord> installment;
+    std::optional<TransactionRecord> occurrence;
+    for (const TransactionRecord &entry : live()) {
+        if (entry.installmentNumber == 2) {
+            installment = entry;
+        }
+        if (entry.recurrenceId) {
+            occurrence = entry;
+        }
+    }
+    ASSERT_TRUE(installment && occurrence);
+
+    const struct {
+        const char *mode;
+        TransactionFormArgs args;
+        std::function<void(ui::FormPanel *)> prepare;
+    } modes[] = {
+        {"purchase in 3 installments", {.cardId = card},
+         [](ui::FormPanel *form) {
+             QTest::keyClicks(form->findChild<ui::CentsField *>(QStringLiteral("amountField"))->lineEdit(), QStringLiteral("10000"));
+             auto *installments = form->findChild<QWidget *>(QStringLiteral("installmentsField"));
+             QTest::keyClick(installments, Qt::Key_Down);
+             QTest::keyClick(installments, Qt::Key_Down);
+             EXPECT_TRUE(form->findChild<ui::Label *>(QStringLiteral("invoiceHint"))->text().startsWith(QStringLiteral("1ª parcela")));
+         }},
+        {"repeating with an end date", {},
+         [this](ui::FormPanel *form) {
+             QTest::mouseClick(form->findChild<ui::SwitchTile *>(QStringLiteral("repeatSwitch"))->control(), Qt::LeftButton);
+             pickEndDate(form, QDate(2026, 6, 10));
+         }},
+        {"an installment edited", {.existing = installment}, [](ui::FormPanel *) {}},
+        {"an occurrence edited", {.existing = occurrence}, [](ui::FormPanel *) {}},
+    };
+    for (const auto &[mode, args, prepare] : modes) {
+        SCOPED_TRACE(mode);
+        auto shown = showTransactionForm(&host, context, args);
+        ui::FormPanel *form = openForm();
+        ASSERT_NE(form, nullptr);
+        prepare(form);
+        EXPECT_TRUE(waitFor([form] { return fitsItsSurface(form); }))
+            << "form " << form->width() << " px in " << form->parentWidget()->width() << " px";
+        closeForm(shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, EntryFormWidth, ::testing::Values(1000, 400),
+                         [](const auto &info) { return info.param >= 840 ? "Dialog" : "Sheet"; });
 
 }  // namespace

@@ -1,12 +1,20 @@
+#include "core/errors.h"
 #include "shared/theme/theme_controller.h"
 #include "shared/ui/button.h"
+#include "shared/ui/chips.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/date_picker.h"
+#include "shared/ui/drop_down.h"
+#include "shared/ui/form_panel.h"
 #include "shared/ui/snack_bar.h"
+#include "shared/ui/text_field.h"
 #include "support/coro.h"
+#include "support/form_checks.h"
 
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -141,6 +149,128 @@ TEST(AdaptiveForm, ASheetGoesOnATapAboveItOrADragDownward)
             QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(200, 100));
         }
         EXPECT_EQ(test::run(std::move(task)), std::nullopt) << drag;
+    }
+}
+
+// A form as the screens build one: the panel makes its button first, the fields come after,
+// led by an action button, and the chips of the row are made right to left.
+struct BuiltForm {
+    FormPanel *form = nullptr;
+    Button *remove = nullptr;
+    TextField *name = nullptr;
+    TextField *note = nullptr;
+    ChoiceChip *today = nullptr;
+    ActionChip *otherDay = nullptr;
+    DropDown *account = nullptr;
+};
+
+BuiltForm buildForm()
+{
+    BuiltForm built;
+    built.form = new FormPanel(QStringLiteral("Nova conta"), QStringLiteral("Criar conta"));
+    built.remove = built.form->addField(new Button(QStringLiteral("Excluir"), Button::Variant::text));
+    built.name = built.form->addField(new TextField(QStringLiteral("Nome")));
+    built.note = built.form->addField(new TextField(QStringLiteral("Observação")));
+    auto *row = new QWidget;
+    auto *chips = new QHBoxLayout(row);
+    built.otherDay = new ActionChip(QStringLiteral("Outra data"));
+    built.today = new ChoiceChip(QStringLiteral("Hoje"));
+    chips->addWidget(built.today);
+    chips->addWidget(built.otherDay);
+    chips->addStretch();
+    built.form->addFieldWidget(row);
+    built.account = built.form->addField(new DropDown(QStringLiteral("Conta")));
+    return built;
+}
+
+TEST(AdaptiveForm, OpensOnItsFirstFieldAndTabFollowsTheLayout)
+{
+    Window w(1280, 720);
+    test::activate(w.window);
+    BuiltForm built;
+    auto task = showAdaptiveForm<QString>(&w.window, [&built](FormCloser<QString>) {
+        built = buildForm();
+        return built.form;
+    });
+    // Not the button made first, nor the leading action: the first field takes what is typed.
+    test::typeAtOnce(QStringLiteral("Ana"));
+    EXPECT_EQ(built.name->text(), QStringLiteral("Ana"));
+
+    const QList<QWidget *> expected{built.name->lineEdit(), built.note->lineEdit(), built.today,
+                                    built.otherDay,         built.account,          built.form->submitButton(),
+                                    built.remove};
+    EXPECT_EQ(test::tabCycle(), expected);
+    // Shift+Tab wraps backwards inside the form too.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), built.remove);
+    dismissOverlays(&w.window);
+    EXPECT_EQ(test::run(std::move(task)), std::nullopt);
+}
+
+TEST(AdaptiveForm, OpensOnTheFieldTheFormFocusedWhileItWasBuilt)
+{
+    Window w(400, 800);
+    test::activate(w.window);
+    BuiltForm built;
+    auto task = showAdaptiveForm<QString>(&w.window, [&built](FormCloser<QString>) {
+        built = buildForm();
+        built.note->setFocus();
+        return built.form;
+    });
+    test::typeAtOnce(QStringLiteral("aluguel"));
+    EXPECT_EQ(built.note->text(), QStringLiteral("aluguel"));
+    EXPECT_TRUE(built.name->text().isEmpty());
+    dismissOverlays(&w.window);
+    EXPECT_EQ(test::run(std::move(task)), std::nullopt);
+}
+
+// A form whose submit fails with a message of three lines.
+FormPanel *formWithFailingSubmit(int fields)
+{
+    auto *form = new FormPanel(QStringLiteral("Nova meta"), QStringLiteral("Criar meta"));
+    for (int i = 0; i < fields; ++i) {
+        form->addField(new TextField(QStringLiteral("Campo %1").arg(i + 1)));
+    }
+    form->setSubmit([](FlowGuard) -> QCoro::Task<void> {
+        throw ArgumentError(QStringLiteral("Dê um nome para a meta. O nome aparece nos cartões da meta, no painel e nos "
+                                           "relatórios, por isso ele não pode ficar vazio nem ser só espaços."));
+        co_return;
+    });
+    return form;
+}
+
+TEST(AdaptiveForm, AnErrorGrowsTheSurfaceOrScrollsIntoViewWithTheButton)
+{
+    struct Case {
+        int width;
+        int height;
+        int fields;
+    };
+    // A dialog and a sheet with room to grow; a dialog and a sheet in windows too short for the form.
+    for (const Case c : {Case{1280, 720, 5}, Case{400, 800, 6}, Case{1280, 420, 8}, Case{400, 500, 8}}) {
+        Window w(c.width, c.height);
+        FormPanel *form = nullptr;
+        auto task = showAdaptiveForm<QString>(&w.window, [&form, c](FormCloser<QString>) {
+            form = formWithFailingSubmit(c.fields);
+            return form;
+        });
+        QCoreApplication::processEvents();
+        form->submit();
+        ASSERT_TRUE(QTest::qWaitFor([form] { return !form->formError().isEmpty(); }));
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        const auto *error = form->findChild<QWidget *>(QStringLiteral("formError"));
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        // Where the form cannot show whole, the message and the button below it scroll into view.
+        test::expectShownWhole(error, w.overlay());
+        test::expectShownWhole(form->submitButton(), w.overlay());
+        if (c.fields < 8) {
+            // Where it can, the surface grew to hold all of it: nothing is left to scroll.
+            EXPECT_EQ(w.overlay()->surface()->findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
+        }
+        dismissOverlays(&w.window);
+        EXPECT_EQ(test::run(std::move(task)), std::nullopt);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -110,7 +111,15 @@ TEST(ColorPicker, SelectsOnlyAPaletteColourAndReportsTaps)
 {
     ColorPicker picker(0xFF1E88E5);
     EXPECT_EQ(picker.selected(), std::optional<quint32>(0xFF1E88E5));
-    EXPECT_EQ(picker.swatch(0)->accessibleName(), QStringLiteral("Cor"));
+    // Each swatch is named by its own colour.
+    EXPECT_EQ(picker.swatch(0)->accessibleName(), QStringLiteral("Verde-azulado"));
+    EXPECT_EQ(picker.swatch(13)->accessibleName(), QStringLiteral("Cinza-azulado"));
+    QSet<QString> names;
+    for (int i = 0; i < static_cast<int>(colorPalette.size()); ++i) {
+        names.insert(picker.swatch(i)->accessibleName());
+    }
+    EXPECT_EQ(names.size(), static_cast<qsizetype>(colorPalette.size()));
+    EXPECT_EQ(paletteColorName(0xFF0E4D64), QStringLiteral("Cor"));
     picker.setSelected(0xFF0E4D64);
     EXPECT_EQ(picker.selected(), std::nullopt);
     QSignalSpy chosen(&picker, &ColorPicker::colorChosen);
@@ -124,6 +133,9 @@ TEST(IconPicker, KeepsTheGivenOrderAndSelectsOnlyAListedKey)
 {
     IconPicker picker({QStringLiteral("food"), QStringLiteral("nope")}, QStringLiteral("home"), Qt::blue);
     EXPECT_EQ(picker.selected(), std::nullopt);
+    // Named by what they show, an unknown key by its label tag.
+    EXPECT_EQ(picker.option(0)->accessibleName(), QStringLiteral("Alimentação"));
+    EXPECT_EQ(picker.option(1)->accessibleName(), QStringLiteral("Etiqueta"));
     QSignalSpy chosen(&picker, &IconPicker::iconChosen);
     picker.option(1)->click();
     ASSERT_EQ(chosen.size(), 1);

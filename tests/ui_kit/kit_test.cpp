@@ -1,11 +1,18 @@
 #include "shared/display/level_bar.h"
 #include "shared/display/money_text.h"
+#include "shared/display/pickers.h"
+#include "shared/pin_pad/pin_pad.h"
+#include "shared/profile/photo_button.h"
 #include "shared/theme/theme_controller.h"
 #include "shared/ui/card.h"
+#include "shared/ui/check_box.h"
+#include "shared/ui/chips.h"
+#include "shared/ui/drop_down.h"
 #include "shared/ui/glyph_icon.h"
-#include "shared/ui/icon_button.h"
 #include "shared/ui/flow_layout.h"
+#include "shared/ui/floating_action_button.h"
 #include "shared/ui/button.h"
+#include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
 #include "shared/ui/list_tile.h"
 #include "shared/ui/navigation.h"
@@ -17,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QLineEdit>
@@ -123,6 +131,79 @@ TEST(NavigationBar, ArrowsMoveTheFocusMarkAndEnterActivates)
     EXPECT_EQ(activated.at(1).at(0).toInt(), 1);
     bar.setSelectedIndex(7);
     EXPECT_EQ(bar.selectedIndex(), -1);
+}
+
+TEST(KitButtons, ActOnEnterAndSpaceAlike)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    const QList<QAbstractButton *> buttons{
+        new Button(QStringLiteral("Salvar")),
+        new IconButton(glyphs::add, QStringLiteral("Adicionar")),
+        new FloatingActionButton(glyphs::add, QStringLiteral("Novo lançamento")),
+        new ActionChip(QStringLiteral("Outra data"), glyphs::calendarToday),
+        new ChoiceChip(QStringLiteral("Hoje")),
+        new CheckBox,
+        new Switch,
+        new ColorSwatch(0xFF1E88E5, 36),
+        new PinKey(QStringLiteral("7")),
+        new PhotoButton(64),
+    };
+    for (QAbstractButton *button : buttons) {
+        column->addWidget(button);
+    }
+    window.show();
+    for (QAbstractButton *button : buttons) {
+        const char *kind = button->metaObject()->className();
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(clicked.size(), 1) << kind << ": Enter";
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(clicked.size(), 2) << kind << ": the keypad's Enter";
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(clicked.size(), 3) << kind << ": Space";
+        // A held Enter clicks once, as a held Space does.
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QCoreApplication::sendEvent(button, &held);
+        EXPECT_EQ(clicked.size(), 3) << kind << ": a held Enter";
+    }
+}
+
+TEST(DropDown, TypedLettersChooseTheNextItemStartingWithThem)
+{
+    // Letters typed within this interval are one search, as in Qt's combo box.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(150);
+    const auto pause = [] { QTest::qWait(QApplication::keyboardInputInterval() + 50); };
+    DropDown field(QStringLiteral("Categoria"));
+    field.setItems({{QStringLiteral("Alimentação")}, {QStringLiteral("Aluguel")}, {QStringLiteral("Casa")},
+                    {QStringLiteral("Contas")}, {QStringLiteral("Lazer")}});
+    QSignalSpy activated(&field, &DropDown::activated);
+
+    QTest::keyClicks(&field, QStringLiteral("alu"));
+    EXPECT_EQ(field.currentIndex(), 1) << "\"al\" keeps Alimentação, \"alu\" moves on";
+    pause();
+    QTest::keyClick(&field, Qt::Key_C);
+    EXPECT_EQ(field.currentIndex(), 2);
+    QTest::keyClick(&field, Qt::Key_C);
+    EXPECT_EQ(field.currentIndex(), 3) << "the same letter again goes to the next item with it";
+    QTest::keyClick(&field, Qt::Key_C);
+    EXPECT_EQ(field.currentIndex(), 2) << "and round";
+    pause();
+    QTest::keyClick(&field, Qt::Key_X);
+    QTest::keyClick(&field, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(field.currentIndex(), 2) << "no item starts with x; a command key is no search";
+    pause();
+    QTest::keyClicks(&field, QStringLiteral("LA"));
+    EXPECT_EQ(field.currentIndex(), 4) << "the case does not matter";
+
+    QList<int> chosen;
+    for (const QList<QVariant> &signal : activated) {
+        chosen.append(signal.at(0).toInt());
+    }
+    EXPECT_EQ(chosen, (QList<int>{0, 1, 2, 3, 2, 4}));
+    EXPECT_EQ(field.menu(), nullptr);
+    QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST(NavigationRail, ExtendsFromTwelveHundredPixels)

@@ -136,6 +136,22 @@ TEST(UpdateCheck, SiteAnswersThatGiveNoUpdate)
     }
 }
 
+TEST(UpdateCheck, AnAnswerLargerThanAManifestIsNotRead)
+{
+    const QByteArray manifest = R"({"version": "1.3", "download": "https://vorlek.com.br/baixar"})";
+    const QByteArray padding(app::maximumManifestBytes, ' ');
+    for (const QByteArray &body : {manifest + padding, padding + manifest}) {
+        test::ManifestServer server;
+        server.answer(200, body);
+        app::UpdateCheck check(server.manifestUrl(), 5s);
+        EXPECT_FALSE(test::run(check.check()));
+    }
+    test::ManifestServer server;
+    server.answer(200, manifest + QByteArray(1000, ' '));
+    app::UpdateCheck check(server.manifestUrl(), 5s);
+    EXPECT_TRUE(test::run(check.check())) << "a manifest with some white space is still read";
+}
+
 TEST(UpdateCheck, RelativeDownloadUnderAPlainHttpSiteIsNoUpdate)
 {
     test::ManifestServer server;

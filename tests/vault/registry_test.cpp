@@ -99,6 +99,30 @@ TEST(ProfileList, UnreadableEntriesAreHiddenButWrittenBackInTheirPlace)
     EXPECT_TRUE(none.encode().contains(QStringLiteral(R"("extra":{"b":2,"a":[1,"x"]},"photo":5})")));
 }
 
+TEST(ProfileList, AnEntryReadsTheSameBeforeAndAfterASave)
+{
+    // Numbers the parser reads in one kind and writes in another must not move an entry
+    // between unreadable and readable.
+    const QString entries[] = {
+        QStringLiteral(R"({"id":"%1","name":"Zero","color":-0})"),
+        QStringLiteral(R"({"id":"%1","name":"Tema","color":1,"themeColor":-0})"),
+        QStringLiteral(R"({"id":"%1","name":"Menos","color":-1})"),
+        QStringLiteral(R"({"id":"%1","name":"Fração","color":-0.0})"),
+        QStringLiteral(R"({"id":"%1","name":"Grande","color":1e2})"),
+    };
+    for (const QString &entry : entries) {
+        const QString text = QStringLiteral(R"({"version":1,"last":null,"profiles":[%1]})").arg(entry.arg(idA));
+        const ProfileList first = ProfileList::decode(text);
+        const ProfileList again = ProfileList::decode(first.encode());
+        EXPECT_EQ(again, first) << entry.toStdString();
+        EXPECT_EQ(again.encode(), first.encode()) << entry.toStdString();
+    }
+    EXPECT_EQ(ProfileList::decode(QStringLiteral(R"({"version":1,"last":null,"profiles":[{"id":"%1","name":"Zero","color":-0}]})").arg(idA))
+                  .profiles.value(0)
+                  .color,
+              0u);
+}
+
 TEST(ProfileList, BrokenDocumentsAreRefused)
 {
     for (const QString &broken : {QStringLiteral("{"), QStringLiteral("[]"), QStringLiteral(R"({"version":1})"),

@@ -47,6 +47,9 @@
 #include "features/transactions/transaction_form.h"
 #include "features/transactions/transactions_page.h"
 #include "shared/ui/segmented_button.h"
+#include "shared/ui/cents_field.h"
+#include "shared/ui/chips.h"
+#include "shared/ui/switch.h"
 #include "shared/ui/modal_overlay.h"
 #include "platform/fake/device_auth_fake.h"
 #include "platform/fake/fixed_app_support_folder.h"
@@ -395,8 +398,74 @@ QCoro::Task<int> renderCardScreens(QWidget *root, QDir out, QSize size, bool dar
     co_return failures;
 }
 
+// Scrolls the open form so that `field` sits near the top of its surface.
+void scrollFormTo(QWidget &field)
+{
+    for (QWidget *above = field.parentWidget(); above != nullptr; above = above->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(above)) {
+            scroll->verticalScrollBar()->setValue(field.mapTo(scroll->widget(), QPoint(0, 0)).y() - 96);
+            return;
+        }
+    }
+}
+
+template<typename Widget>
+Widget *visibleNamed(QWidget &root, const QString &name)
+{
+    for (Widget *widget : root.findChildren<Widget *>(name)) {
+        if (widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void pressKey(QWidget &target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&target, &press);
+}
+
+// Turns repeating on and picks the end date the picker offers (a year on), showing the block.
+QCoro::Task<int> fillRepeat(QWidget &root)
+{
+    auto *repeat = visibleNamed<ui::SwitchTile>(root, QStringLiteral("repeatSwitch"));
+    if (repeat == nullptr) {
+        co_return 1;
+    }
+    repeat->control()->click();
+    co_await settleFrames();
+    auto *end = visibleNamed<ui::ActionChip>(root, QStringLiteral("endDateChip"));
+    if (end == nullptr) {
+        co_return 1;
+    }
+    end->click();
+    if (!co_await press(&root, QStringLiteral("OK"))) {
+        co_return 1;
+    }
+    co_await settleFrames();
+    scrollFormTo(*repeat);
+    co_return 0;
+}
+
+// A purchase of 100,00 in three installments, so the invoice hint reads its longer text.
+void fillInstallments(QWidget &root)
+{
+    if (auto *amount = visible<ui::CentsField>(root)) {
+        for (const Qt::Key digit : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0}) {
+            QKeyEvent typed(QEvent::KeyPress, digit, Qt::NoModifier, QString(QChar(u'0' + (digit - Qt::Key_0))));
+            QApplication::sendEvent(amount->lineEdit(), &typed);
+        }
+    }
+    if (auto *installments = visibleNamed<QWidget>(root, QStringLiteral("installmentsField"))) {
+        pressKey(*installments, Qt::Key_Down);
+        pressKey(*installments, Qt::Key_Down);
+    }
+}
+
 // The transactions screen over every date, its filter sheet, and the entry form in each of its
-// modes: new expense, transfer, editing, a card purchase and an invoice payment's summary.
+// modes: new expense, transfer, repeating with an end date, editing, a card purchase (also in
+// installments) and an invoice payment's summary.
 QCoro::Task<int> renderTransactionScreens(QWidget *root, QDir out, QSize size, bool dark)
 {
     int failures = 0;
@@ -421,12 +490,14 @@ QCoro::Task<int> renderTransactionScreens(QWidget *root, QDir out, QSize size, b
         return found == entries.cend() ? std::nullopt : std::optional(*found);
     };
     std::vector<std::pair<QString, features::TransactionFormArgs>> forms{{QStringLiteral("/transactions/form"), {}},
-                                                                         {QStringLiteral("/transactions/form-transfer"), {}}};
+                                                                         {QStringLiteral("/transactions/form-transfer"), {}},
+                                                                         {QStringLiteral("/transactions/form-repeat"), {}}};
     if (const auto expense = firstOf([](const TransactionRecord &e) { return e.type == TransactionType::expense && !e.cardId; })) {
         forms.push_back({QStringLiteral("/transactions/form-edit"), {.existing = *expense}});
     }
     if (!cards.isEmpty()) {
         forms.push_back({QStringLiteral("/transactions/form-card"), {.cardId = cards.first().id}});
+        forms.push_back({QStringLiteral("/transactions/form-installments"), {.cardId = cards.first().id}});
     }
     if (const auto payment = firstOf([](const TransactionRecord &e) { return e.type == TransactionType::cardPayment; })) {
         forms.push_back({QStringLiteral("/transactions/form-payment"), {.existing = *payment}});
@@ -441,6 +512,13 @@ QCoro::Task<int> renderTransactionScreens(QWidget *root, QDir out, QSize size, b
             if (auto *type = visible<ui::SegmentedButton>(*root)) {
                 type->activateAccessibleChoice(2);
             }
+        }
+        if (name.endsWith(QStringLiteral("-repeat"))) {
+            failures += co_await fillRepeat(*root);
+        }
+        if (name.endsWith(QStringLiteral("-installments"))) {
+            fillInstallments(*root);
+            co_await settleFrames();
         }
         failures += co_await save(*root, out, name, size, dark);
         ui::dismissOverlays(root->window());
@@ -605,6 +683,11 @@ QCoro::Task<int> renderPlanningForms(QWidget &root, QDir out, QSize size, bool d
         }
         open();
         failures += co_await save(root, out, name, size, dark);
+        // Its button pressed with nothing filled in: the message shows above the button.
+        if (auto *form = visible<ui::FormPanel>(root)) {
+            form->submit();
+            failures += co_await save(root, out, name + QStringLiteral("-error"), size, dark);
+        }
         ui::dismissOverlays(root.window());
         co_await settleFrames();
     }

@@ -3,7 +3,10 @@
 #include "shared/ui/detached_task.h"
 #include "data/backup/backup_service.h"
 
+#include <QCoroSignal>
 #include <QDebug>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include <cstdlib>
 
@@ -137,6 +140,54 @@ std::shared_ptr<CloudStore> SyncController::storeWith(const GoogleTokens &tokens
     return _services.storeFactory([accessToken]() -> QCoro::Task<QString> { co_return accessToken; });
 }
 
+std::shared_ptr<CloudStore> SyncController::storeFor(const GoogleTokens &tokens, quint64 epoch)
+{
+    const QString accessToken = tokens.accessToken;
+    const QPointer<SyncController> self(this);
+    return _services.storeFactory([accessToken, self, epoch]() -> QCoro::Task<QString> {
+        if (!self || !self->isCurrent(epoch)) {
+            throw StateError(QStringLiteral("A sincronização foi desligada neste aparelho."));
+        }
+        co_return accessToken;
+    });
+}
+
+QCoro::Task<void> SyncController::takeLinkFromRunningSyncs()
+{
+    ++_linkEpoch;
+    while (_linkWrites > 0) {
+        co_await qCoro(this, &SyncController::linkWriteEnded);
+    }
+}
+
+QCoro::Task<bool> SyncController::saveIfCurrent(std::shared_ptr<AppDatabase> database, SyncLink link, quint64 epoch)
+{
+    if (!isCurrent(epoch)) {
+        co_return false;
+    }
+    ++_linkWrites;
+    std::exception_ptr failure;
+    try {
+        co_await SyncLinkRepository(*database).save(std::move(link));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    --_linkWrites;
+    emit linkWriteEnded();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return true;
+}
+
+void SyncController::endTakenSync()
+{
+    _lastRun = SyncRunReport{};
+    if (_activity.phase == SyncPhase::syncing) {
+        setActivity(SyncPhase::idle);
+    }
+}
+
 void SyncController::holdTokens(GoogleTokens tokens)
 {
     _tokens = std::move(tokens);
@@ -201,7 +252,6 @@ QCoro::Task<std::optional<GoogleTokens>> SyncController::accessFor(SyncLink link
     if (interactive) {
         co_return co_await signInFor(std::move(link));
     }
-    setActivity(SyncPhase::needsSignIn);
     co_return std::nullopt;
 }
 
@@ -211,7 +261,7 @@ QCoro::Task<void> SyncController::syncNow(bool interactive)
         co_return;
     }
     std::shared_ptr<AppDatabase> database = _services.database();
-    if (!database) {
+    if (!database || _disconnecting > 0) {
         co_return;
     }
     if (_running) {
@@ -240,6 +290,9 @@ QCoro::Task<void> SyncController::syncNow(bool interactive)
 
 QCoro::Task<void> SyncController::runSync(std::shared_ptr<AppDatabase> database, bool interactive)
 {
+    // A disconnect while this sync runs takes the link from it: from then on it writes nothing,
+    // so the link that the person cleared stays cleared.
+    const quint64 epoch = _linkEpoch;
     SyncLinkRepository links(*database);
     const std::optional<SyncLink> link = co_await links.read();
     if (!link || (_activity.phase == SyncPhase::needsPassword && !interactive)) {
@@ -251,29 +304,37 @@ QCoro::Task<void> SyncController::runSync(std::shared_ptr<AppDatabase> database,
         tokens = co_await accessFor(*link, interactive);
     } catch (const GoogleAuthException &) {
         // A failed renewal (offline, say) stays quiet; a failed interactive sign-in is shown.
-        if (!interactive) {
+        if (!interactive && isCurrent(epoch)) {
             throw;
         }
         signInError = std::current_exception();
     }
+    if (!isCurrent(epoch)) {
+        endTakenSync();
+        co_return;
+    }
     if (signInError) {
-        co_await recordFailure(signInError, database, *link, false);
+        co_await recordFailure(signInError, database, *link, false, epoch);
         co_return;
     }
     if (!tokens) {
+        setActivity(SyncPhase::needsSignIn);
         co_return;
     }
     setActivity(SyncPhase::syncing);
     std::exception_ptr failure;
     try {
-        std::shared_ptr<CloudStore> store = storeWith(*tokens);
+        std::shared_ptr<CloudStore> store = storeFor(*tokens, epoch);
         SyncEngine engine(*database, store);
         auto [synced, result] = co_await engine.sync(*link);
         SyncLink saved = synced.copyWith({.email = tokens->email.isEmpty() ? std::nullopt : std::optional(tokens->email),
             .refreshToken = tokens->refreshToken,
             .lastAt = _services.clock->nowLocal(),
             .clearError = true});
-        co_await links.save(std::move(saved));
+        if (!co_await saveIfCurrent(database, std::move(saved), epoch)) {
+            endTakenSync();
+            co_return;
+        }
         if (_services.refreshPublicInfo) {
             co_await _services.refreshPublicInfo();
         }
@@ -283,13 +344,19 @@ QCoro::Task<void> SyncController::runSync(std::shared_ptr<AppDatabase> database,
         failure = std::current_exception();
     }
     if (failure) {
-        co_await recordFailure(failure, database, *link, true);
+        co_await recordFailure(failure, database, *link, true, epoch);
     }
 }
 
 QCoro::Task<void> SyncController::recordFailure(std::exception_ptr error, std::shared_ptr<AppDatabase> database,
-    SyncLink link, bool changePhase)
+    SyncLink link, bool changePhase, quint64 epoch)
 {
+    if (!isCurrent(epoch)) {
+        // The failure of a sync that was disconnected (its next request refused, say) is no
+        // failure of the link, which is gone.
+        endTakenSync();
+        co_return;
+    }
     const FailureOutcome outcome = classify(error);
     if (outcome.dropTokens) {
         _tokens.reset();
@@ -300,8 +367,7 @@ QCoro::Task<void> SyncController::recordFailure(std::exception_ptr error, std::s
         setActivity(*outcome.phase);
     }
     if (outcome.linkError) {
-        SyncLinkRepository links(*database);
-        co_await links.save(link.copyWith({.error = outcome.linkError}));
+        co_await saveIfCurrent(database, link.copyWith({.error = outcome.linkError}), epoch);
     }
 }
 
@@ -405,6 +471,11 @@ QCoro::Task<void> SyncController::disconnect()
     if (!database) {
         co_return;
     }
+    // A sync running now must not bring the link back when it ends, and none may start and
+    // read the link before it is cleared.
+    ++_disconnecting;
+    const auto done = qScopeGuard([this] { --_disconnecting; });
+    co_await takeLinkFromRunningSyncs();
     SyncLinkRepository links(*database);
     const std::optional<SyncLink> link = co_await links.read();
     co_await links.clear();

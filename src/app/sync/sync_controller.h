@@ -111,10 +111,22 @@ public:
 
 signals:
     void activityChanged();
+    // A sync's write of the link has ended.
+    void linkWriteEnded();
 
 private:
     std::shared_ptr<AppDatabase> requireDatabase() const;
     std::shared_ptr<CloudStore> storeWith(const GoogleTokens &tokens) const;
+    // A store for the sync that began at `epoch`: once the link is taken from that sync, its
+    // next request fails before it is sent, so nothing more is sent or received for it.
+    std::shared_ptr<CloudStore> storeFor(const GoogleTokens &tokens, quint64 epoch);
+    // Whether the sync that began at `epoch` still speaks for the link.
+    bool isCurrent(quint64 epoch) const { return epoch == _linkEpoch; }
+    // Takes the link from every running sync: none of them writes it from now on, and the write
+    // one of them may have under way has ended when this returns.
+    QCoro::Task<void> takeLinkFromRunningSyncs();
+    // Saves the link unless it was taken from the sync that began at `epoch`; false then.
+    QCoro::Task<bool> saveIfCurrent(std::shared_ptr<AppDatabase> database, SyncLink link, quint64 epoch);
     QCoro::Task<std::optional<GoogleTokens>> accessFor(SyncLink link, bool interactive);
     QCoro::Task<GoogleTokens> signInFor(SyncLink link);
     QCoro::Task<GoogleTokens> browserSignIn();
@@ -122,7 +134,9 @@ private:
     bool canReuseHeldTokens(const SyncLink &link) const;
     QCoro::Task<void> runSync(std::shared_ptr<AppDatabase> database, bool interactive);
     QCoro::Task<void> recordFailure(std::exception_ptr error, std::shared_ptr<AppDatabase> database, SyncLink link,
-        bool changePhase);
+        bool changePhase, quint64 epoch);
+    // The end of a sync whose link was taken from it: it leaves no phase of its own behind.
+    void endTakenSync();
     void setActivity(SyncPhase phase, std::optional<QString> notice = std::nullopt);
     void quietFor(std::chrono::seconds length);
     DateTime now() const { return _services.clock->nowLocal(); }
@@ -133,6 +147,11 @@ private:
     std::optional<GoogleTokens> _tokens;
     bool _running = false;
     bool _pending = false;
+    // Moves on at every disconnect: a sync that began before may no longer write the link.
+    quint64 _linkEpoch = 0;
+    int _linkWrites = 0;
+    // Disconnects under way; no sync starts meanwhile, so none reads the link being cleared.
+    int _disconnecting = 0;
     DateTime _quietUntil = DateTime::fromLocal(QDate(2000, 1, 1));
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
+#include "data/backup/backup_file.h"
 #include "data/backup/backup_service.h"
 #include "data/database/app_database.h"
 #include "data/repositories/settings_keys.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -117,11 +117,7 @@ bool isDue(const AppPreferences &preferences, const DateTime &now)
 QString writeFile(const QString &folder, const QString &name, const QByteArray &bytes)
 {
     const QString path = QDir(folder).filePath(name);
-    // QSaveFile creates its temporary file exclusively, under a random name beside the target,
-    // syncs it to disk on commit and renames it over the target.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!writeOwnerOnlyFile(path, bytes)) {
         throw StateError(QStringLiteral("não foi possível gravar ") + path + QStringLiteral("."));
     }
     return path;

@@ -1,6 +1,7 @@
 #include "data/backup/backup_data.h"
 
 #include "core/errors.h"
+#include "core/money.h"
 #include "data/backup/backup_messages.h"
 #include "data/database/record_codec.h"
 
@@ -100,6 +101,34 @@ void checkPlainDates(const Goal &row)
 void checkPlainDates(const GoalEntry &row)
 {
     requireIsoDate(row.date);
+}
+
+// --- Amounts -------------------------------------------------------------------------------
+// No screen can enter an amount beyond an amount field's 13 digits; a document holding one was
+// altered, and its sums could overflow.
+
+void requireFieldAmount(qint64 cents)
+{
+    if (!fitsAmountField(cents)) {
+        failWith(backup_messages::damagedDocument());
+    }
+}
+
+template<typename Record>
+void checkAmounts(const Record &row)
+{
+    if constexpr (requires { row.amountCents; }) {
+        requireFieldAmount(row.amountCents);
+    }
+    if constexpr (requires { row.initialBalanceCents; }) {
+        requireFieldAmount(row.initialBalanceCents);
+    }
+    if constexpr (requires { row.limitCents; }) {
+        requireFieldAmount(row.limitCents);
+    }
+    if constexpr (requires { row.targetCents; }) {
+        requireFieldAmount(row.targetCents);
+    }
 }
 
 // --- Time stamps -----------------------------------------------------------------------------
@@ -253,6 +282,7 @@ QList<Record> readRows(const Json &json, const char *key)
         requireIdentity(row);
         checkStamps(row);
         checkPlainDates(row);
+        checkAmounts(row);
         rows.append(std::move(row));
     }
     return rows;

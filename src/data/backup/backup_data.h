@@ -42,7 +42,9 @@ public:
     qint64 schemaVersion() const { return _schemaVersion; }
     DateTime exportedAt() const { return _exportedAt; }
     const QString &profileName() const { return _profileName; }
-    const BackupRows &rows() const { return _rows; }
+    // A temporary gives its rows away, so a loop over a returned backup's rows is safe.
+    const BackupRows &rows() const & { return _rows; }
+    BackupRows rows() && { return std::move(_rows); }
     const QList<Account> &accounts() const { return _rows.accounts; }
     const QList<Category> &categories() const { return _rows.categories; }
     const QList<CreditCard> &cards() const { return _rows.cards; }

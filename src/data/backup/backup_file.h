@@ -15,4 +15,10 @@ inline constexpr qint64 maxBackupFileBytes = qint64(1) << 30;  // 1 GiB
 // raises StateError "Não foi possível ler o arquivo.".
 QByteArray readBackupFile(const QString &path);
 
+// Writes the bytes to the path in one step, so a reader never sees half a file, readable and
+// writable by the owner alone (0600): a backup or a spreadsheet holds a person's finances, and
+// other accounts of the computer have no business reading them. False when any step fails; the
+// file at the path is then as it was.
+bool writeOwnerOnlyFile(const QString &path, const QByteArray &bytes);
+
 }  // namespace vorlek

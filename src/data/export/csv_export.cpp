@@ -68,13 +68,14 @@ QString invoiceText(const std::optional<QString> &month)
     return month->mid(5, 2) + u'/' + month->left(4);
 }
 
+// "3 de 10": spreadsheets in the Brazilian convention read "3/10" as the date 3 October.
 QString installmentText(const TransactionRecord &transaction)
 {
     if (!transaction.installmentCount) {
         return {};
     }
-    return (transaction.installmentNumber ? QString::number(*transaction.installmentNumber) : QString()) + u'/'
-        + QString::number(*transaction.installmentCount);
+    const QString count = QStringLiteral("de ") + QString::number(*transaction.installmentCount);
+    return transaction.installmentNumber ? QString::number(*transaction.installmentNumber) + u' ' + count : count;
 }
 
 QStringList headerRow()

@@ -5,8 +5,8 @@
 namespace vorlek {
 
 // The keys of the app_settings table, and the rule that decides which of them belong to this
-// computer only: an automatic-backup folder, schedule or cloud link from another computer must
-// never arrive here through a backup or a sync.
+// computer only: an automatic-backup folder, schedule, cloud link or dialog folder from another
+// computer must never arrive here through a backup or a sync.
 class SettingsKeys {
 public:
     static constexpr QStringView userName = u"user_name";
@@ -24,6 +24,8 @@ public:
     static constexpr QStringView autoBackupError = u"auto_backup_error";
     static constexpr QStringView themeColor = u"theme_color";
     static constexpr QStringView profilePhoto = u"profile_photo";
+    // Followed by a kind of file: the folder that a file dialog last chose for that kind here.
+    static constexpr QStringView dialogFolderPrefix = u"dialog_folder_";
 
     static bool isDeviceOnly(QStringView key);
 };

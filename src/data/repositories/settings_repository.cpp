@@ -30,6 +30,15 @@ QCoro::Task<AppPreferences> SettingsRepository::read()
     co_return AppPreferences::fromMap(toMap(rows));
 }
 
+QCoro::Task<std::optional<QString>> SettingsRepository::value(QString key)
+{
+    const auto rows = co_await _db.select<AppSetting>(Query{.where = QStringLiteral("key = ?"), .args = {key}});
+    if (rows.empty()) {
+        co_return std::nullopt;
+    }
+    co_return rows.front().value;
+}
+
 QCoro::Task<void> SettingsRepository::set(QString key, QString value)
 {
     const DateTime now = _db.clock().nowUtc();

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <span>
 
 namespace vorlek {
@@ -22,6 +23,8 @@ public:
         std::function<void(std::exception_ptr)> onError = {});
     // The preferences as they stand now.
     QCoro::Task<AppPreferences> read();
+    // One key's stored text; none when the key has no row.
+    QCoro::Task<std::optional<QString>> value(QString key);
 
     // Inserts the key, or replaces its value; updatedAt is now either way.
     QCoro::Task<void> set(QString key, QString value);

@@ -30,9 +30,30 @@ QString textOf(const nlohmann::ordered_json &object, const char *key)
     return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
 }
 
-nlohmann::ordered_json parseJson(const QByteArray &body)
+// A good status with a body that is not what Drive sends (a captive portal's HTML page, a list,
+// broken JSON) is as unusable as a refusal, and is told as one: nothing failed on this computer.
+[[noreturn]] void unusableAnswer(const HttpAnswer &answer)
 {
-    return nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
+    throw CloudException(drive_messages::serverError(answer.status), answer.status);
+}
+
+nlohmann::ordered_json objectOf(const HttpAnswer &answer)
+{
+    nlohmann::ordered_json parsed =
+        nlohmann::ordered_json::parse(answer.body.constBegin(), answer.body.constEnd(), nullptr, false);
+    if (!parsed.is_object()) {
+        unusableAnswer(answer);
+    }
+    return parsed;
+}
+
+std::optional<CloudFile> fileOf(const HttpAnswer &answer, const nlohmann::ordered_json &object)
+{
+    try {
+        return DriveAppDataStore::parseFile(object);
+    } catch (const FormatError &) {
+        unusableAnswer(answer);
+    }
 }
 
 std::string utf8(const QString &text)
@@ -147,17 +168,19 @@ std::optional<CloudFile> DriveAppDataStore::parseFile(const nlohmann::ordered_js
 
 QCoro::Task<QList<CloudFile>> DriveAppDataStore::list()
 {
-    const QByteArray body = co_await send("GET", withQuery("/drive/v3/files",
+    const HttpAnswer answer = co_await send("GET", withQuery("/drive/v3/files",
         {{QStringLiteral("spaces"), QString::fromLatin1(appDataFolder)},
             {QStringLiteral("fields"), QStringLiteral("files(id,name,modifiedTime,size,appProperties)")},
             {QStringLiteral("pageSize"), QStringLiteral("100")}}));
-    const nlohmann::ordered_json answer = parseJson(body);
+    const nlohmann::ordered_json listing = objectOf(answer);
+    const auto found = listing.find("files");
+    if (found == listing.end() || !found->is_array()) {
+        unusableAnswer(answer);
+    }
     QList<CloudFile> files;
-    if (const auto found = answer.find("files"); found != answer.end() && found->is_array()) {
-        for (const auto &item : *found) {
-            if (std::optional<CloudFile> file = parseFile(item)) {
-                files.append(*std::move(file));
-            }
+    for (const auto &item : *found) {
+        if (std::optional<CloudFile> file = fileOf(answer, item)) {
+            files.append(*std::move(file));
         }
     }
     co_return files;
@@ -165,22 +188,23 @@ QCoro::Task<QList<CloudFile>> DriveAppDataStore::list()
 
 QCoro::Task<std::optional<CloudFile>> DriveAppDataStore::get(QString fileId)
 {
-    QByteArray body;
+    HttpAnswer answer;
     try {
-        body = co_await send("GET", withQuery("/drive/v3/files/" + encodedFileId(fileId), fileFieldsQuery()));
+        answer = co_await send("GET", withQuery("/drive/v3/files/" + encodedFileId(fileId), fileFieldsQuery()));
     } catch (const CloudException &error) {
         if (error.status() == 404) {
             co_return std::nullopt;
         }
         throw;
     }
-    co_return parseFile(parseJson(body));
+    co_return fileOf(answer, objectOf(answer));
 }
 
 QCoro::Task<QByteArray> DriveAppDataStore::download(QString fileId)
 {
-    co_return co_await send(
+    const HttpAnswer answer = co_await send(
         "GET", withQuery("/drive/v3/files/" + encodedFileId(fileId), {{QStringLiteral("alt"), QStringLiteral("media")}}));
+    co_return answer.body;
 }
 
 QCoro::Task<CloudFile> DriveAppDataStore::create(QByteArray content, QString profileName, QString syncId)
@@ -212,16 +236,16 @@ QCoro::Task<void> DriveAppDataStore::remove(QString fileId)
 QCoro::Task<CloudFile> DriveAppDataStore::sendMultipart(QByteArray verb, QByteArray path,
     nlohmann::ordered_json metadata, QByteArray content)
 {
-    const QByteArray answer = co_await send(std::move(verb), withQuery(std::move(path), uploadQuery()),
+    const HttpAnswer answer = co_await send(std::move(verb), withQuery(std::move(path), uploadQuery()),
         multipartBody(metadata, content), QByteArray("multipart/related; boundary=") + boundary);
-    std::optional<CloudFile> file = parseFile(parseJson(answer));
+    std::optional<CloudFile> file = fileOf(answer, objectOf(answer));
     if (!file) {
-        throw FormatError(QStringLiteral("Resposta inválida do Google Drive."));
+        unusableAnswer(answer);
     }
     co_return *std::move(file);
 }
 
-QCoro::Task<QByteArray> DriveAppDataStore::send(QByteArray verb, QByteArray pathAndQuery, QByteArray body,
+QCoro::Task<HttpAnswer> DriveAppDataStore::send(QByteArray verb, QByteArray pathAndQuery, QByteArray body,
     QByteArray contentType)
 {
     std::optional<HttpAnswer> answer;
@@ -250,7 +274,7 @@ QCoro::Task<QByteArray> DriveAppDataStore::send(QByteArray verb, QByteArray path
     if (status < 200 || status > 299) {
         throw CloudException(drive_messages::serverError(status), status);
     }
-    co_return answer->body;
+    co_return *std::move(answer);
 }
 
 void DriveAppDataStore::noteDate(const std::optional<QByteArray> &header)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/sync/cloud_store.h"
+#include "data/sync/http_exchange.h"
 
 #include <QNetworkAccessManager>
 #include <QUrl>
@@ -48,11 +49,13 @@ public:
     // in the per-property limit.
     static QString fitProperty(const QString &key, const QString &value);
     static QByteArray multipartBody(const nlohmann::ordered_json &metadata, const QByteArray &content);
-    // A Drive file object, or none when it is not one of ours.
+    // A Drive file object, or none when it is not one of ours; FormatError when it is no file
+    // object at all.
     static std::optional<CloudFile> parseFile(const nlohmann::ordered_json &object);
 
 private:
-    QCoro::Task<QByteArray> send(QByteArray verb, QByteArray pathAndQuery, QByteArray body = {},
+    // The answer of a 2xx status; every other outcome is raised as its CloudException.
+    QCoro::Task<HttpAnswer> send(QByteArray verb, QByteArray pathAndQuery, QByteArray body = {},
         QByteArray contentType = {});
     QCoro::Task<CloudFile> sendMultipart(QByteArray verb, QByteArray path, nlohmann::ordered_json metadata,
         QByteArray content);

@@ -204,10 +204,11 @@ QCoro::Task<std::optional<QJsonObject>> NativeGoogleAuth::post(FormFields fields
     if (answer->status != 200) {
         throw GoogleAuthException(google_auth_messages::serverError(answer->status));
     }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(answer->body, &error);
+    // A good status with a body that is no token answer (a captive portal's page, say) fails the
+    // sign-in like any other unusable answer, in words the person can read.
+    const QJsonDocument document = QJsonDocument::fromJson(answer->body);
     if (!document.isObject()) {
-        throw FormatError(QStringLiteral("Resposta inválida do Google: ") + error.errorString());
+        throw GoogleAuthException(google_auth_messages::failed());
     }
     co_return document.object();
 }
@@ -217,7 +218,7 @@ GoogleTokens NativeGoogleAuth::tokensFrom(const QJsonObject &answer, std::option
 {
     const QJsonValue access = answer.value(QLatin1String("access_token"));
     if (!access.isString() || access.toString().isEmpty()) {
-        throw FormatError(QStringLiteral("Resposta do Google sem access_token."));
+        throw GoogleAuthException(google_auth_messages::failed());
     }
     const QJsonValue expires = answer.value(QLatin1String("expires_in"));
     qint64 seconds = defaultExpirySeconds;

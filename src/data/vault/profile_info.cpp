@@ -41,6 +41,11 @@ quint32 colorOf(const Json &value, const char *key)
     if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::numeric_limits<quint32>::max()) {
         return static_cast<quint32>(value.get<std::uint64_t>());
     }
+    // The parser reads "-0" as a signed zero and writes it back as "0": it must read as 0 now,
+    // or the entry would be unreadable before a save and a profile after it.
+    if (value.is_number_integer() && value.get<std::int64_t>() == 0) {
+        return 0;
+    }
     badEntry(key);
 }
 

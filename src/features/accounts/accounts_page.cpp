@@ -90,6 +90,8 @@ AccountsPage::AccountsPage(app::AppContext &context, QWidget *parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     auto *activeCard = new ui::Card;
+    _activeList->setAccessibleName(QStringLiteral("Contas"));
+    _archivedList->setAccessibleName(QStringLiteral("Contas arquivadas"));
     activeCard->body()->addWidget(_activeList);
     _allArchived->setContentsMargins(16, 16, 16, 16);
     activeCard->body()->addWidget(_allArchived);

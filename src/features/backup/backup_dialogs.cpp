@@ -7,6 +7,7 @@
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_file.h"
 #include "shared/icons/glyph.h"
+#include "shared/ui/accessibility.h"
 #include "shared/ui/button.h"
 #include "shared/ui/dialog_frame.h"
 #include "shared/ui/file_dialogs.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <memory>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -35,13 +35,18 @@ constexpr ui::Glyph hideGlyph{0xe8f5};  // visibility_off
 
 QString wrongPasswordText() { return QStringLiteral("Senha incorreta (ou arquivo alterado). Tente de novo."); }
 
-platform::AutoLockPause &pauseOf(QWidget *context)
+app::ProviderContainer &containerOf(QWidget *context)
 {
     app::AppContext *found = app::contextOf(context);
     if (!found) {
         throw StateError(QStringLiteral("A tela foi fechada."));
     }
-    return *found->container.read(app::autoLockPauseProvider);
+    return found->container;
+}
+
+platform::AutoLockPause &pauseOf(QWidget *context)
+{
+    return *containerOf(context).read(app::autoLockPauseProvider);
 }
 
 // The dialog's widgets and the rules of its submit, kept apart from the awaiting function.
@@ -67,6 +72,7 @@ public:
         }
         _error = new ui::Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::error);
         _error->setObjectName(QStringLiteral("passwordError"));
+        ui::markAsAlertLine(_error);
         _error->setWordWrap(true);
         _frame->body()->addWidget(_error);
         showError(error);
@@ -163,8 +169,12 @@ private:
 
     void showError(const std::optional<QString> &error)
     {
+        const bool announce = error && *error != _error->text();
         _error->setText(error.value_or(QString()));
         _error->setVisible(error.has_value());
+        if (announce) {
+            ui::announceAlert(_error);
+        }
     }
 
     void submit()
@@ -269,31 +279,40 @@ ui::ModalOverlay *openProgressDialog(QWidget *context, const QString &message)
 QCoro::Task<std::optional<QByteArray>> pickBackupFile(QWidget *context)
 {
     const QPointer<QWidget> guard = context;
-    const std::optional<QString> path = co_await ui::chooseFileToOpen(guard, pauseOf(context),
-        {.title = QStringLiteral("Escolha o arquivo de backup (.fbak)"), .nameFilter = QStringLiteral("Backup (*.fbak)")});
+    app::ProviderContainer &container = containerOf(context);
+    platform::AutoLockPause &pause = pauseOf(context);
+    const QString folder = co_await app::lastFolderFor(container, app::FileKind::backup);
+    const std::optional<QString> path = co_await ui::chooseFileToOpen(guard, pause,
+        {.title = QStringLiteral("Escolha o arquivo de backup (.fbak)"), .nameFilter = QStringLiteral("Backup (*.fbak)"),
+            .directory = folder});
     if (!path) {
         co_return std::nullopt;
     }
+    co_await app::rememberFolderOf(container, app::FileKind::backup, *path);
     co_return readBackupFile(*path);
 }
 
 void writeBackupFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!writeOwnerOnlyFile(path, bytes)) {
         throw StateError(QStringLiteral("Não foi possível gravar o arquivo ") + path + QStringLiteral("."));
     }
 }
 
-QCoro::Task<std::optional<QString>> saveBackupFile(QWidget *context, QByteArray bytes, QString suggestedName, QString dialogTitle)
+QCoro::Task<std::optional<QString>> saveBackupFile(QWidget *context, QByteArray bytes, QString suggestedName,
+    QString dialogTitle, app::FileKind kind)
 {
     const QPointer<QWidget> guard = context;
+    app::ProviderContainer &container = containerOf(context);
+    platform::AutoLockPause &pause = pauseOf(context);
+    const QString folder = co_await app::lastFolderFor(container, kind);
     const std::optional<QString> path = co_await ui::chooseFileToSave(
-        guard, pauseOf(context), {.title = dialogTitle, .suggestedName = suggestedName});
+        guard, pause, {.title = dialogTitle, .directory = folder, .suggestedName = suggestedName});
     if (!path) {
         co_return std::nullopt;
     }
     writeBackupFile(*path, bytes);
+    co_await app::rememberFolderOf(container, kind, *path);
     co_return path;
 }
 

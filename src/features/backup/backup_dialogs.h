@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialog_folders.h"
 #include "data/backup/backup_data.h"
 #include "shared/ui/modal_overlay.h"
 
@@ -62,9 +63,10 @@ QCoro::Task<std::optional<QByteArray>> pickBackupFile(QWidget *context);
 // raises StateError.
 void writeBackupFile(const QString &path, const QByteArray &bytes);
 // Asks where to save, writes the bytes there and gives the path; none (nothing written) when
-// cancelled. A failed write raises StateError.
+// cancelled. A failed write raises StateError. The dialog opens where the last file of `kind`
+// was chosen.
 QCoro::Task<std::optional<QString>> saveBackupFile(QWidget *context, QByteArray bytes, QString suggestedName,
-    QString dialogTitle = QStringLiteral("Salvar backup"));
+    QString dialogTitle = QStringLiteral("Salvar backup"), app::FileKind kind = app::FileKind::backup);
 
 // Picks a backup file and opens it, asking its password again after a wrong one (the file is
 // not picked again). None when cancelled, when the file cannot be read or is not a usable

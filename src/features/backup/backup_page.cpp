@@ -246,7 +246,7 @@ QCoro::Task<void> exportCsvFlow(ui::FlowGuard guard, QPointer<BackupPage> page)
     const QByteArray bytes = transactionsCsv(container.read(app::accountsByIdProvider), container.read(app::cardsByIdProvider),
         container.read(app::categoriesByIdProvider), transactions);
     const QString name = csvFileName(page->preferences().userName(), nowUtc(page).toLocal().date());
-    const std::optional<QString> path = co_await saveBackupFile(page, bytes, name, QStringLiteral("Salvar planilha"));
+    const std::optional<QString> path = co_await saveBackupFile(page, bytes, name, QStringLiteral("Salvar planilha"), app::FileKind::spreadsheet);
     guard.check();
     ui::showMessage(page, path ? QStringLiteral("Planilha salva: ") + *path + QStringLiteral(" (")
                                      + QString::number(transactions.size()) + QStringLiteral(" lançamentos)")
@@ -284,12 +284,18 @@ QCoro::Task<void> runNowFlow(ui::FlowGuard guard, QPointer<BackupPage> page)
 
 QCoro::Task<void> turnOnFlow(ui::FlowGuard guard, QPointer<BackupPage> page, bool onlyFolder)
 {
-    auto pause = page->context().container.read(app::autoLockPauseProvider);
-    const std::optional<QString> folder = co_await ui::chooseFolder(QPointer<QWidget>(page.data()), *pause, {.title = QStringLiteral("Escolha a pasta do backup automático")});
+    app::ProviderContainer &container = page->context().container;
+    auto pause = container.read(app::autoLockPauseProvider);
+    const QString last = co_await app::lastFolderFor(container, app::FileKind::autoBackupFolder);
+    guard.check();
+    const std::optional<QString> folder = co_await ui::chooseFolder(QPointer<QWidget>(page.data()), *pause,
+        {.title = QStringLiteral("Escolha a pasta do backup automático"), .directory = last});
     guard.check();
     if (!folder) {
         co_return;
     }
+    co_await app::rememberFolderOf(container, app::FileKind::autoBackupFolder, *folder);
+    guard.check();
     auto database = openDatabase(page);
     if (!onlyFolder) {
         std::optional<QString> password = co_await askNewBackupPassword(page);
@@ -471,6 +477,7 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
         {{QStringLiteral("3 dias"), 3}, {QStringLiteral("7 dias"), 7}, {QStringLiteral("15 dias"), 15},
             {QStringLiteral("30 dias"), 30}, {QStringLiteral("Nunca avisar"), 0}},
         offeredOr(preferences.backupReminderDays(), {0, 3, 7, 15, 30}, 7));
+    reminderChoice->setAccessibleName(reminder->text());
     connect(reminderChoice, &ui::DropDown::activated, this, [this](int, const QVariant &value) {
         const int days = value.isValid() ? value.toInt() : 7;
         startFlow(this, [days](ui::FlowGuard guard, QPointer<BackupPage> page) {

@@ -5,6 +5,7 @@
 #include "features/cards/cards_view_model.h"
 #include "shared/display/money_text.h"
 #include "shared/icons/glyph.h"
+#include "shared/ui/glyph_icon.h"
 #include "shared/ui/label.h"
 #include "shared/ui/theme_access.h"
 
@@ -72,10 +73,9 @@ CardPlastic::CardPlastic(const CreditCard &card, QWidget *content, QWidget *pare
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    auto *icon = whiteLabel(ui::glyphs::creditCard.text(), &app::TextTheme::titleMedium, white);
-    QFont iconFont(QStringLiteral("Material Icons Outlined"));
-    iconFont.setPixelSize(20);
-    icon->setFont(iconFont);
+    // A picture, not a text: as a label, screen readers would spell out its code point.
+    auto *icon = new ui::GlyphIcon(ui::glyphs::creditCard, 20, &app::ColorScheme::onSurface);
+    icon->setCustomColor(white);
     header->addWidget(icon);
     _name->setFontRole(&app::TextTheme::titleMedium, QFont::Bold);
     _name->setElided(true);
@@ -98,6 +98,7 @@ void CardPlastic::setCard(const CreditCard &card)
     _color = QColor::fromRgba(card.color);
     // A colour stored without its alpha still paints a card that white text can be read on.
     _color.setAlpha(255);
+    setAccessibleName(card.name);
     _name->setText(card.name);
     _brand->setText(label(card.brand));
     const bool digits = card.last4 && !card.last4->isEmpty();

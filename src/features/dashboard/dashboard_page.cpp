@@ -188,6 +188,7 @@ DashboardPage::DashboardPage(app::AppContext &context, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scroll);
     _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setAccessibleName(QStringLiteral("Início"));
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
@@ -455,6 +456,7 @@ QWidget *DashboardPage::accountsSection()
         }
         auto *list = fittedList(rows);
         list->setObjectName(QStringLiteral("accountList"));
+        list->setAccessibleName(QStringLiteral("Contas"));
         connect(list, &ui::RowListView::rowActivated, this,
                 [this](const QString &id) { _context.router.push(accountDetail(id)); });
         body->body()->addWidget(list);

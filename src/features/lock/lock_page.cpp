@@ -14,9 +14,12 @@
 #include "shared/ui/snack_bar.h"
 #include "shared/ui/theme_access.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -142,6 +145,22 @@ LockPage::LockPage(LockSession &session, std::shared_ptr<const Clock> clock, Loc
 }
 
 LockPage::~LockPage() = default;
+
+void LockPage::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const bool digit = text.size() == 1 && text.front() >= u'0' && text.front() <= u'9';
+    // A key the pad itself let pass comes back up here; it must not go round again.
+    if (_pad == nullptr || _forwardingKey || (!digit && event->key() != Qt::Key_Backspace)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QScopedValueRollback forwarding(_forwardingKey, true);
+    _pad->setFocus(Qt::OtherFocusReason);
+    QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat(), event->count());
+    QCoreApplication::sendEvent(_pad, &forwarded);
+    event->accept();
+}
 
 void LockPage::rebuild()
 {

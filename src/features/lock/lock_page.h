@@ -42,6 +42,11 @@ public:
     const std::optional<QString> &errorText() const { return _error; }
     ui::PinPad *pinPad() const { return _pad; }
 
+protected:
+    // Digits and Backspace that the focused control let pass (a profile chip, a button clicked
+    // last) go to the pad: on this screen typing always means the PIN.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void rebuild();
     void rebuildHeading(const LockProfiles &profiles);
@@ -72,6 +77,7 @@ private:
     DateTime _countdownEnd;
     bool _deviceEnabled = false;
     bool _deviceBusy = false;
+    bool _forwardingKey = false;
 
     QWidget *_heading;
     QWidget *_chips;

@@ -1,5 +1,6 @@
 #include "features/lock/profile_chip.h"
 
+#include "shared/ui/button_keys.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
@@ -32,6 +33,7 @@ ProfileChip::ProfileChip(const ui::ProfileFace &profile, QWidget *parent)
       _color(QColor::fromRgba(profile.color)),
       _photo(ui::decodeProfilePhoto(profile.photo))
 {
+    ui::clickOnEnter(*this);
     setText(profile.name);
     setAccessibleName(profile.name);
     setCheckable(true);

@@ -180,6 +180,7 @@ void OnboardingPage::showStep(bool fade)
     _topRow->setVisible(step > 0);
     _backButton->setEnabled(!_state.isBusy());
     _progress->setValue(step / double(lastStep));
+    _progress->setAccessibleName(QStringLiteral("Etapa %1 de %2").arg(step).arg(lastStep));
     if (_body != nullptr) {
         _body->hide();
         _body->deleteLater();
@@ -192,10 +193,7 @@ void OnboardingPage::showStep(bool fade)
     _layout->addWidget(_body, 1);
     // Kit rows that build their labels before they have a parent start in the default theme;
     // one theme notice brings the new step in line with the page's.
-    QEvent themeNotice(static_cast<QEvent::Type>(app::themeChangeEventType()));
-    for (QWidget *child : _body->findChildren<QWidget *>()) {
-        QCoreApplication::sendEvent(child, &themeNotice);
-    }
+    app::sendThemeNotice(_body);
     if (fade) {
         auto *effect = new QGraphicsOpacityEffect(_body);
         effect->setOpacity(0);

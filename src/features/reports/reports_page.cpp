@@ -299,6 +299,7 @@ void ReportsPage::render()
     legendRow->addStretch();
     body->addLayout(legendRow);
     auto *bars = new ui::IncomeExpenseBars(labels, figures.monthIncome, figures.monthExpense, _selected);
+    bars->setAccessibleName(QStringLiteral("Receitas x despesas"));
     connect(bars, &ui::IncomeExpenseBars::monthSelected, this, &ReportsPage::tapMonth);
     body->addWidget(bars);
     auto *caption = new ui::Label(barsCaption(figures, range.chartMonths, _selected, hidden), &app::TextTheme::bodySmall);

@@ -78,7 +78,8 @@ ReportFigures reportFigures(const ReportLedger &ledger, const ReportRange &range
     figures.income = summary.income;
     figures.expense = summary.expense;
 
-    for (const auto &[id, cents] : ledger.spendingByCategory(range.first, range.last).entries()) {
+    const CentsById spending = ledger.spendingByCategory(range.first, range.last);
+    for (const auto &[id, cents] : spending.entries()) {
         figures.categories.append({id, cents});
         figures.categoryTotal += cents;
     }

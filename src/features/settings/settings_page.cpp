@@ -95,6 +95,7 @@ QCoro::Task<std::optional<QString>> askProfileName(QWidget *context, QString cur
     frame->setObjectName(QStringLiteral("profileNameDialog"));
     auto *field = new ui::TextField;
     field->setObjectName(QStringLiteral("profileNameField"));
+    field->setAccessibleLabel(QStringLiteral("Nome do perfil"));
     field->setMaxLength(profileNameMaximum);
     // The name is kept as typed: a person's "da" or "dos" stays in lower case.
     field->setText(current);
@@ -390,6 +391,7 @@ QWidget *SettingsPage::privacySection()
     autoLockRow->setLeadingGlyph(timerGlyph);
     _autoLock = new ui::DropDown;
     _autoLock->setObjectName(QStringLiteral("autoLockChoice"));
+    _autoLock->setAccessibleName(QStringLiteral("Bloqueio automático"));
     std::vector<ui::DropDownItem> items;
     for (const AutoLockChoice &choice : autoLockChoices) {
         items.push_back({.text = QString::fromUtf16(choice.label), .value = choice.minutes});

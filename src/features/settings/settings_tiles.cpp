@@ -1,6 +1,8 @@
 #include "features/settings/settings_tiles.h"
 
 #include "features/settings/settings_view_model.h"
+#include "app/dialog_folders.h"
+#include "app/pages/app_context.h"
 #include "shared/display/image_tools.h"
 #include "shared/profile/profile_avatar.h"
 #include "shared/ui/file_dialogs.h"
@@ -93,12 +95,25 @@ QCoro::Task<void> PhotoTile::choose()
 {
     const QPointer<PhotoTile> self(this);
     const std::shared_ptr<app::SessionController> session = _session;
+    app::AppContext *context = app::contextOf(this);
     ui::FileDialogRequest request;
     request.title = QStringLiteral("Escolha a foto do perfil");
     request.nameFilter = QStringLiteral("Imagens (*.bmp *.gif *.jpeg *.jpg *.png *.webp)");
+    if (context) {
+        request.directory = co_await app::lastFolderFor(context->container, app::FileKind::photo);
+        if (!self) {
+            co_return;
+        }
+    }
     const std::optional<QString> path = co_await ui::chooseFileToOpen(QPointer<QWidget>(this), *_pause, std::move(request));
     if (!path || !self) {
         co_return;
+    }
+    if (context) {
+        co_await app::rememberFolderOf(context->container, app::FileKind::photo, *path);
+        if (!self) {
+            co_return;
+        }
     }
     const std::optional<QByteArray> bytes = co_await readFile(*path);
     std::optional<QString> photo;

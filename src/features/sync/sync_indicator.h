@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pages/app_context.h"
-#include "app/providers/provider_container.h"
+#include "app/providers/provider_watcher.h"
 #include "shared/ui/theme_access.h"
 
 #include <QColor>
@@ -23,8 +23,7 @@ private:
     app::AppContext &_context;
     ui::ThemeColor _color;
     QWidget *_shown = nullptr;
-    app::ProviderSubscription _link;
-    app::ProviderSubscription _activity;
+    app::ProviderWatcher *_watcher;
 };
 
 }  // namespace vorlek::features

@@ -59,7 +59,8 @@ ui::Button *filledButton(ui::Glyph glyph, const QString &text, QWidget *parent)
 }  // namespace
 
 SyncPage::SyncPage(app::AppContext &context, QWidget *parent)
-    : ui::PageScaffold(QStringLiteral("Sincronização"), 760, parent), _context(context)
+    : ui::PageScaffold(QStringLiteral("Sincronização"), 760, parent), _context(context),
+      _watcher(new app::ProviderWatcher(context.container, [this] { scheduleRender(); }, this))
 {
     setObjectName(QStringLiteral("SyncPage"));
     setBackVisible(true);
@@ -71,8 +72,8 @@ SyncPage::SyncPage(app::AppContext &context, QWidget *parent)
         }
     });
     setRender([this] { render(); });
-    _link = context.container.listen(app::syncLinkProvider, [this] { scheduleRender(); });
-    _activity = context.container.listen(app::syncActivityProvider, [this] { scheduleRender(); });
+    _watcher->watch(app::syncLinkProvider);
+    _watcher->watch(app::syncActivityProvider);
     render();
 }
 

@@ -3,6 +3,7 @@
 #include "shared/ui/detached_task.h"
 #include "app/providers/bills_providers.h"
 #include "app/providers/ledger_providers.h"
+#include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
 #include "app/providers/settings_providers.h"
 #include "core/dates.h"
@@ -23,12 +24,14 @@
 #include "shared/ui/drop_down.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/form_panel.h"
+#include "shared/ui/glyph_icon.h"
 #include "shared/ui/label.h"
 #include "shared/ui/segmented_button.h"
 #include "shared/ui/snack_bar.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/text_field.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -46,7 +49,7 @@ QCoro::Task<Choice> askTwoWays(QWidget *context, QString title, QString text, QS
         context, [title, text, first, second](ui::FormCloser<int> close) -> QWidget * {
             auto *panel = new ui::FormPanel(title, second);
             panel->setObjectName(QStringLiteral("twoWayQuestion"));
-            panel->addField(new ui::Label(text));
+            panel->addField(new ui::Label(text))->setWordWrap(true);
             auto *row = new QWidget;
             auto *buttons = new QHBoxLayout(row);
             buttons->setContentsMargins(0, 0, 0, 0);
@@ -83,6 +86,27 @@ struct Services {
     std::shared_ptr<CardsRepository> cards;
 };
 
+// A line of text in the primary colour after an icon. It wraps, so a long line never widens the form.
+ui::Label *addIconLine(ui::FormPanel &panel, ui::Glyph glyph)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(new ui::GlyphIcon(glyph, 20, &app::ColorScheme::primary, row), 0, Qt::AlignTop);
+    auto *text = new ui::Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::primary, row);
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    panel.addFieldWidget(row);
+    return text;
+}
+
+// Shows or hides an icon line with its icon.
+void showIconLine(ui::Label *line, bool shown)
+{
+    line->parentWidget()->setVisible(shown);
+}
+
 // The form: its widgets, redrawn from the state after every change of a control or a list.
 class TransactionFormPanel : public ui::FormPanel {
 public:
@@ -92,7 +116,14 @@ public:
           _context(context), _clock(context.container.read(app::clockProvider)),
           _state(TransactionFormState::start(args, todayIso(*_clock))), _close(std::move(close)),
           _services{context.container.read(app::transactionsRepoProvider), context.container.read(app::recurrencesRepoProvider),
-                    context.container.read(app::cardsRepoProvider)}
+                    context.container.read(app::cardsRepoProvider)},
+          _watcher(new app::ProviderWatcher(
+              context.container,
+              [this] {
+                  readLists();
+                  refresh();
+              },
+              this))
     {
         setObjectName(QStringLiteral("transactionForm"));
         readLists();
@@ -108,14 +139,23 @@ public:
     TransactionFormState &state() { return _state; }
 
 private:
+    // Watched, not read once: a list or the entry's series that loads or changes while the form
+    // is open redraws it.
     void readLists()
     {
-        app::ProviderContainer &container = _context.container;
-        _lists.accounts = container.read(app::accountsProvider).latest().value_or(QList<Account>());
-        _lists.categories = container.read(app::categoriesProvider).latest().value_or(QList<Category>());
-        _lists.cards = container.read(app::cardsProvider).latest().value_or(QList<CreditCard>());
-        const auto &preferences = container.read(app::preferencesProvider).latest();
+        _watcher->clear();
+        _lists.accounts = _watcher->watch(app::accountsProvider).latest().value_or(QList<Account>());
+        _lists.categories = _watcher->watch(app::categoriesProvider).latest().value_or(QList<Category>());
+        _lists.cards = _watcher->watch(app::cardsProvider).latest().value_or(QList<CreditCard>());
+        const auto &preferences = _watcher->watch(app::preferencesProvider).latest();
         _lists.cardsModule = preferences && preferences->has(AppModule::cards);
+        _series.reset();
+        if (_state.existing && _state.existing->recurrenceId) {
+            const auto &series = _watcher->watch(app::recurrencesByIdProvider);
+            if (const auto found = series.constFind(*_state.existing->recurrenceId); found != series.cend()) {
+                _series = *found;
+            }
+        }
     }
 
     void buildSummary()
@@ -126,7 +166,8 @@ private:
         const auto account = entry.accountId ? accounts.constFind(*entry.accountId) : accounts.cend();
         addField(new ui::Label(formatCents(entry.amountCents) + QStringLiteral(" pagos em ") + formatIsoDate(entry.date) +
                                QStringLiteral(" com ") + (account != accounts.cend() ? account->name : QStringLiteral("uma conta")) +
-                               QStringLiteral(".")));
+                               QStringLiteral(".")))
+            ->setWordWrap(true);
         auto *remove = addField(new ui::Button(QStringLiteral("Excluir pagamento"), ui::Button::Variant::outlined));
         remove->setObjectName(QStringLiteral("deletePaymentButton"));
         remove->setGlyph(ui::glyphs::deleteForever);
@@ -147,12 +188,8 @@ private:
             _deleteButton = remove;
         }
         if (_state.existing && _state.existing->recurrenceId) {
-            const auto series = _context.container.read(app::recurrencesByIdProvider).value(*_state.existing->recurrenceId);
-            const bool found = !series.id.isEmpty();
-            auto *line = addField(new ui::Label(found ? QStringLiteral("Repete: ") +
-                                                            describeRecurrence(series.frequency, series.interval, series.startDate).toLower()
-                                                      : QStringLiteral("Lançamento recorrente")));
-            line->setColorRole(&app::ColorScheme::primary);
+            _occurrenceLine = addIconLine(*this, ui::glyphs::repeat);
+            _occurrenceLine->setObjectName(QStringLiteral("occurrenceLine"));
         }
         _type = addField(new ui::SegmentedButton({{.text = QStringLiteral("Despesa")}, {.text = QStringLiteral("Receita")},
                                                   {.text = QStringLiteral("Transf.")}}));
@@ -167,6 +204,9 @@ private:
         _amount->setObjectName(QStringLiteral("amountField"));
         _amount->setPrefix(QStringLiteral("R$ "));
         _amount->setCents(_state.amountCents);
+        if (!_state.existing) {
+            _amount->setFocus();
+        }
         connect(_amount, &ui::CentsField::centsEdited, this, [this](qint64 cents) {
             _state.amountCents = cents;
             refresh();
@@ -197,8 +237,8 @@ private:
             refresh();
         });
         _installmentNote = addField(new ui::Label({}, &app::TextTheme::bodySmall));
-        _invoiceHint = addField(new ui::Label);
-        _invoiceHint->setColorRole(&app::ColorScheme::primary);
+        _installmentNote->setWordWrap(true);
+        _invoiceHint = addIconLine(*this, ui::glyphs::receipt);
         _invoiceHint->setObjectName(QStringLiteral("invoiceHint"));
         _methodHeading = addField(new ui::Label({}, &app::TextTheme::titleSmall));
         _methods = new QWidget;
@@ -269,8 +309,10 @@ private:
                 _state.intervalText = text;
                 refresh();
             });
+            buildSeriesEnd();
             _repeatNote = addField(new ui::Label(QStringLiteral("As próximas ocorrências aparecem como pendentes em Contas a pagar."),
                                                  &app::TextTheme::bodySmall));
+            _repeatNote->setWordWrap(true);
         }
         if (_state.existing && _state.existing->status == TransactionStatus::pending) {
             auto *settle = addField(new ui::Button(_state.existing->type == TransactionType::income ? QStringLiteral("Marcar como recebido")
@@ -296,6 +338,30 @@ private:
         connect(this, &ui::FormPanel::busyChanged, this, [this] { refresh(); });
     }
 
+    // "Sem data de término" or the chosen last day of the series.
+    void buildSeriesEnd()
+    {
+        _seriesEnd = new QWidget;
+        _seriesEnd->setObjectName(QStringLiteral("seriesEnd"));
+        auto *row = new ui::FlowLayout(_seriesEnd, 8, 8);
+        row->setContentsMargins(0, 0, 0, 0);
+        _noEnd = new ui::ChoiceChip(QStringLiteral("Sem data de término"), _seriesEnd);
+        _noEnd->setObjectName(QStringLiteral("noEndChip"));
+        _endChip = new ui::ActionChip(QStringLiteral("Termina em…"), ui::glyphs::event, _seriesEnd);
+        _endChip->setObjectName(QStringLiteral("endDateChip"));
+        row->addWidget(_noEnd);
+        row->addWidget(_endChip);
+        addFieldWidget(_seriesEnd);
+        // The chip stays selected when pressed again: the end date, not the chip, is the state.
+        connect(_noEnd, &QAbstractButton::clicked, this, [this] {
+            _state.endDate.reset();
+            refresh();
+        });
+        connect(_endChip, &QAbstractButton::clicked, this, [this] {
+            ui::runGuarded(this, [this](FlowGuard guard) { return pickEndDate(guard); });
+        });
+    }
+
     void refresh()
     {
         const bool busy = isBusy();
@@ -310,6 +376,11 @@ private:
         }
         const TransactionFormView view = _state.view(_lists, todayIso(*_clock));
         _merged = view.merged;
+        if (_occurrenceLine != nullptr) {
+            _occurrenceLine->setText(_series ? QStringLiteral("Repete: ") +
+                                                   describeRecurrence(_series->frequency, _series->interval, _series->startDate).toLower()
+                                             : QStringLiteral("Lançamento recorrente"));
+        }
         _type->setSelected(_state.type == TransactionType::income ? 1 : _state.type == TransactionType::transfer ? 2 : 0);
         _category->setVisible(_state.type != TransactionType::transfer);
         applyItems(_category, view.categories, _state.categoryId ? QVariant(*_state.categoryId) : QVariant());
@@ -322,7 +393,7 @@ private:
         }
         _installmentNote->setVisible(!view.installmentNote.isEmpty());
         _installmentNote->setText(view.installmentNote);
-        _invoiceHint->setVisible(onCard);
+        showIconLine(_invoiceHint, onCard);
         _invoiceHint->setText(view.invoiceHint);
         const bool methods = !onCard && _state.type != TransactionType::transfer;
         _methodHeading->setVisible(methods);
@@ -347,6 +418,9 @@ private:
             _frequency->setCurrentValue(enumName(_state.frequency));
             _interval->setVisible(repeating);
             _interval->setSuffix(view.intervalSuffix);
+            _seriesEnd->setVisible(repeating);
+            _noEnd->setChecked(!_state.endDate);
+            _endChip->setText(view.endDateChip);
             _repeatNote->setVisible(repeating);
         }
         _notes->setVisible(_state.showNotes);
@@ -374,6 +448,20 @@ private:
         guard.check();
         if (picked) {
             _state.date = toIsoDate(*picked);
+            refresh();
+        }
+    }
+
+    // An end picked before a later entry date opens the picker on the entry date, its first
+    // selectable day; saving such a series is refused by the store.
+    QCoro::Task<void> pickEndDate(FlowGuard guard)
+    {
+        const std::optional<QDate> picked =
+            co_await ui::pickDate(this, {.initial = _state.endPickerStart(), .first = parseIsoDate(_state.date),
+                                         .last = QDate(2100, 1, 1), .helpText = QStringLiteral("Repetir até")});
+        guard.check();
+        if (picked) {
+            _state.endDate = toIsoDate(*picked);
             refresh();
         }
     }
@@ -524,7 +612,10 @@ private:
     TransactionFormState _state;
     ui::FormCloser<bool> _close;
     Services _services;
+    app::ProviderWatcher *_watcher;
     FormLists _lists;
+    std::optional<Recurrence> _series;
+    ui::Label *_occurrenceLine = nullptr;
     bool _merged = false;
     ui::SegmentedButton *_type = nullptr;
     ui::CentsField *_amount = nullptr;
@@ -544,6 +635,9 @@ private:
     ui::SwitchTile *_repeat = nullptr;
     ui::DropDown *_frequency = nullptr;
     ui::TextField *_interval = nullptr;
+    QWidget *_seriesEnd = nullptr;
+    ui::ChoiceChip *_noEnd = nullptr;
+    ui::ActionChip *_endChip = nullptr;
     ui::Label *_repeatNote = nullptr;
     QWidget *_deleteButton = nullptr;
     QWidget *_settleButton = nullptr;

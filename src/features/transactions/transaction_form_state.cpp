@@ -96,6 +96,11 @@ void TransactionFormState::chooseFrequency(RecurrenceFrequency next)
     }
 }
 
+QDate TransactionFormState::endPickerStart() const
+{
+    return endDate ? parseIsoDate(*endDate) : parseIsoDate(date).addYears(1);
+}
+
 TransactionFormView TransactionFormState::view(const FormLists &lists, const QString &today)
 {
     Q_UNUSED(today);
@@ -188,6 +193,7 @@ TransactionFormView TransactionFormState::view(const FormLists &lists, const QSt
     const qint64 interval = readInterval(intervalText);
     view.repeatSubtitle = repeat ? describeRecurrence(frequency, interval > 0 ? interval : 1, date)
                                  : QStringLiteral("Conta fixa, salário, assinatura…");
+    view.endDateChip = endDate ? QStringLiteral("Até ") + formatIsoDate(*endDate) : QStringLiteral("Termina em…");
     switch (frequency) {
     case RecurrenceFrequency::monthly:
         view.intervalSuffix = QStringLiteral("mês(es)");

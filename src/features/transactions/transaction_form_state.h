@@ -6,6 +6,7 @@
 #include "features/transactions/transaction_form.h"
 #include "shared/ui/drop_down.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -39,6 +40,7 @@ struct TransactionFormView {
     QString paidTitle;
     QString repeatSubtitle;
     QString intervalSuffix;
+    QString endDateChip;
 };
 
 // The state of the entry form, free of widgets.
@@ -68,6 +70,8 @@ struct TransactionFormState {
     // A value of the source field: "acc:<id>" or "card:<id>" in the merged field, an id otherwise.
     void chooseSource(const QString &value, bool merged);
     void chooseFrequency(RecurrenceFrequency next);
+    // Where the end-date picker opens: the chosen end, else a year after the entry's date.
+    QDate endPickerStart() const;
 
     // Also applies the defaults of drawing: the first offered account, no category of the other kind.
     TransactionFormView view(const FormLists &lists, const QString &today);

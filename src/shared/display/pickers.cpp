@@ -2,6 +2,7 @@
 
 #include "shared/display/entity_avatar.h"
 #include "shared/icons/app_icons.h"
+#include "shared/ui/button_keys.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
@@ -11,6 +12,12 @@
 namespace vorlek::ui {
 
 namespace {
+
+// In the palette's order.
+constexpr std::array<QStringView, colorPalette.size()> paletteColorNames{
+    u"Verde-azulado", u"Azul", u"Índigo", u"Roxo", u"Rosa", u"Vermelho", u"Laranja-escuro",
+    u"Laranja", u"Amarelo", u"Verde-claro", u"Verde", u"Ciano", u"Marrom", u"Cinza-azulado",
+};
 
 constexpr int swatchDiameter = 40;
 constexpr int swatchSpacing = 10;
@@ -25,11 +32,12 @@ class IconOption : public QAbstractButton {
 public:
     IconOption(const QString &key, const QColor &color) : _key(key), _color(color)
     {
+        clickOnEnter(*this);
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(avatarBox, avatarBox);
-        setAccessibleName(key);
+        setAccessibleName(iconName(key));
     }
 
     void setColor(const QColor &color)
@@ -64,14 +72,25 @@ private:
 
 }  // namespace
 
+QString paletteColorName(quint32 argb)
+{
+    for (size_t i = 0; i < colorPalette.size(); ++i) {
+        if (colorPalette[i] == argb) {
+            return paletteColorNames[i].toString();
+        }
+    }
+    return QStringLiteral("Cor");
+}
+
 ColorSwatch::ColorSwatch(quint32 argb, int diameter, QWidget *parent)
     : QAbstractButton(parent), _argb(argb), _diameter(diameter)
 {
+    clickOnEnter(*this);
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(diameter, diameter);
-    setAccessibleName(QStringLiteral("Cor"));
+    setAccessibleName(paletteColorName(argb));
 }
 
 QSize ColorSwatch::sizeHint() const

@@ -282,8 +282,19 @@ void RowListView::updateGeometries()
     if (_endRoom <= 0) {
         return;
     }
-    QScrollBar *bar = verticalScrollBar();
+    // With the bar shown as needed, a range widened by the end room shows the bar, the narrower
+    // viewport makes Qt reset the range, the bar hides, and so on for ever. Whether the bar is
+    // needed depends on heights alone (rows are uniform and never wrap), so the view decides it
+    // once from them; its showing or hiding cannot change the answer.
     const int maximum = std::max(0, contentsSize().height() + _endRoom - viewport()->height());
+    if (_managesScrollBar || verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        _managesScrollBar = true;
+        const Qt::ScrollBarPolicy policy = maximum > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (verticalScrollBarPolicy() != policy) {
+            setVerticalScrollBarPolicy(policy);
+        }
+    }
+    QScrollBar *bar = verticalScrollBar();
     if (bar->maximum() != maximum) {
         bar->setRange(0, maximum);
     }

@@ -73,6 +73,8 @@ private:
     int _maximumContentWidth = QWIDGETSIZE_MAX;
     int _rowHeight = defaultRowHeight;
     int _endRoom = 0;
+    // Whether the view shows or hides its bar itself, as it must with an end room.
+    bool _managesScrollBar = false;
     bool _releaseEndsDoubleClick = false;
 };
 

@@ -1,6 +1,7 @@
 #include "shared/profile/photo_button.h"
 
 #include "shared/icons/glyph.h"
+#include "shared/ui/button_keys.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
@@ -17,6 +18,7 @@ constexpr Glyph addAPhotoGlyph{0xe439};
 
 PhotoButton::PhotoButton(int diameter, QWidget *parent) : QAbstractButton(parent), _diameter(diameter)
 {
+    clickOnEnter(*this);
     setFixedSize(diameter, diameter);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -135,19 +135,34 @@ void ThemeController::attach(QWidget *host)
 void ThemeController::applyToHosts()
 {
     const QPalette palette = paletteOf(_current);
-    for (const QPointer<QWidget> &host : std::as_const(_hosts)) {
-        if (host == nullptr) {
-            continue;
+    // A snapshot of the hosts too: a handler may attach another host.
+    const QList<QPointer<QWidget>> hosts = _hosts;
+    for (const QPointer<QWidget> &host : hosts) {
+        if (host != nullptr) {
+            host->setPalette(palette);
+            host->setFont(_current.text.bodyMedium);
+            sendThemeNotice(host);
         }
-        host->setPalette(palette);
-        host->setFont(_current.text.bodyMedium);
-        QEvent event(static_cast<QEvent::Type>(themeChangeEventType()));
-        QCoreApplication::sendEvent(host, &event);
-        for (QWidget *child : host->findChildren<QWidget *>()) {
-            QCoreApplication::sendEvent(child, &event);
-            child->update();
+    }
+}
+
+void sendThemeNotice(QWidget *root)
+{
+    // Handlers may rebuild parts of the tree, deleting widgets the walk has yet to reach, so the
+    // walk holds guarded pointers and skips those that are gone. Widgets made during the walk
+    // were built under the new theme and need no notice.
+    QList<QPointer<QWidget>> tree{root};
+    for (QWidget *child : root->findChildren<QWidget *>()) {
+        tree.append(child);
+    }
+    QEvent event(static_cast<QEvent::Type>(themeChangeEventType()));
+    for (const QPointer<QWidget> &widget : std::as_const(tree)) {
+        if (widget != nullptr) {
+            QCoreApplication::sendEvent(widget, &event);
         }
-        host->update();
+        if (widget != nullptr) {
+            widget->update();
+        }
     }
 }
 

@@ -67,4 +67,8 @@ private:
 // Event sent to every widget under a host when the theme on show changes.
 int themeChangeEventType();
 
+// Sends the theme-change event to `root` and every widget inside it, then repaints them. Safe
+// against handlers that delete widgets of the tree.
+void sendThemeNotice(QWidget *root);
+
 }  // namespace vorlek::app

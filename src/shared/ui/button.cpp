@@ -1,9 +1,9 @@
 #include "shared/ui/button.h"
 
+#include "shared/ui/button_keys.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace vorlek::ui {
@@ -19,6 +19,7 @@ Button::Button(const QString &text, Variant variant, QWidget *parent)
     : QAbstractButton(parent), _variant(variant)
 {
     setText(text);
+    clickOnEnter(*this);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -132,15 +133,6 @@ void Button::paintEvent(QPaintEvent *)
     painter.setPen(col.content);
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      metrics.elidedText(text(), Qt::ElideRight, static_cast<int>(width() - x)));
-}
-
-void Button::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 bool Button::event(QEvent *event)

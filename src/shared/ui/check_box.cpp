@@ -1,6 +1,7 @@
 #include "shared/ui/check_box.h"
 
 #include "shared/icons/glyph.h"
+#include "shared/ui/button_keys.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
@@ -13,6 +14,7 @@ namespace vorlek::ui {
 
 CheckBox::CheckBox(QWidget *parent) : QAbstractButton(parent)
 {
+    clickOnEnter(*this);
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(40, 40);

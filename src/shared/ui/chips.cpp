@@ -1,5 +1,6 @@
 #include "shared/ui/chips.h"
 
+#include "shared/ui/button_keys.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
@@ -14,6 +15,7 @@ constexpr int chipIcon = 18;
 
 void setUpChip(QAbstractButton &chip)
 {
+    clickOnEnter(chip);
     chip.setFocusPolicy(Qt::StrongFocus);
     chip.setCursor(Qt::PointingHandCursor);
     chip.setAttribute(Qt::WA_Hover);

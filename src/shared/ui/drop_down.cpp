@@ -6,6 +6,7 @@
 #include "shared/ui/theme_access.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -15,11 +16,23 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorlek::ui {
 
 namespace {
 
 constexpr int popupPadding = 8;
+
+// Letters, digits and signs typed without a command key; not Tab, Backspace or Escape.
+bool isTypedText(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    if (text.isEmpty() || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        return false;
+    }
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+}
 constexpr int popupMaximumHeight = 6 * DropDownPopup::rowHeight + 2 * popupPadding;
 
 // Paints a menu row in the theme: icon and text in on-surface, the current choice on the
@@ -348,7 +361,33 @@ void DropDown::keyPressEvent(QKeyEvent *event)
         }
         return;
     default:
+        if (isTypedText(*event)) {
+            chooseByTyping(event->text());
+            return;
+        }
         QWidget::keyPressEvent(event);
+    }
+}
+
+void DropDown::chooseByTyping(const QString &typed)
+{
+    const int count = static_cast<int>(_items.size());
+    const bool sameSearch = _searchTyped.isValid() && _searchTyped.elapsed() <= QApplication::keyboardInputInterval();
+    _searchTyped.start();
+    _search = sameSearch ? _search + typed : typed;
+    // One letter pressed again and again steps through the items starting with it.
+    const bool oneLetterAgain = _search.size() > 1 && _search.count(_search.back()) == _search.size();
+    const QString prefix = oneLetterAgain ? QString(_search.front()) : _search;
+    // A new search starts after the shown item; a longer one may still match it.
+    const int start = _current < 0 ? 0 : (!sameSearch || oneLetterAgain ? _current + 1 : _current);
+    for (int step = 0; step < count; ++step) {
+        const int index = (start + step) % count;
+        if (_items[static_cast<size_t>(index)].text.startsWith(prefix, Qt::CaseInsensitive)) {
+            if (index != _current) {
+                choose(index);
+            }
+            return;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/theme/theme.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QVariant>
 #include <QWidget>
@@ -21,7 +22,8 @@ struct DropDownItem {
 class DropDownPopup;
 
 // A field that shows one choice of a list and opens the list as a menu (mouse, Enter, Space or
-// Alt+Down); the arrow keys step through the choices without opening it.
+// Alt+Down); the arrow keys step through the choices without opening it, and typed letters choose
+// the next item whose text starts with them, as Qt's combo box does.
 class DropDown : public QWidget {
     Q_OBJECT
 
@@ -60,6 +62,7 @@ protected:
 
 private:
     void choose(int index);
+    void chooseByTyping(const QString &typed);
     int fieldHeight() const;
 
     QString _label;
@@ -67,6 +70,9 @@ private:
     std::vector<DropDownItem> _items;
     int _current = -1;
     DropDownPopup *_menu = nullptr;
+    // Letters typed within the keyboard's input interval make one search.
+    QString _search;
+    QElapsedTimer _searchTyped;
 };
 
 // The drop-down's menu: a popup list in the theme's menu colours, one painted row per choice,

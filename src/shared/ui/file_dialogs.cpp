@@ -1,7 +1,10 @@
 #include "shared/ui/file_dialogs.h"
 
 #include <QCoroSignal>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -29,9 +32,18 @@ signals:
     void done(QString path);
 };
 
+QString startFolder(const QString &asked)
+{
+    if (!asked.isEmpty() && QFileInfo(asked).isDir()) {
+        return asked;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QFileDialog *makeDialog(QWidget *context, DialogKind kind, const FileDialogRequest &request)
 {
-    auto *dialog = new QFileDialog(context->window(), request.title, request.directory);
+    auto *dialog = new QFileDialog(context->window(), request.title, startFolder(request.directory));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     switch (kind) {
     case DialogKind::openFile:

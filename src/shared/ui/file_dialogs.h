@@ -15,6 +15,8 @@ struct FileDialogRequest {
     QString title = {};
     // Such as "Imagens (*.jpg *.jpeg *.png)"; empty offers every file.
     QString nameFilter = {};
+    // Where the dialog opens; while that is empty or no longer a folder (a pen drive taken out),
+    // the user's Documents folder, never the process's working folder.
     QString directory = {};
     // For saving: the name offered, and the suffix added to a name typed without one.
     QString suggestedName = {};

@@ -1,5 +1,6 @@
 #include "shared/ui/floating_action_button.h"
 
+#include "shared/ui/button_keys.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
@@ -17,6 +18,7 @@ constexpr int shadowRoom = 6;
 FloatingActionButton::FloatingActionButton(Glyph glyph, const QString &label, QWidget *parent)
     : QAbstractButton(parent), _glyph(glyph), _extended(!label.isEmpty())
 {
+    clickOnEnter(*this);
     setText(label);
     setToolTip(label);
     setAccessibleName(label);

@@ -1,12 +1,16 @@
 #include "shared/ui/form_panel.h"
 
+#include "shared/ui/accessibility.h"
 #include "shared/ui/button.h"
 #include "shared/ui/drop_down.h"
 #include "shared/ui/label.h"
 #include "shared/ui/modal_overlay.h"
 #include "shared/ui/text_field.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vorlek::ui {
@@ -46,6 +50,7 @@ FormPanel::FormPanel(const QString &title, const QString &submitLabel, QWidget *
     _fields->setSpacing(12);
     column->addLayout(_fields);
     _formError->setObjectName(QStringLiteral("formError"));
+    markAsAlertLine(_formError);
     _formError->setWordWrap(true);
     _formError->hide();
     column->addWidget(_formError);
@@ -138,8 +143,36 @@ void FormPanel::setFieldError(QWidget *field, const QString &text)
 
 void FormPanel::setFormError(const QString &text)
 {
+    const bool announce = !text.isEmpty() && text != _formError->text();
     _formError->setText(text);
     _formError->setVisible(!text.isEmpty());
+    if (announce) {
+        announceAlert(_formError);
+    }
+    if (!text.isEmpty()) {
+        // Once the surface has taken the longer form: where the window cannot hold it all, the
+        // message must not stay below the fold.
+        QTimer::singleShot(0, this, &FormPanel::revealFormError);
+    }
+}
+
+void FormPanel::revealFormError()
+{
+    QScrollArea *scroll = nullptr;
+    for (QWidget *w = parentWidget(); w != nullptr && scroll == nullptr; w = w->parentWidget()) {
+        scroll = qobject_cast<QScrollArea *>(w);
+    }
+    if (scroll == nullptr || _formError->isHidden()) {
+        return;
+    }
+    // The area hears of its content's new height only at a later turn; it must measure now.
+    QEvent contentChanged(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll, &contentChanged);
+    layout()->activate();
+    // The button with the form's own margin below it, then the message above it, which wins
+    // where the two do not fit together.
+    scroll->ensureWidgetVisible(_submit, 0, layout()->contentsMargins().bottom());
+    scroll->ensureWidgetVisible(_formError, 0, 0);
 }
 
 QString FormPanel::formError() const
@@ -149,7 +182,7 @@ QString FormPanel::formError() const
 
 void FormPanel::keyPressEvent(QKeyEvent *event)
 {
-    // Enter that no field took (a switch, a drop-down) submits too; a held key only once.
+    // Enter that no control took (a label, the form's background) submits too; a held key only once.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
         submit();
         return;

@@ -48,7 +48,8 @@ public:
 
     // A message under its field (a text field or a drop-down); an empty text clears it.
     static void setFieldError(QWidget *field, const QString &text);
-    // The form's line above the main button; an empty text hides it.
+    // The form's line above the main button; an empty text hides it. A message scrolls into view
+    // with the button where the form is taller than the window.
     void setFormError(const QString &text);
     QString formError() const;
 
@@ -59,6 +60,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void revealFormError();
+
     Label *_title;
     QVBoxLayout *_fields;
     Label *_formError;

@@ -1,6 +1,7 @@
 #include "shared/ui/icon_button.h"
 
 #include "shared/ui/badge.h"
+#include "shared/ui/button_keys.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
@@ -11,6 +12,7 @@ namespace vorlek::ui {
 IconButton::IconButton(Glyph glyph, const QString &tooltip, QWidget *parent)
     : QAbstractButton(parent), _glyph(glyph)
 {
+    clickOnEnter(*this);
     setToolTip(tooltip);
     setAccessibleName(tooltip);
     setFocusPolicy(Qt::StrongFocus);

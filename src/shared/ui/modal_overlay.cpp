@@ -1,7 +1,10 @@
 #include "shared/ui/modal_overlay.h"
 
 #include "shared/theme/theme_controller.h"
+#include "shared/ui/button.h"
+#include "shared/ui/icon_button.h"
 #include "shared/ui/painting.h"
+#include "shared/ui/tab_order.h"
 #include "shared/ui/theme_access.h"
 
 #include <QApplication>
@@ -13,6 +16,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorlek::ui {
 
 namespace {
@@ -23,7 +28,7 @@ constexpr int handleArea = 36;
 // The rounded panel behind dialog and sheet content.
 class SurfacePanel : public QWidget {
 public:
-    SurfacePanel(QWidget *content, bool sheet) : _sheet(sheet)
+    SurfacePanel(QWidget *content, bool sheet) : _sheet(sheet), _chosenFocus(content->focusWidget())
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, sheet ? handleArea : 0, 0, 0);
@@ -41,6 +46,11 @@ public:
         _scroll = scroll;
         setAttribute(Qt::WA_NoMousePropagation);
     }
+
+    QWidget *content() const { return _scroll->widget(); }
+    // What the content gave the focus to while it was built; Qt forgets that when the content
+    // moves into the scroll area, so it is read before.
+    QWidget *chosenFocus() const { return _chosenFocus; }
 
     int contentHeightFor(int width) const
     {
@@ -99,12 +109,24 @@ private:
     }
 
     bool _sheet;
+    QPointer<QWidget> _chosenFocus;
     QScrollArea *_scroll;
 };
 
+SurfacePanel *panelOf(QWidget *surface)
+{
+    return static_cast<SurfacePanel *>(surface);
+}
+
 int surfaceHeightFor(QWidget *surface, int width)
 {
-    return static_cast<SurfacePanel *>(surface)->contentHeightFor(width);
+    return panelOf(surface)->contentHeightFor(width);
+}
+
+// The kit's push buttons are actions: the keyboard starts in a field, where typing means something.
+bool isAction(const QWidget *control)
+{
+    return qobject_cast<const Button *>(control) != nullptr || qobject_cast<const IconButton *>(control) != nullptr;
 }
 
 }  // namespace
@@ -123,6 +145,7 @@ ModalOverlay::ModalOverlay(QWidget *host, QWidget *surface) : QWidget(host), _su
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::NoFocus);
     host->installEventFilter(this);
+    content()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
 }
 
@@ -134,14 +157,20 @@ ModalOverlay::~ModalOverlay()
     }
 }
 
+QWidget *ModalOverlay::content() const
+{
+    return panelOf(_surface)->content();
+}
+
 void ModalOverlay::open()
 {
     _focusBefore = QApplication::focusWidget();
     setGeometry(parentWidget()->rect());
+    orderTabStops(content());
     placeSurface();
     show();
     raise();
-    focusFirstControl();
+    focusOpeningControl();
 }
 
 void ModalOverlay::finish(bool accepted)
@@ -163,18 +192,49 @@ void ModalOverlay::dismiss()
     finish(false);
 }
 
-void ModalOverlay::focusFirstControl()
+QList<QWidget *> ModalOverlay::tabStops() const
 {
-    QWidget *next = _surface;
-    do {
-        next = next->nextInFocusChain();
-        if (next->isVisibleTo(this) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)
-            && _surface->isAncestorOf(next)) {
-            next->setFocus(Qt::TabFocusReason);
-            return;
+    QList<QWidget *> stops;
+    for (QWidget *next = _surface->nextInFocusChain(); next != nullptr && next != _surface; next = next->nextInFocusChain()) {
+        if (_surface->isAncestorOf(next) && next->isVisibleTo(this) && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus) && next->focusProxy() == nullptr) {
+            stops.append(next);
         }
-    } while (next != _surface);
-    _surface->setFocus(Qt::OtherFocusReason);
+    }
+    return stops;
+}
+
+QWidget *ModalOverlay::openingControl() const
+{
+    const QList<QWidget *> stops = tabStops();
+    if (QWidget *chosen = panelOf(_surface)->chosenFocus(); chosen != nullptr && stops.contains(chosen)) {
+        return chosen;
+    }
+    const auto field = std::find_if(stops.cbegin(), stops.cend(), [](const QWidget *stop) { return !isAction(stop); });
+    return field != stops.cend() ? *field : stops.value(0);
+}
+
+void ModalOverlay::focusOpeningControl()
+{
+    if (QWidget *control = openingControl()) {
+        // As Tab would: a field's text is selected, so typing replaces what it held.
+        control->setFocus(Qt::TabFocusReason);
+    } else {
+        _surface->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool ModalOverlay::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = tabStops();
+    if (stops.isEmpty()) {
+        return true;
+    }
+    const qsizetype count = stops.size();
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void ModalOverlay::keepFocusInside(QWidget *now)
@@ -190,7 +250,7 @@ void ModalOverlay::keepFocusInside(QWidget *now)
             return;
         }
     }
-    focusFirstControl();
+    focusOpeningControl();
 }
 
 void ModalOverlay::paintEvent(QPaintEvent *)
@@ -231,6 +291,12 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        placeSurface();
+    }
+    // A line shown, a text changed or a control added: the surface takes the content's new
+    // size before the content lays itself out, and a new control takes its place in Tab order.
+    if (watched == content() && event->type() == QEvent::LayoutRequest && isVisible() && !_finished) {
+        orderTabStops(content());
         placeSurface();
     }
     return QWidget::eventFilter(watched, event);

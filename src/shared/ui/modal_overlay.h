@@ -13,6 +13,9 @@ QWidget *overlayHost(QWidget *context);
 // A dimmed layer over the whole host that holds one modal surface. It keeps the keyboard focus
 // inside itself, closes on Escape and (when dismissible) on a tap outside the surface, and emits
 // `finished` exactly once: with the result of `finish`, or false when dismissed or destroyed.
+// Tab runs through the content's controls in the order its layouts show them, and wraps. On
+// opening, the keyboard goes to the control the content gave the focus to while it was built,
+// else to its first control that is not a button. The surface follows its content's size.
 class ModalOverlay : public QWidget {
     Q_OBJECT
 
@@ -41,11 +44,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void keepFocusInside(QWidget *now);
-    void focusFirstControl();
+    void focusOpeningControl();
+    // The surface's controls that Tab can reach now, in Tab order.
+    QList<QWidget *> tabStops() const;
+    QWidget *openingControl() const;
+    QWidget *content() const;
 
     QWidget *_surface;
     QPointer<QWidget> _focusBefore;

@@ -1,5 +1,6 @@
 #include "shared/ui/switch.h"
 
+#include "shared/ui/button_keys.h"
 #include "shared/ui/list_tile.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
@@ -12,6 +13,7 @@ namespace vorlek::ui {
 
 Switch::Switch(QWidget *parent) : QAbstractButton(parent)
 {
+    clickOnEnter(*this);
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
