@@ -149,7 +149,8 @@ TEST_F(PayInvoiceFormTest, TakesTheAmountAtOnceTabsInReadingOrderAndShowsItsMess
         test::activate(window);
         bool done = false;
         std::exception_ptr error;
-        auto task = test::detail::settle(showPayInvoiceForm(&window, context, invoice()), error, done);
+        std::optional<bool> paid;
+        auto task = test::detail::settle(showPayInvoiceForm(&window, context, invoice()), paid, error, done);
         QCoreApplication::processEvents();
         const QList<ui::ModalOverlay *> open = ui::openOverlays(&window);
         ASSERT_EQ(open.size(), 1);
