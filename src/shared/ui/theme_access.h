@@ -50,11 +50,7 @@ public:
     }
 
     bool isSet() const { return static_cast<bool>(_pick); }
-    // The colour in `theme`; none when empty.
-    std::optional<QColor> in(const app::Theme &theme) const
-    {
-        return _pick ? std::optional(_pick(theme)) : std::nullopt;
-    }
+    // The colour in `theme`; `fallback` when empty.
     QColor in(const app::Theme &theme, const QColor &fallback) const { return _pick ? _pick(theme) : fallback; }
 
 private:
