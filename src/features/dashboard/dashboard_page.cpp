@@ -249,21 +249,15 @@ bool DashboardPage::event(QEvent *event)
     // The budget alerts take their colours from the theme when built.
     if (ui::isThemeChange(event)) {
         _scheduler->schedule();
-        placeSyncIndicator();
     }
     return QWidget::event(event);
 }
 
 void DashboardPage::placeSyncIndicator()
 {
-    // The indicator takes its colour once; a theme with another header text colour needs a new one.
-    const QColor color = ui::themeOf(this).finance.onHeader;
-    if (_syncColor == color) {
-        return;
-    }
-    _syncColor = color;
     try {
-        _header->setSyncIndicator(new SyncIndicator(_context, color));
+        // The indicator reads the header's text colour when it paints, so it outlives theme changes.
+        _header->setSyncIndicator(new SyncIndicator(_context, &app::FinanceColors::onHeader));
     } catch (...) {
         // A run without cloud sync: the header has no sync button.
         _header->setSyncIndicator(nullptr);
