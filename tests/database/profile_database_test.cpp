@@ -119,7 +119,8 @@ TEST_F(ProfileDatabase, UnknownStoredVersionNamesIt)
         (void)open();
         FAIL();
     } catch (const ArgumentError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Unknown migration from -1"));
+        EXPECT_EQ(error.message(), QStringLiteral("O arquivo deste perfil está danificado."));
+        EXPECT_EQ(error.detail(), QStringLiteral("Unknown migration from -1"));
     }
 }
 

@@ -1,0 +1,42 @@
+#include "data/database/sqlite_exception.h"
+
+#include <sqlite3.h>
+
+namespace vorlek {
+
+namespace {
+
+QString messageOfCode(int extendedCode)
+{
+    switch (extendedCode & 0xFF) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("A chave não abre este banco de dados, ou o arquivo não é um banco de dados.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("O arquivo do banco de dados está danificado.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Não foi possível abrir o arquivo do banco de dados.");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("Sem permissão para gravar no banco de dados.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("O banco de dados está em uso por outro programa.");
+    case SQLITE_FULL:
+        return QStringLiteral("Não há espaço livre no disco.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Erro de leitura ou gravação no arquivo do banco de dados.");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("O banco de dados recusou um registro que fere as suas regras.");
+    default:
+        return QStringLiteral("Erro do banco de dados (código %1).").arg(extendedCode);
+    }
+}
+
+}  // namespace
+
+SqliteException::SqliteException(int extendedCode, const QString &sqliteText)
+    : VorlekError(messageOfCode(extendedCode), sqliteText), _code(extendedCode)
+{
+}
+
+}  // namespace vorlek
