@@ -1,5 +1,9 @@
 #include "data/database/sqlite_exception.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
 #include <sqlite3.h>
 
 namespace vorlek {
@@ -32,11 +36,36 @@ QString messageOfCode(int extendedCode)
     }
 }
 
+bool mayBeTheFolder(int primaryCode)
+{
+    return primaryCode == SQLITE_CANTOPEN || primaryCode == SQLITE_READONLY || primaryCode == SQLITE_PERM
+        || primaryCode == SQLITE_IOERR;
+}
+
+// Found by making a file there, so that permissions, access lists, read-only mounts and
+// privileges all count as they do for SQLite; the file goes at once.
+bool folderTakesNewFiles(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vorlek-write-check-XXXXXX")));
+    return probe.open();
+}
+
 }  // namespace
 
 SqliteException::SqliteException(int extendedCode, const QString &sqliteText)
     : VorlekError(messageOfCode(extendedCode), sqliteText), _code(extendedCode)
 {
+}
+
+SqliteException openFailure(const SqliteException &error, const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!mayBeTheFolder(error.primaryCode()) || !QFileInfo(folder).isDir() || folderTakesNewFiles(folder)) {
+        return error;
+    }
+    return SqliteException(error.extendedCode(),
+        QStringLiteral("Não foi possível abrir o banco de dados: a pasta em que ele está não permite gravação."),
+        error.detail());
 }
 
 }  // namespace vorlek
