@@ -14,6 +14,11 @@ namespace {
 constexpr qint64 microsPerSecond = 1'000'000;
 constexpr qint64 microsPerDay = 86'400 * microsPerSecond;
 
+QString invalidDateTimeMessage()
+{
+    return QStringLiteral("Data e hora em formato inválido.");
+}
+
 qint64 floorDiv(qint64 a, qint64 b)
 {
     const qint64 q = a / b;
@@ -234,7 +239,7 @@ IsoFields parseFields(const QString &text)
 {
     auto fields = IsoReader(text).read();
     if (!fields) {
-        throw FormatError(QStringLiteral("Invalid date format: ") + text);
+        throw FormatError(invalidDateTimeMessage(), QStringLiteral("Invalid date format: ") + text);
     }
     return *fields;
 }
@@ -254,7 +259,7 @@ DateTime fromParsedFields(const IsoFields &f, bool utcWhenZoned)
     }
     const QDate date(f.year, f.month, f.day);
     if (!date.isValid()) {
-        throw FormatError(QStringLiteral("Invalid date: ") + QString::number(f.year));
+        throw FormatError(invalidDateTimeMessage(), QStringLiteral("Invalid date: ") + QString::number(f.year));
     }
     // 24:00 is the start of the next day.
     const qint64 extraDays = f.hour == 24 ? 1 : 0;
@@ -396,7 +401,8 @@ QString DateTime::toStoredText() const
     }
     const int offset = offsetFromUtcSeconds();
     if (offset % 60 != 0) {
-        throw ArgumentError(QStringLiteral("Cannot be mapped to SQL: Invalid UTC offset ") + offsetText(offset));
+        throw ArgumentError(QStringLiteral("Esta data e hora não pode ser gravada: o fuso horário é inválido."),
+            QStringLiteral("Cannot be mapped to SQL: Invalid UTC offset ") + offsetText(offset));
     }
     return formatFields(QLatin1Char('T')) + QLatin1Char(' ') + offsetText(offset);
 }

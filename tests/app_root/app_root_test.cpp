@@ -10,6 +10,7 @@
 #include "data/vault/native_vault.h"
 #include "data/vault/profile_registry.h"
 #include "data/repositories/settings_repository.h"
+#include "data/repositories/transactions_repository.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/lock/lock_page.h"
 #include "features/onboarding/onboarding_page.h"
@@ -33,8 +34,10 @@
 #include "shared/ui/progress.h"
 #include "shared/ui/navigation.h"
 #include "shared/ui/button.h"
+#include "shared/ui/snack_bar.h"
 #include "shared/ui/text_field.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -190,8 +193,10 @@ protected:
         return root;
     }
 
-    // A profile made as the wizard would, by a session of an earlier run over the same files.
-    void createProfile(const QString &pin, ThemePreference theme = ThemePreference::system)
+    // A profile made as the wizard would, by a session of an earlier run over the same files;
+    // `alter` works on its database before the session locks it.
+    void createProfile(const QString &pin, ThemePreference theme = ThemePreference::system,
+                       const std::function<void(AppDatabase &)> &alter = {})
     {
         VaultContext context{store, std::make_shared<FixedAppSupportFolder>(folder.path()), clock};
         app::SessionServices services;
@@ -210,6 +215,9 @@ protected:
         if (theme != ThemePreference::system) {
             SettingsRepository settings(*session.database());
             test::run(settings.setTheme(theme));
+        }
+        if (alter) {
+            alter(*session.database());
         }
         test::run(session.lock());
     }
@@ -451,3 +459,95 @@ INSTANTIATE_TEST_SUITE_P(ThemePairs, ThemeAcrossLockTest,
         std::pair{ThemePreference::light, platform::ColorScheme::dark},
         std::pair{ThemePreference::dark, platform::ColorScheme::dark},
         std::pair{ThemePreference::system, platform::ColorScheme::dark}));
+
+// A profile file altered from outside: what cannot be read is told in pt-BR where it shows (the
+// lock screen for the file, the page for an entry), and the developer's English only in the
+// debug output.
+struct DamagedProfile {
+    const char *name;
+    const char *damage;
+    bool opens;          // whether the profile opens, so that Lançamentos shows the entry's failure
+    const char *shown;   // the pt-BR text on the screen
+    const char *detail;  // the developer's English, for the debug output only
+};
+
+void PrintTo(const DamagedProfile &damaged, std::ostream *out)
+{
+    *out << damaged.name;
+}
+
+class DamagedProfileTest : public AppRootTest, public ::testing::WithParamInterface<DamagedProfile> {
+protected:
+    // Every text on the screen: labels, the PIN pad's line, the snack bar.
+    static QStringList screenTexts(QWidget &root)
+    {
+        QStringList texts;
+        for (const QLabel *label : root.findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                texts << label->text();
+            }
+        }
+        if (auto *snack = ui::SnackBarHost::of(&root); snack != nullptr && !snack->text().isEmpty()) {
+            texts << snack->text();
+        }
+        return texts;
+    }
+    static bool shows(QWidget &root, const QString &text)
+    {
+        const QStringList texts = screenTexts(root);
+        return std::any_of(texts.begin(), texts.end(), [&](const QString &shown) { return shown.contains(text); });
+    }
+};
+
+TEST_P(DamagedProfileTest, ThePersonReadsWhatIsWrongInPortugueseAndNeverTheDevelopersEnglish)
+{
+    const DamagedProfile &damaged = GetParam();
+    const QString pin = QStringLiteral("482915");
+    createProfile(pin, ThemePreference::system, [&](AppDatabase &database) {
+        const auto accounts = test::run(database.select<Account>());
+        const auto categories = test::run(database.select<Category>());
+        ASSERT_FALSE(accounts.empty());
+        ASSERT_FALSE(categories.empty());
+        TransactionDraft draft;
+        draft.amountCents = 1250;
+        draft.date = QDate::currentDate().toString(Qt::ISODate);
+        draft.description = QStringLiteral("Padaria");
+        draft.accountId = accounts.front().id;
+        draft.categoryId = categories.front().id;
+        test::run(TransactionsRepository(database).create(draft));
+        test::run(database.customStatement(QString::fromUtf8(damaged.damage)));
+    });
+    const test::DebugOutput debug;
+    auto root = startRoot();
+    ASSERT_TRUE(typeOnPad(*root, pin));
+    if (damaged.opens) {
+        ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
+        emit shown<app::AppShell>(*root)->navigateRequested(QStringLiteral("/transactions"));
+    }
+    const QString text = QString::fromUtf8(damaged.shown);
+    EXPECT_TRUE(settle([&] { return shows(*root, text); })) << screenTexts(*root).join(u'|').toStdString();
+    EXPECT_EQ(shown<features::LockPage>(*root) != nullptr, !damaged.opens);
+    const QString detail = QString::fromUtf8(damaged.detail);
+    for (const QString &english : {detail, QStringLiteral("schema"), QStringLiteral("column"), QStringLiteral("enum"),
+             QStringLiteral("Invalid"), QStringLiteral("bogus")}) {
+        EXPECT_FALSE(shows(*root, english)) << english.toStdString();
+    }
+    EXPECT_TRUE(debug.contains(detail)) << debug.lines().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedProfileTest,
+    ::testing::Values(
+        DamagedProfile{"NewerVersion", "PRAGMA user_version = 999", false,
+            "Este perfil foi salvo por uma versão mais nova do app. Atualize o app para abri-lo.",
+            "The schema can only be upgraded, not downgraded: from 999 to 5"},
+        DamagedProfile{"VersionBelowTheFirst", "PRAGMA user_version = -1", false,
+            "O arquivo deste perfil está danificado.", "Unknown migration from -1"},
+        DamagedProfile{"UnknownType", "UPDATE transactions SET type = 'bogus'", true,
+            "O arquivo deste perfil tem um registro danificado.", "No enum value with that name: \"bogus\""},
+        DamagedProfile{"AmountAsText", "UPDATE transactions SET amount_cents = '12,50'", true,
+            "O arquivo deste perfil tem um registro danificado.", "Unexpected stored value in column amount_cents"},
+        DamagedProfile{"AmountAsReal", "UPDATE transactions SET amount_cents = 12.5", true,
+            "O arquivo deste perfil tem um registro danificado.", "Unexpected stored value in column amount_cents"},
+        DamagedProfile{"UnreadableInstant", "UPDATE transactions SET created_at = 'ontem'", true,
+            "O arquivo deste perfil tem um registro danificado.", "Invalid date format: ontem"}),
+    [](const ::testing::TestParamInfo<DamagedProfile> &info) { return std::string(info.param.name); });

@@ -120,7 +120,7 @@ TEST(DateTime, LocalOffsetWithSecondsCannotBeStored)
         (void)old.toStoredText();
         FAIL() << "stored an offset that is not a whole number of minutes";
     } catch (const ArgumentError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Cannot be mapped to SQL: Invalid UTC offset -03:06:28"));
+        EXPECT_EQ(error.detail(), QStringLiteral("Cannot be mapped to SQL: Invalid UTC offset -03:06:28"));
     }
 }
 

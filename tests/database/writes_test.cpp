@@ -76,6 +76,7 @@ TEST_F(Writes, InvalidRowMessageNamesTheRow)
         run(db().insert(row));
         FAIL();
     } catch (const InvalidRowException &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("O banco de dados recusou um registro inválido."));
         EXPECT_EQ(error.toString(),
             QStringLiteral("InvalidRowException: Sorry, AppSettingsCompanion(key: Value(k), value: Value.absent(), "
                            "updatedAt: Value.absent(), rowid: Value.absent()) cannot be used for that because: \n"

@@ -36,8 +36,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace vorlek::features {
 
 namespace {
@@ -128,10 +126,8 @@ QCoro::Task<void> linkRestoredProfile(std::function<QCoro::Task<void>(SyncLink)>
         }
         co_await linkNewProfile(std::move(link));
         co_return;
-    } catch (const VorlekError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (const std::exception &) {
+        failure = ui::userMessage(std::current_exception());
     }
     if (window != nullptr) {
         ui::showMessage(window, cloudLinkFailedMessage(failure));
@@ -645,12 +641,12 @@ QCoro::Task<void> OnboardingPage::finish(ui::FlowGuard guard, OnboardingPage *pa
     QString failure;
     try {
         if (session == nullptr) {
-            throw std::runtime_error("sessão indisponível");
+            throw StateError(QStringLiteral("sessão indisponível"));
         }
         co_await session->createProfile(std::move(data));
         co_return;
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (const std::exception &) {
+        failure = ui::userMessage(std::current_exception());
     }
     guard.check();
     page->_state.finishFailed(failure);
@@ -726,10 +722,8 @@ QCoro::Task<void> OnboardingPage::finishRestore(ui::FlowGuard guard, OnboardingP
         }
         co_await session->restoreProfile(data, pin);
         restored = true;
-    } catch (const VorlekError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (const std::exception &) {
+        failure = ui::userMessage(std::current_exception());
     }
     // The profile exists now: its link is made whether or not the wizard is still there.
     if (restored) {
