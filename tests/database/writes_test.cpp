@@ -85,6 +85,21 @@ TEST_F(Writes, InvalidRowMessageNamesTheRow)
     }
 }
 
+// The detail goes to the debug output, and a setting's value can be the cloud copy's token.
+TEST_F(Writes, ARefusedSettingNeverCarriesItsValueIntoTheDetail)
+{
+    AppSettingsCompanion row;
+    row.key = QStringLiteral("sync_refresh_token");
+    row.value = QStringLiteral("1//segredo-do-google");
+    try {
+        run(db().insert(row));
+        FAIL();
+    } catch (const InvalidRowException &error) {
+        EXPECT_TRUE(error.toString().contains(QStringLiteral("sync_refresh_token")));
+        EXPECT_FALSE(error.toString().contains(QStringLiteral("segredo")));
+    }
+}
+
 TEST_F(Writes, SqlChecksAndReferencesAreLeftToTheDatabase)
 {
     insertAccount(QStringLiteral("a1"));
