@@ -3,9 +3,12 @@
 #include "core/errors.h"
 
 #include <QBuffer>
+#include <QCoroFuture>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vorlek::ui {
 
@@ -40,7 +43,45 @@ std::optional<QString> squarePhotoBase64Now(const QByteArray &imageBytes)
 
 QCoro::Task<std::optional<QString>> squarePhotoBase64(QByteArray imageBytes)
 {
-    co_return squarePhotoBase64Now(imageBytes);
+    co_return co_await QtConcurrent::run(squarePhotoBase64Now, std::move(imageBytes));
+}
+
+std::optional<QByteArray> readPhotoBytes(QIODevice &device)
+{
+    if (!device.isSequential() && device.size() > profilePhotoFileLimit) {
+        return std::nullopt;
+    }
+    QByteArray bytes = device.read(profilePhotoFileLimit + 1);
+    if (bytes.size() > profilePhotoFileLimit) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+namespace {
+
+PhotoChoice readAndDecodePhoto(const QString &path, const PhotoDecoder &decode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const std::optional<QByteArray> bytes = readPhotoBytes(file);
+    if (!bytes) {
+        return PhotoChoice{PhotoChoice::Outcome::tooLarge, {}};
+    }
+    std::optional<QString> photo = decode(*bytes);
+    if (!photo) {
+        return {};
+    }
+    return PhotoChoice{PhotoChoice::Outcome::photo, std::move(*photo)};
+}
+
+}  // namespace
+
+QCoro::Task<PhotoChoice> photoFromFile(QString path, PhotoDecoder decode)
+{
+    co_return co_await QtConcurrent::run(readAndDecodePhoto, std::move(path), std::move(decode));
 }
 
 QByteArray PhotoCache::bytes(const QString &base64)
