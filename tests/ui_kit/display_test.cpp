@@ -220,15 +220,20 @@ TEST(SquarePhoto, TakesTheMiddleSquareAt192Pixels)
 // size, as a pipe does.
 class CountingPicture final : public QIODevice {
 public:
-    CountingPicture(qint64 size, bool sequential) : _size(size), _sequential(sequential) { open(QIODevice::ReadOnly); }
+    CountingPicture(qint64 size, bool sequential) : _size(size), _sequential(sequential)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
 
     bool isSequential() const override { return _sequential; }
     qint64 size() const override { return _sequential ? 0 : _size; }
     qint64 bytesRead() const { return _read; }
+    qint64 largestRequest() const { return _largestRequest; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
+        _largestRequest = std::max(_largestRequest, maxSize);
         const qint64 count = std::min(maxSize, _size - _read);
         std::fill_n(data, count, 'x');
         _read += count;
@@ -240,6 +245,7 @@ private:
     qint64 _size;
     bool _sequential;
     qint64 _read = 0;
+    qint64 _largestRequest = 0;
 };
 
 TEST(PhotoFile, APictureFilePastTheLimitIsRefusedBeforeItIsRead)
@@ -257,6 +263,11 @@ TEST(PhotoFile, APictureFilePastTheLimitIsRefusedBeforeItIsRead)
         const std::optional<QByteArray> bytes = readPhotoBytes(atLimit);
         ASSERT_TRUE(bytes.has_value()) << sequential;
         EXPECT_EQ(bytes->size(), profilePhotoFileLimit) << sequential;
+
+        // A small picture is read without a buffer the size of the limit.
+        CountingPicture small(100, sequential);
+        EXPECT_EQ(readPhotoBytes(small).value_or(QByteArray()).size(), 100) << sequential;
+        EXPECT_LT(small.largestRequest(), profilePhotoFileLimit / 100) << sequential;
     }
 }
 

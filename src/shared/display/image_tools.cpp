@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace vorlek::ui {
 
 std::optional<QString> squarePhotoBase64Now(const QByteArray &imageBytes)
@@ -48,10 +50,23 @@ QCoro::Task<std::optional<QString>> squarePhotoBase64(QByteArray imageBytes)
 
 std::optional<QByteArray> readPhotoBytes(QIODevice &device)
 {
-    if (!device.isSequential() && device.size() > profilePhotoFileLimit) {
-        return std::nullopt;
+    QByteArray bytes;
+    if (!device.isSequential()) {
+        if (device.size() > profilePhotoFileLimit) {
+            return std::nullopt;
+        }
+        bytes.reserve(device.size());
     }
-    QByteArray bytes = device.read(profilePhotoFileLimit + 1);
+    // In pieces: one read of the whole limit would take its 20 MB at once, for any file. A file
+    // that grows while it is read still stops one byte past the limit.
+    constexpr qint64 piece = 64 * 1024;
+    while (bytes.size() <= profilePhotoFileLimit) {
+        const QByteArray read = device.read(std::min(piece, profilePhotoFileLimit + 1 - bytes.size()));
+        if (read.isEmpty()) {
+            break;
+        }
+        bytes += read;
+    }
     if (bytes.size() > profilePhotoFileLimit) {
         return std::nullopt;
     }
