@@ -257,7 +257,9 @@ DateTime fromParsedFields(const IsoFields &f, bool utcWhenZoned)
         const qint64 micros = utcMicrosOf(f) - *f.zoneSeconds * microsPerSecond;
         return DateTime::fromMicrosecondsSinceEpoch(micros, utcWhenZoned);
     }
-    const QDate date(f.year, f.month, f.day);
+    // ISO-8601 counts a year 0 (1 BC) as the formatter writes it; QDate has none, so ISO -0001 is
+    // QDate's year -2.
+    const QDate date(f.year > 0 ? f.year : f.year - 1, f.month, f.day);
     if (!date.isValid()) {
         throw FormatError(invalidDateTimeMessage(), QStringLiteral("Invalid date: ") + QString::number(f.year));
     }

@@ -371,23 +371,36 @@ TEST_F(SettingsPageTest, PhotoRowFollowsTheProfilePhoto)
     EXPECT_FALSE(child<ui::ProfileAvatar>("photoAvatar")->showsPhoto());
     EXPECT_EQ(session->state().profile()->photo, std::nullopt);
 
-    // A file that is no picture leaves the profile as it was, with the message.
+    QFileDialog *dialog = nullptr;
+    const auto choose = [&](const QString &path) {
+        emit row()->clicked();
+        ASSERT_TRUE(waitFor([&] { return (dialog = host.findChild<QFileDialog *>()) && dialog->isVisible(); }));
+        // Answered as a person does, typing the name in the folder: selectFile() leaves the name
+        // field alone while it has the focus.
+        dialog->setDirectory(folder.path());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QFileInfo(path).fileName());
+        static_cast<QDialog *>(dialog)->accept();
+    };
+    // A file that is no picture, or one past 20 MB, leaves the profile as it was, with the message.
     const QString notAPicture = folder.file(QStringLiteral("nota.png"));
     QFile file(notAPicture);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a picture");
     file.close();
-    emit row()->clicked();
-    QFileDialog *dialog = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (dialog = host.findChild<QFileDialog *>()) && dialog->isVisible(); }));
-    // Answered as a person does, typing the name in the folder: selectFile() leaves the name
-    // field alone while it has the focus.
-    dialog->setDirectory(folder.path());
-    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setText(QFileInfo(notAPicture).fileName());
-    static_cast<QDialog *>(dialog)->accept();
+    choose(notAPicture);
     EXPECT_TRUE(waitFor([this] { return message() == QStringLiteral("Não foi possível abrir essa imagem. Tente outra (JPG ou PNG)."); }));
+    EXPECT_EQ(session->state().profile()->photo, std::nullopt);
+
+    QFile huge(folder.file(QStringLiteral("enorme.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(png);
+    huge.resize(20 * 1024 * 1024 + 1);
+    huge.close();
+    QTest::qWait(50);
+    choose(huge.fileName());
+    EXPECT_TRUE(waitFor([this] { return message() == QStringLiteral("Essa imagem tem mais de 20 MB. Escolha uma menor."); }));
     EXPECT_EQ(session->state().profile()->photo, std::nullopt);
 
     // The next photo is looked for where the last one was chosen.
