@@ -235,7 +235,7 @@ void BM_ExportLikeTheTool(benchmark::State &state)
     const QString out = QDir(profile.folder.path()).filePath(QStringLiteral("tool.fbak"));
     const BackupService service(*profile.database);
     for (auto _ : state) {
-        const QByteArray sealed = await(service.exportBackup(exportPassword));
+        const QByteArray sealed = await(service.exportBackup(exportPassword)).bytes;
         QSaveFile file(out);
         if (!file.open(QIODevice::WriteOnly) || file.write(sealed) != sealed.size() || !file.commit()) {
             state.SkipWithError("the file was not written");
@@ -256,7 +256,7 @@ void BM_ExportThroughTheScreen(benchmark::State &state)
     window.show();
     for (auto _ : state) {
         const QByteArray sealed = await(features::sealBackupWithProgress(
-            &window, database, exportPassword, QStringLiteral("Criptografando o backup…")));
+            &window, database, exportPassword, QStringLiteral("Criptografando o backup…"))).bytes;
         features::writeBackupFile(out, sealed);
         // The closed dialog goes away on the event loop, as it does in the window.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

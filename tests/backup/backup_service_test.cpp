@@ -6,6 +6,8 @@
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_document.h"
 #include "data/backup/backup_writer.h"
+#include "data/backup/row_checks.h"
+#include "support/damaged_rows.h"
 
 #include <QSignalSpy>
 
@@ -134,7 +136,7 @@ TEST_F(BackupServiceTest, DocumentIsTheSnapshotsTextStraightFromTheRows)
     EXPECT_EQ(document.profileName(), QStringLiteral("Fam \"Q\" \\"));
     EXPECT_EQ(readBackupDocument(document.document()), snapshot);
 
-    const QByteArray sealed = run(service->exportBackup(QStringLiteral("senha forte")));
+    const QByteArray sealed = run(service->exportBackup(QStringLiteral("senha forte"))).bytes;
     EXPECT_EQ(run(decryptBackup(sealed, QStringLiteral("senha forte"))), snapshot);
 }
 
@@ -144,7 +146,7 @@ TEST_F(BackupServiceTest, DocumentOfAnEmptyProfileIsTheEmptySnapshotsText)
 }
 
 // Enough rows for many runs between the reading and the writing thread, more than are ever in
-// flight at once: none lost, none out of order; a bad row far in stops the document.
+// flight at once: none lost, none out of order; a bad row far in costs the document that row.
 TEST_F(BackupServiceTest, DocumentOfManyRowsKeepsEveryRowInOrder)
 {
     run(service->replace(test::sampleBackup()));
@@ -161,16 +163,95 @@ TEST_F(BackupServiceTest, DocumentOfManyRowsKeepsEveryRowInOrder)
     EXPECT_EQ(run(service->document()).document(), writeBackupDocument(snapshot));
 
     run(database->customStatement(QStringLiteral("UPDATE transactions SET created_at = 'x' WHERE id = 'bulk-11000'")));
-    EXPECT_THROW(run(service->document()), FormatError);
+    const UnsealedBackup document = run(service->document());
+    EXPECT_EQ(document.leftOut(), (row_checks::LeftOutRows{.unreadable = 1}));
+    EXPECT_EQ(readBackupDocument(document.document()).transactions().size(), 12003);
+    EXPECT_EQ(document.document(), writeBackupDocument(run(service->snapshot())));
 }
 
-// A stored value the typed read refuses stops the document the same way.
-TEST_F(BackupServiceTest, DocumentRefusesWhatTheSnapshotRefuses)
+// --- Damaged rows ------------------------------------------------------------------------------
+
+// One row of the sample profile spoiled from outside, and what it costs the backup.
+struct Damage {
+    const char *name;
+    std::vector<const char *> statements;
+    row_checks::LeftOutRows leftOut;
+};
+
+// Rows that make no record, and rows that make one its own restore would refuse: each stays out
+// of the export, with the rows that name it, and the rest restores as it was.
+class DamagedExport : public BackupServiceTest, public ::testing::WithParamInterface<Damage> {
+protected:
+    // Beside the sample: an account with a card and an entry of its own, a category, an entry.
+    void addSpoilable()
+    {
+        run(service->replace(test::sampleBackup()));
+        run(database->transaction([](TransactionContext &tx) {
+            tx.insert(account(QStringLiteral("x-account")));
+            tx.insert(test::card(QStringLiteral("x-card"), QStringLiteral("x-account")));
+            tx.insert(test::transaction(QStringLiteral("x-child"), QStringLiteral("x-account"), QStringLiteral("c1")));
+            tx.insert(test::category(QStringLiteral("x-category")));
+            tx.insert(test::transaction(QStringLiteral("x-entry"), QStringLiteral("a1"), QStringLiteral("c1")));
+        }));
+    }
+};
+
+TEST_P(DamagedExport, LeavesOutWhatItsRestoreRefusesAndRestoresTheRest)
 {
-    run(service->replace(test::sampleBackup()));
-    run(database->customStatement(QStringLiteral("UPDATE goal_entries SET updated_at = 'ontem'")));
-    EXPECT_THROW(run(service->snapshot()), FormatError);
-    EXPECT_THROW(run(service->document()), FormatError);
+    addSpoilable();
+    test::dropNotNull(*database, QStringLiteral("accounts"), QStringLiteral("name"));
+    for (const char *sql : GetParam().statements) {
+        test::writeUnchecked(*database, QString::fromLatin1(sql));
+    }
+    const UnsealedBackup document = run(service->document());
+    EXPECT_EQ(document.leftOut(), GetParam().leftOut);
+    EXPECT_EQ(document.document(), writeBackupDocument(run(service->snapshot())));
+
+    // What was written is what the replace import accepts: the sample and the untouched extras.
+    const BackupData written = readBackupDocument(document.document());
+    auto restored = openDatabase(QStringLiteral("restored.db"));
+    BackupService restoring(*restored);
+    ASSERT_NO_THROW(run(restoring.replace(written)));
+    const BackupRows rows = run(restoring.snapshot()).rows();
+    EXPECT_EQ(rows, written.rows());
+    for (const Account &sample : test::sampleRows().accounts) {
+        EXPECT_TRUE(rows.accounts.contains(sample)) << sample.id.toStdString();
+    }
+    for (const TransactionRecord &sample : test::sampleRows().transactions) {
+        EXPECT_TRUE(rows.transactions.contains(sample)) << sample.id.toStdString();
+    }
+    run(restored->close());
+}
+
+INSTANTIATE_TEST_SUITE_P(OneOfEachKind, DamagedExport, ::testing::Values(
+    Damage{"typeBogus", {"UPDATE transactions SET type = 'bogus' WHERE id = 'x-entry'"}, {.unreadable = 1}},
+    Damage{"amountAsText", {"UPDATE transactions SET amount_cents = '12,50' WHERE id = 'x-entry'"}, {.unreadable = 1}},
+    Damage{"amountAsReal", {"UPDATE transactions SET amount_cents = 12.5 WHERE id = 'x-entry'"}, {.unreadable = 1}},
+    Damage{"colourAsText", {"UPDATE categories SET color = 'azul' WHERE id = 'x-category'"}, {.unreadable = 1}},
+    // The account's card and entry name it: they stay out with it.
+    Damage{"nameNull", {"UPDATE accounts SET name = NULL WHERE id = 'x-account'"}, {.unreadable = 1, .orphaned = 2}},
+    Damage{"dayThatDoesNotExist", {"UPDATE transactions SET date = '2024-13-45' WHERE id = 'x-entry'"}, {.invalid = 1}},
+    Damage{"amountBelowItsCheck", {"UPDATE transactions SET amount_cents = -5000 WHERE id = 'x-entry'"}, {.invalid = 1}},
+    Damage{"amountBeyondItsField", {"UPDATE transactions SET amount_cents = 4600000000000000000 WHERE id = 'x-entry'"}, {.invalid = 1}},
+    Damage{"cardDayBeyondItsCheck", {"UPDATE cards SET due_day = 40 WHERE id = 'x-card'"}, {.invalid = 1}},
+    Damage{"nameTooLong", {"UPDATE accounts SET name = printf('%.100c', 'n') WHERE id = 'x-account'"}, {.invalid = 1, .orphaned = 2}},
+    Damage{"accountNowhere", {"UPDATE transactions SET account_id = 'nowhere' WHERE id = 'x-entry'"}, {.orphaned = 1}},
+    Damage{"everyKindAtOnce",
+        {"UPDATE transactions SET type = 'bogus' WHERE id = 'x-entry'", "UPDATE categories SET color = 'azul' WHERE id = 'x-category'",
+         "UPDATE accounts SET name = printf('%.100c', 'n') WHERE id = 'x-account'"},
+        {.unreadable = 2, .invalid = 1, .orphaned = 2}}),
+    [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+
+TEST(LeftOutText, SaysHowManyAndWhyInPortuguese)
+{
+    EXPECT_EQ(row_checks::leftOutText({}), QString());
+    EXPECT_EQ(row_checks::leftOutText({.unreadable = 1}), QStringLiteral("1 registro danificado ficou de fora: não pôde ser lido."));
+    EXPECT_EQ(row_checks::leftOutText({.orphaned = 1}, row_checks::RowsNoun::entries),
+              QStringLiteral("1 lançamento danificado ficou de fora: está ligado a um registro ausente."));
+    EXPECT_EQ(row_checks::leftOutText({.unreadable = 5, .invalid = 1, .orphaned = 3}),
+              QStringLiteral("9 registros danificados ficaram de fora: 5 ilegíveis, 1 com valor inválido e 3 ligados a registros ausentes."));
+    EXPECT_EQ(row_checks::leftOutText({.invalid = 2}, row_checks::RowsNoun::entries),
+              QStringLiteral("2 lançamentos danificados ficaram de fora: 2 com valores inválidos."));
 }
 
 // --- Merge -----------------------------------------------------------------------------------

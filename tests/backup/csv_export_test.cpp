@@ -88,7 +88,7 @@ TEST(TransactionsCsv, WritesTheExactBytesOldestFirst)
     payment.notes = QString();
     payment.categoryId.reset();
 
-    const QByteArray bytes = transactionsCsv(accounts, cards, categories, {purchase, transfer, payment});
+    const QByteArray bytes = transactionsCsv(accounts, cards, categories, {purchase, transfer, payment}).bytes;
     const QByteArray expected = QByteArray("\xEF\xBB\xBF")
         + QStringLiteral("Data;Tipo;Descrição;Categoria;Conta;Conta de destino;Cartão;Fatura;Parcela;Valor;"
                          "Forma de pagamento;Situação;Vencimento;Observações\r\n"
@@ -102,7 +102,7 @@ TEST(TransactionsCsv, WritesTheExactBytesOldestFirst)
 
 TEST(TransactionsCsv, AnEmptyListIsTheHeaderAlone)
 {
-    const QByteArray bytes = transactionsCsv({}, {}, {}, {});
+    const QByteArray bytes = transactionsCsv({}, {}, {}, {}).bytes;
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Data;Tipo;"));
     EXPECT_TRUE(bytes.endsWith("Observações\r\n"));
     EXPECT_EQ(bytes.count("\r\n"), 1);

@@ -3,9 +3,11 @@
 #include "qstring_printer.h"
 
 #include "data/backup/backup_container.h"
+#include "data/backup/backup_service.h"
 #include "data/database/app_database.h"
 #include "data/database/profile_file.h"
 #include "support/coro.h"
+#include "support/damaged_rows.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -155,6 +157,65 @@ TEST_F(DevTool, CsvOfAnEmptyProfileIsTheHeaderLine)
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Data;Tipo;"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
+}
+
+// A profile with one row spoiled in each way seen in the field, beside the sample's healthy rows:
+// the export writes what its import restores and says what it left out; so does the spreadsheet.
+TEST_F(DevTool, ExportAndCsvOfADamagedProfileWriteTheHealthyRowsAndSayWhatTheyLeftOut)
+{
+    {
+        auto opened = test::run(openProfileDatabase(database, hexKey.toLatin1()));
+        BackupService service(*opened);
+        test::run(service.replace(test::sampleBackup()));
+        test::run(opened->transaction([](TransactionContext &tx) {
+            tx.insert(test::account(QStringLiteral("x-long")));
+            tx.insert(test::account(QStringLiteral("x-null")));
+            tx.insert(test::category(QStringLiteral("x-colour")));
+            for (const char *id : {"x-bogus", "x-text", "x-real", "x-date", "x-negative", "x-nowhere"}) {
+                tx.insert(test::transaction(QString::fromLatin1(id), QStringLiteral("a1"), QStringLiteral("c1")));
+            }
+        }));
+        test::dropNotNull(*opened, QStringLiteral("accounts"), QStringLiteral("name"));
+        for (const char *sql : {"UPDATE transactions SET type = 'bogus' WHERE id = 'x-bogus'",
+                                "UPDATE transactions SET amount_cents = '12,50' WHERE id = 'x-text'",
+                                "UPDATE transactions SET amount_cents = 12.5 WHERE id = 'x-real'",
+                                "UPDATE transactions SET date = '2024-13-45' WHERE id = 'x-date'",
+                                "UPDATE transactions SET amount_cents = -5000 WHERE id = 'x-negative'",
+                                "UPDATE transactions SET account_id = 'nowhere' WHERE id = 'x-nowhere'",
+                                "UPDATE accounts SET name = NULL WHERE id = 'x-null'",
+                                "UPDATE accounts SET name = printf('%.100c', 'n') WHERE id = 'x-long'",
+                                "UPDATE categories SET color = 'azul' WHERE id = 'x-colour'"}) {
+            test::writeUnchecked(*opened, QString::fromLatin1(sql));
+        }
+        test::run(opened->close());
+    }
+    const QString backup = folder.file(QStringLiteral("danificado.fbak"));
+    const Outcome exported = runTool({QStringLiteral("export"), QStringLiteral("--db"), database, QStringLiteral("--hexkey"),
+        hexKey, QStringLiteral("--password"), password, QStringLiteral("--out"), backup});
+    EXPECT_EQ(exported.exitCode, 0);
+    EXPECT_EQ(exported.error, QStringLiteral("9 registros danificados ficaram de fora: 5 ilegíveis, 3 com valores "
+                                             "inválidos e 1 ligado a um registro ausente."));
+
+    const QString restored = folder.file(QStringLiteral("restaurado.db"));
+    test::run(test::run(openProfileDatabase(restored, hexKey.toLatin1()))->close());
+    const Outcome imported = runTool({QStringLiteral("import"), QStringLiteral("--db"), restored, QStringLiteral("--hexkey"),
+        hexKey, QStringLiteral("--password"), password, QStringLiteral("--in"), backup, QStringLiteral("--mode"),
+        QStringLiteral("replace")});
+    EXPECT_EQ(imported.exitCode, 0) << imported.error.toStdString();
+    auto reopened = test::run(openProfileDatabase(restored, hexKey.toLatin1()));
+    EXPECT_EQ(test::run(BackupService(*reopened).snapshot()).rows(), test::sampleRows());
+    test::run(reopened->close());
+
+    // The live sample entries (t4 is deleted), the bad ones counted: a reference to no account
+    // only empties the spreadsheet's Conta, as for any account it does not know.
+    const QString out = folder.file(QStringLiteral("planilha.csv"));
+    const Outcome sheet = runTool({QStringLiteral("csv"), QStringLiteral("--db"), database, QStringLiteral("--hexkey"), hexKey,
+        QStringLiteral("--out"), out});
+    EXPECT_EQ(sheet.exitCode, 0);
+    EXPECT_EQ(sheet.error, QStringLiteral("5 lançamentos danificados ficaram de fora: 3 ilegíveis e 2 com valores inválidos."));
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), 1 + 3 + 1);
 }
 
 }  // namespace

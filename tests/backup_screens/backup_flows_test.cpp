@@ -12,6 +12,7 @@
 #include "features/backup/backup_page.h"
 #include "shared/ui/drop_down.h"
 #include "shared/ui/list_tile.h"
+#include "support/damaged_rows.h"
 #include "support/debug_output.h"
 #include "support/profile_screen_fixture.h"
 
@@ -312,6 +313,74 @@ TEST_F(BackupFlows, CsvTileWarnsThenSavesTheSpreadsheetOrSaysThereIsNothing)
     EXPECT_TRUE(bytes.contains(";Mercado;")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(";-1234,56;")) << bytes.toStdString();
     EXPECT_FALSE(preferences().lastBackupAt()) << "a spreadsheet is not a backup";
+}
+
+// One entry of each damaged kind beside a healthy one: the backup saved from the screen restores
+// as the healthy rows, and both messages say what stayed out.
+TEST_F(BackupFlows, ExportAndSpreadsheetOfADamagedProfileSayWhatTheyLeftOut)
+{
+    const QString account = addAccount(QStringLiteral("Carteira"));
+    const auto categories = run(db->select<Category>());
+    const auto expense = std::find_if(categories.begin(), categories.end(), [](const Category &c) { return c.kind == CategoryKind::expense; });
+    ASSERT_NE(expense, categories.end());
+    const auto entries = container.read(app::transactionsRepoProvider);
+    const auto add = [&](const QString &description) {
+        run(entries->create({.amountCents = 5000, .date = QStringLiteral("2025-06-01"), .accountId = account,
+                             .description = description, .categoryId = expense->id}));
+    };
+    for (const char *description : {"Mercado", "tipo", "texto", "data", "negativo"}) {
+        add(QString::fromLatin1(description));
+    }
+    for (const char *sql : {"UPDATE transactions SET type = 'bogus' WHERE description = 'tipo'",
+                            "UPDATE transactions SET amount_cents = '12,50' WHERE description = 'texto'",
+                            "UPDATE transactions SET date = '2024-13-45' WHERE description = 'data'",
+                            "UPDATE transactions SET amount_cents = -5000 WHERE description = 'negativo'"}) {
+        test::writeUnchecked(*db, QString::fromLatin1(sql));
+    }
+    const app::ProviderSubscription keepEntries = container.listen(app::transactionsProvider, [] {});
+    ASSERT_TRUE(waitFor([&] {
+        const auto &latest = container.read(app::transactionsProvider).latest();
+        return latest && latest->size() == 3 && db->unreadableRowCount(tables::transactions) == 2;
+    }));
+    open();
+
+    tap(QStringLiteral("exportTile"));
+    typeNewPassword(password, password);
+    QFileDialog *dialog = waitForFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString backup = pagePath(QStringLiteral("danificado.fbak"));
+    answerFileDialog(dialog, backup);
+    ASSERT_TRUE(waitFor([&] { return message().startsWith(QStringLiteral("Backup salvo: ")); }));
+    EXPECT_EQ(message(), QStringLiteral("Backup salvo: ") + backup
+        + QStringLiteral("\n4 registros danificados ficaram de fora: 2 ilegíveis e 2 com valores inválidos."));
+    const BackupData saved = run(decryptBackup(readBackupFile(backup), password));
+    ASSERT_EQ(saved.transactions().size(), 1);
+    EXPECT_EQ(saved.transactions().front().description, QStringLiteral("Mercado"));
+    EXPECT_NO_THROW(run(BackupService(*db).replace(saved)));
+
+    test::writeUnchecked(*db, QStringLiteral("UPDATE transactions SET type = 'bogus' WHERE description = 'Mercado'"));
+    add(QStringLiteral("Padaria"));
+    add(QStringLiteral("Feira"));
+    test::writeUnchecked(*db, QStringLiteral("UPDATE transactions SET date = '2024-02-30' WHERE description = 'Feira'"));
+    ASSERT_TRUE(waitFor([&] {
+        const auto &latest = container.read(app::transactionsProvider).latest();
+        return latest && latest->size() == 2 && db->unreadableRowCount(tables::transactions) == 1;
+    }));
+    tap(QStringLiteral("csvTile"));
+    ASSERT_TRUE(waitForConfirm(QStringLiteral("Exportar mesmo assim")));
+    acceptConfirm();
+    dialog = waitForFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString sheet = pagePath(QStringLiteral("planilha.csv"));
+    answerFileDialog(dialog, sheet);
+    ASSERT_TRUE(waitFor([&] { return message().startsWith(QStringLiteral("Planilha salva: ")); }));
+    EXPECT_EQ(message(), QStringLiteral("Planilha salva: ") + sheet
+        + QStringLiteral(" (1 lançamentos)\n2 lançamentos danificados ficaram de fora: 1 ilegível e 1 com valor inválido."));
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains(";Padaria;"));
+    EXPECT_FALSE(bytes.contains(";Feira;"));
 }
 
 TEST_F(BackupFlows, EachKindOfFileOpensItsDialogWhereTheLastOneOfThatKindWasChosen)

@@ -5,9 +5,11 @@
 #include "features/dashboard/dashboard_page.h"
 #include "features/planning/goal_card.h"
 #include "shared/display/money_text.h"
+#include "shared/display/notice_banner.h"
 #include "shared/display/row_list_view.h"
 #include "shared/display/section_header.h"
 #include "shared/ui/label.h"
+#include "support/damaged_rows.h"
 #include "support/profile_screen_fixture.h"
 
 #include <QAbstractButton>
@@ -176,4 +178,85 @@ TEST_F(DashboardScreenTest, TwoColumnsFromExactly840Pixels)
         dashboard->flush();
         return !dashboard->isTwoColumn();
     }));
+}
+
+namespace {
+
+// The fixture's profile with one row of each kind another program could spoil beside its
+// healthy ones: entries whose type or amount make no record, an account without a name and a
+// category whose colour is text.
+class DamagedDashboardTest : public DashboardScreenTest {
+protected:
+    DamagedDashboardTest()
+    {
+        addEntry(TransactionType::expense, 1000, QStringLiteral("2025-06-08"), TransactionStatus::paid, QStringLiteral("tipo"));
+        addEntry(TransactionType::expense, 1000, QStringLiteral("2025-06-08"), TransactionStatus::paid, QStringLiteral("texto"));
+        addEntry(TransactionType::expense, 1000, QStringLiteral("2025-06-08"), TransactionStatus::paid, QStringLiteral("real"));
+        const auto accounts = container.read(app::accountsRepoProvider);
+        run(accounts->create({.color = 0xFF43A047, .icon = QStringLiteral("cash"), .initialBalanceCents = 5000,
+                              .name = QStringLiteral("Sem nome")}));
+        test::dropNotNull(*db, QStringLiteral("accounts"), QStringLiteral("name"));
+        for (const char *sql : {"UPDATE transactions SET type = 'bogus' WHERE description = 'tipo'",
+                                "UPDATE transactions SET amount_cents = '12,50' WHERE description = 'texto'",
+                                "UPDATE transactions SET amount_cents = 12.5 WHERE description = 'real'",
+                                "UPDATE accounts SET name = NULL WHERE name = 'Sem nome'",
+                                "UPDATE categories SET color = 'vermelho' WHERE name = 'Casa'"}) {
+            test::writeUnchecked(*db, QString::fromLatin1(sql));
+        }
+    }
+
+    static QString noticeOf(const QWidget &page)
+    {
+        const auto *notice = page.findChild<ui::NoticeBanner *>();
+        return notice != nullptr && !notice->isHidden() ? notice->text() : QString();
+    }
+};
+
+}  // namespace
+
+TEST_F(DamagedDashboardTest, ShowsTheHealthyRowsAndSaysSomeCouldNotBeRead)
+{
+    setModules({AppModule::bills});
+    DashboardPage *dashboard = open(1000);
+    ASSERT_TRUE(waitFor([dashboard] {
+        dashboard->flush();
+        return dashboard->view().upcoming.has_value() && !noticeOf(*dashboard).isEmpty();
+    }));
+    EXPECT_FALSE(dashboard->showsError());
+    EXPECT_EQ(noticeOf(*dashboard), QStringLiteral("Alguns registros deste perfil estão danificados e não puderam ser lidos. "
+                                                   "Os valores mostrados não os incluem."));
+    ASSERT_EQ(dashboard->view().accounts.size(), 1);
+    EXPECT_EQ(dashboard->view().accounts.front().name, QStringLiteral("Conta corrente"));
+    EXPECT_EQ(dashboard->view().accountBalances.front(), 100000 + 500000 - 12000);
+    EXPECT_EQ(dashboard->view().header.totalCents, 100000 + 500000 - 12000);
+    EXPECT_FALSE(dashboard->findChild<QWidget *>(QStringLiteral("createAccount")));
+    EXPECT_FALSE(dashboard->findChild<QWidget *>(QStringLiteral("nothingToPay")));
+    EXPECT_EQ(dashboard->findChildren<BillTile *>().size(), 2);
+}
+
+// A list that fails before it has rows is no empty profile: the page says so and reads again.
+TEST_F(DashboardScreenTest, AFailedListShowsTheErrorWithARetryInsteadOfZeros)
+{
+    run(db->customStatement(QStringLiteral("ALTER TABLE transactions RENAME TO transactions_away")));
+    host.resize(1000, 900);
+    auto *dashboard = show(new DashboardPage(context));
+    ASSERT_TRUE(waitFor([dashboard] {
+        dashboard->flush();
+        return dashboard->showsError();
+    }));
+    auto *text = dashboard->findChild<ui::Label *>(QStringLiteral("pageErrorText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("Erro ao carregar os dados do perfil: "))) << text->text().toStdString();
+    EXPECT_FALSE(dashboard->header()->isVisible());
+
+    run(db->customStatement(QStringLiteral("ALTER TABLE transactions_away RENAME TO transactions")));
+    auto *retry = dashboard->findChild<QAbstractButton *>(QStringLiteral("pageRetryButton"));
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([dashboard] {
+        dashboard->flush();
+        return !dashboard->showsError() && dashboard->view().header.totalCents == 100000 + 500000 - 12000;
+    }));
+    EXPECT_TRUE(dashboard->header()->isVisible());
 }

@@ -187,7 +187,7 @@ TEST_F(Writes, UpsertsAndPartialUpdatesTouchExactlyTheirColumns)
     EXPECT_EQ(run(db().count<Account>()), 1);
 }
 
-TEST_F(Writes, StoredTextsReadAsTheirZonesAndBadNamesFailTheQuery)
+TEST_F(Writes, StoredTextsReadAsTheirZonesAndBadNamesFailTheirRow)
 {
     run(db().customStatement(QStringLiteral("INSERT INTO app_settings VALUES ('a', 'x', '2025-03-01T11:05:09.120 -03:00'), "
                                             "('b', 'y', '2025-03-01T14:05:09.120')")));
@@ -198,7 +198,8 @@ TEST_F(Writes, StoredTextsReadAsTheirZonesAndBadNamesFailTheQuery)
 
     insertAccount(QStringLiteral("a1"));
     run(db().customStatement(QStringLiteral("UPDATE accounts SET type = 'Checking'")));
-    EXPECT_THROW(run(db().select<Account>()), ArgumentError);
+    EXPECT_TRUE(run(db().select<Account>()).empty());
+    EXPECT_THROW(run(db().single<Account>(Query{})), ArgumentError);
 }
 
 // The ordering function maps every stored form to its instant and never fails a query.

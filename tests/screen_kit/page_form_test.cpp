@@ -157,6 +157,38 @@ TEST(PageScaffold, ErrorOffersRetryOnlyWhenGivenOne)
     EXPECT_EQ(retried, 1);
 }
 
+// A long message on a narrow page gets every line it wraps into, and a page that gives no retry
+// of its own offers the one it was set up with, from its list's error state too.
+TEST(PageScaffold, ErrorShowsItsWholeTextWithTheRetryOfThePage)
+{
+    PageScaffold page(QStringLiteral("Lançamentos"));
+    RowListModel model;
+    auto *list = new RowListView;
+    list->setModel(&model);
+    page.setListBody(list);
+    int retried = 0;
+    page.setRetryAction([&retried] { ++retried; });
+    page.followList(&model, QStringLiteral("Erro ao carregar lançamentos: "));
+    const QString text = QStringLiteral("Não foi possível ler o arquivo do banco de dados deste perfil: o disco "
+                                        "respondeu com um erro de leitura. Feche outros programas que usem o "
+                                        "arquivo e tente de novo em alguns instantes.");
+    model.apply({.status = ListStatus::error, .error = std::make_exception_ptr(StateError(text))});
+    for (const QSize size : {QSize(400, 800), QSize(1280, 720), QSize(360, 240)}) {
+        page.resize(size);
+        page.show();
+        QCoreApplication::processEvents();
+        auto *label = page.findChild<Label *>(QStringLiteral("pageErrorText"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << size.width() << "x" << size.height();
+        // Nor is it cut by what holds it, which scrolls on a page too short for it.
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry())) << size.width() << "x" << size.height();
+        auto *retry = page.findChild<Button *>(QStringLiteral("pageRetryButton"));
+        ASSERT_TRUE(retry->isVisible());
+    }
+    QTest::mouseClick(page.findChild<Button *>(QStringLiteral("pageRetryButton")), Qt::LeftButton);
+    EXPECT_EQ(retried, 1);
+}
+
 TEST(PageScaffold, SearchReplacesTheTitleAndClosingItEmptiesTheQuery)
 {
     PageScaffold page(QStringLiteral("Lançamentos"), 820);

@@ -1,7 +1,8 @@
 // vorlek-dev export --db FILE --hexkey HEX --password P --out F.fbak
 // vorlek-dev import --db FILE --hexkey HEX --password P --in F.fbak --mode merge|replace
 //
-// Both go through the backup service. The import opens the backup before it opens the
+// Both go through the backup service. The export writes every row that its import accepts and
+// says on stderr how many damaged rows it left out, and why. The import opens the backup before it opens the
 // database, so that a wrong password (exit 2) or an unusable file (exit 3) leaves the database
 // untouched; a backup whose rows the database refuses is unusable too (exit 3, nothing
 // written). It then prints one JSON line with the number of rows of every table. Every other
@@ -107,11 +108,14 @@ QCoro::Task<int> exportCommand(Options options)
     try {
         const std::unique_ptr<AppDatabase> database = co_await openDatabase(*db, *key);
         const BackupService service(*database);
-        const QByteArray sealed = co_await service.exportBackup(*password);
+        const SealedBackup sealed = co_await service.exportBackup(*password);
         co_await database->close();
-        if (!writeFile(*out, sealed)) {
+        if (!writeFile(*out, sealed.bytes)) {
             printError(QStringLiteral("Não foi possível gravar ") + *out);
             co_return exitFailure;
+        }
+        if (sealed.leftOut.total() > 0) {
+            printError(row_checks::leftOutText(sealed.leftOut));
         }
     } catch (...) {
         printError(failureMessage(std::current_exception()));

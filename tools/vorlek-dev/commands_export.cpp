@@ -2,7 +2,7 @@
 // vorlek-dev auto-backup --db FILE --hexkey HEX --profile-id ID --dir D --keep N --password P [--now ISO]
 //
 // `csv` writes the spreadsheet of the profile's live transactions with the function the backup
-// screen uses. `auto-backup` runs one automatic backup into D as the timer does (file name,
+// screen uses, and says on stderr how many damaged entries it left out. `auto-backup` runs one automatic backup into D as the timer does (file name,
 // writing, pruning, the settings it records) and prints {"written": path, "removed": [...]};
 // a failed run prints the card's message on stderr and exits 1.
 #include "core/clock.h"
@@ -47,19 +47,24 @@ QCoro::Task<QHash<QString, R>> liveById(AppDatabase &database)
     co_return byId;
 }
 
-QCoro::Task<QByteArray> spreadsheetOf(AppDatabase &database)
+QCoro::Task<TransactionsSpreadsheet> spreadsheetOf(AppDatabase &database)
 {
     const QHash<QString, Account> accounts = co_await liveById<Account>(database);
     const QHash<QString, CreditCard> cards = co_await liveById<CreditCard>(database);
     const QHash<QString, Category> categories = co_await liveById<Category>(database);
-    const std::vector<TransactionRecord> rows = co_await database.select<TransactionRecord>();
+    const auto [rows, unreadable] = co_await database.transaction([](TransactionContext &tx) {
+        std::vector<TransactionRecord> read = tx.select<TransactionRecord>();
+        return std::pair(std::move(read), static_cast<qsizetype>(tx.unreadableRows().size()));
+    });
     QList<TransactionRecord> live;
     for (const TransactionRecord &row : rows) {
         if (!row.deletedAt) {
             live.append(row);
         }
     }
-    co_return transactionsCsv(accounts, cards, categories, live);
+    TransactionsSpreadsheet sheet = transactionsCsv(accounts, cards, categories, live);
+    sheet.leftOut.add(row_checks::Fault::unreadable, unreadable);
+    co_return sheet;
 }
 
 QCoro::Task<int> csvCommand(Options options)
@@ -70,12 +75,15 @@ QCoro::Task<int> csvCommand(Options options)
     try {
         QCoro::Task<std::unique_ptr<AppDatabase>> opening = openProfileDatabase(db, key.toLatin1());
         const std::unique_ptr<AppDatabase> database = co_await std::move(opening);
-        const QByteArray bytes = co_await spreadsheetOf(*database);
+        const TransactionsSpreadsheet sheet = co_await spreadsheetOf(*database);
         co_await database->close();
         QSaveFile file(out);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(sheet.bytes) != sheet.bytes.size() || !file.commit()) {
             printError(QStringLiteral("Não foi possível gravar ") + out);
             co_return exitFailure;
+        }
+        if (sheet.leftOut.total() > 0) {
+            printError(row_checks::leftOutText(sheet.leftOut, row_checks::RowsNoun::entries));
         }
     } catch (...) {
         printError(failureMessage(std::current_exception()));

@@ -169,7 +169,7 @@ QCoro::Task<void> fillProfile(Files files)
                      {QStringLiteral("transactions"), QStringLiteral("600")}};
     co_await table.at(QStringLiteral("generate")).run(generate);
     const std::unique_ptr<AppDatabase> database = co_await openProfileDatabase(generate.at(QStringLiteral("db")), key.toLatin1());
-    const QByteArray sealed = co_await BackupService(*database).exportBackup(QString::fromLatin1(screenshotBackupPassword));
+    const QByteArray sealed = (co_await BackupService(*database).exportBackup(QString::fromLatin1(screenshotBackupPassword))).bytes;
     co_await database->close();
     features::writeBackupFile(files.backupFile, sealed);
 }

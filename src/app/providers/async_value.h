@@ -55,6 +55,22 @@ private:
 template<typename T>
 using ListValue = AsyncValue<QList<T>>;
 
+// The error of the first input that failed before it had a value: a screen shows it instead of
+// reading that input as empty (an error is never shown as zero or as no data). None while every
+// failed input still holds its latest value.
+template<typename... Inputs>
+std::exception_ptr failureWithoutValue(const AsyncValue<Inputs> &...inputs)
+{
+    std::exception_ptr failure;
+    const auto take = [&failure](const auto &input) {
+        if (!failure && input.hasError() && !input.hasValue()) {
+            failure = input.errorPointer();
+        }
+    };
+    (take(inputs), ...);
+    return failure;
+}
+
 // A value computed from values that arrive later. It is computed once every input has a value
 // (the latest one, which an input keeps through a later error), so a figure is never made from a
 // list that has not arrived; its state is an error while any input has failed (the first

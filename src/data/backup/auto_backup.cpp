@@ -196,7 +196,7 @@ QCoro::Task<RunResult> runInto(AppDatabase &database, QString profileId, QString
     } else {
         try {
             BackupService service(database);
-            const QByteArray bytes = co_await service.exportBackup(*password);
+            const QByteArray bytes = (co_await service.exportBackup(*password)).bytes;
             const DateTime startedAt = clock.nowUtc();
             const QString name = fileName(profileId, startedAt.toLocal());
             result.written = co_await offThread([folder, name, bytes] { return writeFile(folder, name, bytes); });

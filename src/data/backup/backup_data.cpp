@@ -1,11 +1,9 @@
 #include "data/backup/backup_data.h"
 
 #include "core/errors.h"
-#include "core/money.h"
 #include "data/backup/backup_messages.h"
+#include "data/backup/row_checks.h"
 #include "data/database/record_codec.h"
-
-#include <QDate>
 
 #include <algorithm>
 #include <limits>
@@ -24,126 +22,17 @@ using Json = nlohmann::ordered_json;
     throw BackupException(message);
 }
 
-// --- Plain dates ---------------------------------------------------------------------------
-// The record reader checks only their length, but a malformed date in the database breaks
-// every later unlock (the occurrences of a series are computed from them), so a document
-// carrying one is refused as damaged.
-
-bool isAsciiDigits(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// Four-digit year, "-", two-digit month, "-", two-digit day, and a day that exists.
-bool isIsoDate(QStringView text)
-{
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') {
-        return false;
-    }
-    const QStringView year = text.sliced(0, 4), month = text.sliced(5, 2), day = text.sliced(8, 2);
-    if (!isAsciiDigits(year) || !isAsciiDigits(month) || !isAsciiDigits(day)) {
-        return false;
-    }
-    return QDate(year.toInt(), month.toInt(), day.toInt()).isValid();
-}
-
-// Four-digit year, "-", two-digit month from 01 to 12.
-bool isMonthKey(QStringView text)
-{
-    if (text.size() != 7 || text[4] != u'-') {
-        return false;
-    }
-    const QStringView year = text.sliced(0, 4), month = text.sliced(5, 2);
-    if (!isAsciiDigits(year) || !isAsciiDigits(month)) {
-        return false;
-    }
-    const int monthNumber = month.toInt();
-    return monthNumber >= 1 && monthNumber <= 12;
-}
-
-void requireIsoDate(const QString &text)
-{
-    if (!isIsoDate(text)) {
-        failWith(backup_messages::damagedDocument());
-    }
-}
-
-void requireIsoDate(const std::optional<QString> &text)
-{
-    if (text) {
-        requireIsoDate(*text);
-    }
-}
-
-void checkPlainDates(const auto &) {}
-
-void checkPlainDates(const TransactionRecord &row)
-{
-    requireIsoDate(row.date);
-    requireIsoDate(row.dueDate);
-    requireIsoDate(row.recurrenceDate);
-    if (row.invoiceMonth && !isMonthKey(*row.invoiceMonth)) {
-        failWith(backup_messages::damagedDocument());
-    }
-}
-
-void checkPlainDates(const Recurrence &row)
-{
-    requireIsoDate(row.startDate);
-    requireIsoDate(row.endDate);
-}
-
-void checkPlainDates(const Goal &row)
-{
-    requireIsoDate(row.deadline);
-}
-
-void checkPlainDates(const GoalEntry &row)
-{
-    requireIsoDate(row.date);
-}
-
-// --- Amounts -------------------------------------------------------------------------------
-// No screen can enter an amount beyond an amount field's 13 digits; a document holding one was
-// altered, and its sums could overflow.
-
-void requireFieldAmount(qint64 cents)
-{
-    if (!fitsAmountField(cents)) {
-        failWith(backup_messages::damagedDocument());
-    }
-}
-
-template<typename Record>
-void checkAmounts(const Record &row)
-{
-    if constexpr (requires { row.amountCents; }) {
-        requireFieldAmount(row.amountCents);
-    }
-    if constexpr (requires { row.initialBalanceCents; }) {
-        requireFieldAmount(row.initialBalanceCents);
-    }
-    if constexpr (requires { row.limitCents; }) {
-        requireFieldAmount(row.limitCents);
-    }
-    if constexpr (requires { row.targetCents; }) {
-        requireFieldAmount(row.targetCents);
-    }
-}
-
 // --- Time stamps -----------------------------------------------------------------------------
-// Stamps are kept within the years 1 to 9999 (a day to spare for any zone), the range of their
-// four-digit ISO form: beyond it a re-exported document would no longer read back, and integer
-// milliseconds that large would overflow on their way to microseconds.
+// Integer milliseconds beyond the stamps' range (row_checks.h) would overflow on their way to
+// microseconds, so they are refused before the record reader sees them.
 
-constexpr qint64 earliestStampMillis = -62'135'510'400'000LL;  // 0001-01-02T00:00:00Z
-constexpr qint64 latestStampMillis = 253'402'128'000'000LL;    // 9999-12-30T00:00:00Z
+constexpr qint64 earliestStampMillis = row_checks::earliestStampMicros / 1000;
+constexpr qint64 latestStampMillis = row_checks::latestStampMicros / 1000;
 constexpr const char *stampKeys[] = {"createdAt", "updatedAt", "deletedAt"};
 
 void requireStampInRange(const DateTime &stamp)
 {
-    const qint64 micros = stamp.microsecondsSinceEpoch();
-    if (micros < earliestStampMillis * 1000 || micros > latestStampMillis * 1000) {
+    if (!row_checks::stampFits(stamp)) {
         failWith(backup_messages::damagedDocument());
     }
 }
@@ -159,20 +48,6 @@ void requireIntegerStampsInRange(const Json &row)
         const bool inRange = !found->is_number_unsigned() || found->get<quint64>() <= quint64(latestStampMillis);
         if (!inRange || found->get<qint64>() < earliestStampMillis || found->get<qint64>() > latestStampMillis) {
             failWith(backup_messages::damagedDocument());
-        }
-    }
-}
-
-template<typename Record>
-void checkStamps(const Record &row)
-{
-    if constexpr (requires { row.createdAt; }) {
-        requireStampInRange(row.createdAt);
-    }
-    requireStampInRange(row.updatedAt);
-    if constexpr (requires { row.deletedAt; }) {
-        if (row.deletedAt) {
-            requireStampInRange(*row.deletedAt);
         }
     }
 }
@@ -248,19 +123,6 @@ qint64 integerOr(const Json &json, const char *key, qint64 fallback)
     return value->get<qint64>();
 }
 
-// A row without its identity could never be told apart from another one by a merge.
-template<typename Record>
-void requireIdentity(const Record &row)
-{
-    if constexpr (requires { row.id; }) {
-        if (row.id.isEmpty()) {
-            failWith(backup_messages::damagedDocument());
-        }
-    } else if (row.key.isEmpty()) {
-        failWith(backup_messages::damagedDocument());
-    }
-}
-
 template<typename Record>
 QList<Record> readRows(const Json &json, const char *key)
 {
@@ -279,10 +141,10 @@ QList<Record> readRows(const Json &json, const char *key)
         }
         requireIntegerStampsInRange(element);
         Record row = codec::recordFromJson<Record>(element);
-        requireIdentity(row);
-        checkStamps(row);
-        checkPlainDates(row);
-        checkAmounts(row);
+        // The same checks decide which rows of a profile an export writes (row_checks.h).
+        if (!row_checks::recordFits(row)) {
+            failWith(backup_messages::damagedDocument());
+        }
         rows.append(std::move(row));
     }
     return rows;

@@ -41,18 +41,35 @@ QList<AppSetting> profileSettings(TransactionContext &tx)
     return settings;
 }
 
-BackupRows readAllRows(TransactionContext &tx)
+// The rows of a list that the sieve keeps, with the rows that made no record counted as left out.
+template<TableRecord R>
+QList<R> restorable(TransactionContext &tx, QList<R> rows, std::size_t unreadableBefore, row_checks::RowSieve &sieve)
+{
+    sieve.leaveOut(row_checks::Fault::unreadable, static_cast<qsizetype>(tx.unreadableRows().size() - unreadableBefore));
+    rows.removeIf([&sieve](const R &row) { return !sieve.keep(row); });
+    return rows;
+}
+
+// The profile's settings that go into a document.
+QList<AppSetting> restorableSettings(TransactionContext &tx, row_checks::RowSieve &sieve)
+{
+    const std::size_t before = tx.unreadableRows().size();
+    return restorable(tx, profileSettings(tx), before, sieve);
+}
+
+// Every row that the document's restore accepts, list by list in the document's order, so that
+// a row whose parent stays out stays out too.
+BackupRows readRestorableRows(TransactionContext &tx, row_checks::RowSieve &sieve)
 {
     BackupRows rows;
-    rows.accounts = allRows<Account>(tx);
-    rows.categories = allRows<Category>(tx);
-    rows.cards = allRows<CreditCard>(tx);
-    rows.budgets = allRows<Budget>(tx);
-    rows.goals = allRows<Goal>(tx);
-    rows.goalEntries = allRows<GoalEntry>(tx);
-    rows.recurrences = allRows<Recurrence>(tx);
-    rows.transactions = allRows<TransactionRecord>(tx);
-    rows.settings = profileSettings(tx);
+    forEachBackupList([&]<TableRecord R>(const char *, QList<R> BackupRows::*list) {
+        if constexpr (std::is_same_v<R, AppSetting>) {
+            rows.*list = restorableSettings(tx, sieve);
+        } else {
+            const std::size_t before = tx.unreadableRows().size();
+            rows.*list = restorable(tx, allRows<R>(tx), before, sieve);
+        }
+    });
     return rows;
 }
 
@@ -80,7 +97,8 @@ qsizetype expectedDocumentSize(TransactionContext &tx)
 
 UnsealedBackup writeDocument(TransactionContext &tx, const DateTime &exportedAt)
 {
-    const QList<AppSetting> settings = profileSettings(tx);
+    row_checks::RowSieve sieve;
+    const QList<AppSetting> settings = restorableSettings(tx, sieve);
     QString profileName = userNameOf(settings);
     BackupDocumentWriter writer(UnsealedBackup::roomInFront, expectedDocumentSize(tx));
     writer.head(BackupData::currentSchemaVersion, exportedAt, profileName);
@@ -89,11 +107,11 @@ UnsealedBackup writeDocument(TransactionContext &tx, const DateTime &exportedAt)
         if constexpr (std::is_same_v<R, AppSetting>) {
             pipeline.list(name, settings);
         } else {
-            pipeline.list<R>(name, tx);
+            pipeline.list<R>(name, tx, sieve);
         }
     });
     pipeline.finish();
-    return UnsealedBackup(writer.finish(), std::move(profileName));
+    return UnsealedBackup(writer.finish(), std::move(profileName), sieve.leftOut());
 }
 
 // --- Merge -----------------------------------------------------------------------------------
@@ -265,7 +283,10 @@ auto refusingDamagedRows(Body &&body)
 QCoro::Task<BackupData> BackupService::snapshot() const
 {
     const DateTime exportedAt = _database.clock().nowUtc();
-    BackupRows rows = co_await _database.transaction(readAllRows);
+    BackupRows rows = co_await _database.transaction([](TransactionContext &tx) {
+        row_checks::RowSieve sieve;
+        return readRestorableRows(tx, sieve);
+    });
     QString profileName = userNameOf(rows.settings);
     co_return BackupData(BackupData::currentSchemaVersion, exportedAt, std::move(profileName), std::move(rows));
 }
@@ -276,10 +297,11 @@ QCoro::Task<UnsealedBackup> BackupService::document() const
     co_return co_await _database.transaction([exportedAt](TransactionContext &tx) { return writeDocument(tx, exportedAt); });
 }
 
-QCoro::Task<QByteArray> BackupService::exportBackup(QString password) const
+QCoro::Task<SealedBackup> BackupService::exportBackup(QString password) const
 {
     UnsealedBackup backup = co_await document();
-    co_return co_await sealBackup(std::move(backup), std::move(password));
+    const row_checks::LeftOutRows leftOut = backup.leftOut();
+    co_return SealedBackup{co_await sealBackup(std::move(backup), std::move(password)), leftOut};
 }
 
 QCoro::Task<ImportSummary> BackupService::previewMerge(BackupData data) const

@@ -1,6 +1,13 @@
 #include "data/backup/document_pipeline.h"
 
+#include <QDebug>
+
 namespace vorlek {
+
+void DocumentPipeline::noteUnreadable(const TableDescriptor &table, const VorlekError &refusal)
+{
+    qWarning().noquote() << "Unreadable row left out of a backup:" << table.sqlName << "-" << refusal.message();
+}
 
 DocumentPipeline::DocumentPipeline(BackupDocumentWriter &writer) : _writer(writer)
 {

@@ -2,6 +2,7 @@
 
 #include "data/backup/backup_writer.h"
 #include "data/backup/packed_rows.h"
+#include "data/backup/row_checks.h"
 #include "data/database/transaction_context.h"
 
 #include <condition_variable>
@@ -28,14 +29,19 @@ public:
     DocumentPipeline(const DocumentPipeline &) = delete;
     DocumentPipeline &operator=(const DocumentPipeline &) = delete;
 
-    // Every row of R's table, as the list `name`.
+    // Every row of R's table that the sieve keeps, as the list `name`: a row that makes no
+    // record, or that the document's restore would refuse, is left out and counted there.
     template<TableRecord R>
-    void list(const char *name, TransactionContext &tx)
+    void list(const char *name, TransactionContext &tx, row_checks::RowSieve &sieve)
     {
         push(Run{[name](BackupDocumentWriter &writer, const packed_rows::Bytes &) { writer.beginList(name); }, {}});
         packed_rows::Bytes rows = freshRun();
         tx.forEachRow<R>([&](const RowReader &row) {
-            packed_rows::packRow<R>(rows, row);
+            const std::size_t start = rows.size();
+            if (!packKept<R>(rows, row, sieve)) {
+                rows.resize(start);
+                return;
+            }
             if (rows.size() >= runBytes) {
                 push(Run{&writeRows<R>, std::exchange(rows, freshRun())});
             }
@@ -62,6 +68,27 @@ private:
         std::function<void(BackupDocumentWriter &writer, const packed_rows::Bytes &rows)> write;
         packed_rows::Bytes rows;
     };
+
+    // Packs the row at the end of `rows` and tells whether the sieve keeps it.
+    template<TableRecord R>
+    static bool packKept(packed_rows::Bytes &rows, const RowReader &row, row_checks::RowSieve &sieve)
+    {
+        const std::size_t start = rows.size();
+        row_checks::PackedRowCheck<R> check(sieve);
+        std::optional<row_checks::Fault> fault;
+        try {
+            packed_rows::packRow<R>(rows, row, check);
+            fault = check.fault();
+        } catch (const VorlekError &refusal) {
+            fault = row_checks::Fault::unreadable;
+            noteUnreadable(RecordTraits<R>::table, refusal);
+        }
+        // The id leads every row, so the sieve finds it in the bytes just packed.
+        const std::string_view id = fault ? std::string_view()
+                                          : packed_rows::Reader(rows.data() + start, rows.data() + rows.size()).takeText();
+        return sieve.keepPacked(RecordTraits<R>::table, fault, id);
+    }
+    static void noteUnreadable(const TableDescriptor &table, const VorlekError &refusal);
 
     template<TableRecord R>
     static void writeRows(BackupDocumentWriter &writer, const packed_rows::Bytes &rows)

@@ -39,32 +39,47 @@ inline void putText(Bytes &out, std::string_view utf8)
     out.insert(out.end(), utf8.begin(), utf8.end());
 }
 
-template<typename T>
-void packColumn(Bytes &out, const RowReader &row, int i, const ColumnDescriptor &column)
+// What packRow does not look at: every value goes in as it is.
+struct NoChecks {
+    void text(std::size_t, std::string_view) {}
+    void integer(std::size_t, qint64) {}
+    void stamp(std::size_t, const DateTime &) {}
+};
+
+// `check` sees each text (as the bytes packed), integer and date-time value of column `index`
+// once it is packed; nulls and the other kinds it does not see.
+template<typename T, typename Check>
+void packColumn(Bytes &out, const RowReader &row, int i, const ColumnDescriptor &column, Check &check)
 {
+    const auto index = static_cast<std::size_t>(i);
     if constexpr (codec::IsOptional<T>::value) {
         if (row.type(i) == RowReader::Type::null) {
             put<char>(out, 0);
         } else {
             put<char>(out, 1);
-            packColumn<typename T::value_type>(out, row, i, column);
+            packColumn<typename T::value_type>(out, row, i, column, check);
         }
     } else if constexpr (std::is_same_v<T, QString>) {
         // Stored text that decodes to itself is copied as it lies; anything else is what the
         // codec's QString holds, so that bytes that are not UTF-8 never reach the document.
         if (row.type(i) == RowReader::Type::text && comesBackFromQString(row.utf8(i))) {
-            putText(out, row.utf8(i));
+            const std::string_view text = row.utf8(i);
+            putText(out, text);
+            check.text(index, text);
         } else {
             QString text;
             codec::fromRow(row, i, text, column);
             const QByteArray utf8 = text.toUtf8();
-            putText(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+            const std::string_view packed(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+            putText(out, packed);
+            check.text(index, packed);
         }
     } else if constexpr (std::is_same_v<T, DateTime>) {
         DateTime value;
         codec::fromRow(row, i, value, column);
         put<qint64>(out, value.microsecondsSinceEpoch());
         put<char>(out, value.isUtc() ? 1 : 0);
+        check.stamp(index, value);
     } else if constexpr (StoredEnum<T>) {
         T value{};
         codec::fromRow(row, i, value, column);
@@ -73,13 +88,17 @@ void packColumn(Bytes &out, const RowReader &row, int i, const ColumnDescriptor 
         T value{};
         codec::fromRow(row, i, value, column);
         put<qint64>(out, static_cast<qint64>(value));
+        if constexpr (std::is_same_v<T, qint64>) {
+            check.integer(index, value);
+        }
     }
 }
 
 // Appends the current row of a select whose columns are the table's, in order; the codec's
-// refusals (a null in a required column, a value of the wrong kind) stop it as they stop a read.
-template<TableRecord R>
-void packRow(Bytes &out, const RowReader &row)
+// refusals (a null in a required column, a value of the wrong kind) stop it as they stop a read,
+// and leave part of the row behind in `out`.
+template<TableRecord R, typename Check = NoChecks>
+void packRow(Bytes &out, const RowReader &row, Check &&check = {})
 {
     int i = 0;
     codec::forEachColumn(RecordTraits<R>::fields, RecordTraits<R>::table, [&](auto member, const ColumnDescriptor &column) {
@@ -87,7 +106,7 @@ void packRow(Bytes &out, const RowReader &row)
         if (!column.nullable && row.type(i) == RowReader::Type::null) {
             codec::throwNullInColumn(column);
         }
-        packColumn<T>(out, row, i, column);
+        packColumn<T>(out, row, i, column, check);
         ++i;
     });
 }

@@ -8,8 +8,8 @@
 
 namespace vorlek {
 
-UnsealedBackup::UnsealedBackup(QByteArray buffer, QString profileName)
-    : _buffer(std::move(buffer)), _profileName(std::move(profileName))
+UnsealedBackup::UnsealedBackup(QByteArray buffer, QString profileName, row_checks::LeftOutRows leftOut)
+    : _buffer(std::move(buffer)), _profileName(std::move(profileName)), _leftOut(leftOut)
 {
     if (_buffer.size() < roomInFront) {
         throw std::invalid_argument("an unsealed backup needs room for the container header");

@@ -3,6 +3,7 @@
 #include "core/crypto/encrypted_blob.h"
 #include "core/crypto/secret_key.h"
 #include "data/backup/backup_data.h"
+#include "data/backup/row_checks.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,8 +20,9 @@ public:
 
     // Empty; there because task results must be default-constructible.
     UnsealedBackup() = default;
-    // buffer: roomInFront bytes of any content, then the document.
-    UnsealedBackup(QByteArray buffer, QString profileName);
+    // buffer: roomInFront bytes of any content, then the document; leftOut: the rows of the
+    // profile that the document does not hold because its restore would refuse them.
+    UnsealedBackup(QByteArray buffer, QString profileName, row_checks::LeftOutRows leftOut = {});
     static UnsealedBackup of(const BackupData &data);
 
     UnsealedBackup(UnsealedBackup &&) noexcept = default;
@@ -31,6 +33,7 @@ public:
     // The plaintext, as readBackupDocument reads it.
     QByteArrayView document() const;
     const QString &profileName() const { return _profileName; }
+    const row_checks::LeftOutRows &leftOut() const { return _leftOut; }
 
     // The sealed container; the plaintext is gone. std::invalid_argument for a salt or an
     // iteration count that EncryptedBlob refuses, before anything is touched.
@@ -39,6 +42,7 @@ public:
 private:
     QByteArray _buffer;
     QString _profileName;
+    row_checks::LeftOutRows _leftOut;
 };
 
 }  // namespace vorlek

@@ -19,6 +19,7 @@
 #include <exception>
 #include <iterator>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -101,6 +102,12 @@ public:
     Watch<R> watchChanges(Query query, std::function<void(const QList<R> &, const ListChanges<R> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onRelease = {});
 
+    // The rows that the running watches left out of their lists because they make no record
+    // (UnreadableRow), each counted once however many watches met it: of every table, or of one.
+    // unreadableRowsChanged follows a change of them, in a later turn of the event loop.
+    qsizetype unreadableRowCount() const;
+    qsizetype unreadableRowCount(const TableDescriptor &table) const;
+
     // Ends the connection; a closed database is not opened again.
     QCoro::Task<void> close();
     bool isClosed() const { return _connection->isClosed(); }
@@ -110,6 +117,7 @@ public:
 signals:
     void tablesUpdated(const QSet<QString> &tables);
     void changesCommitted(const std::shared_ptr<const ChangeSet> &changes);
+    void unreadableRowsChanged();
 
 private:
     template<TableRecord>
@@ -117,6 +125,18 @@ private:
 
     template<typename T>
     QCoro::Task<T> onWorker(std::function<T(TransactionContext &)> job);
+
+    // What one watch left out now (sorted rowids; none forgets the watch), and the rows it met
+    // for the first time, whose refusal goes to the debug output.
+    void noteUnreadable(const void *watch, const char *table, std::vector<qint64> rowids,
+        const std::vector<UnreadableRow> &fresh);
+
+    struct UnreadableOfWatch {
+        const char *table;
+        std::vector<qint64> rowids;
+    };
+    std::map<const void *, UnreadableOfWatch> _unreadable;
+    bool _unreadableChangePending = false;
 
     std::unique_ptr<Connection> _connection;
     std::shared_ptr<const Clock> _clock;
@@ -142,6 +162,9 @@ public:
         if (_state) {
             _state->active = false;
             QObject::disconnect(_link);
+            if (!_state->unreadable.empty() && _state->database) {
+                _state->database->noteUnreadable(_state.get(), RecordTraits<R>::table.sqlName, {}, {});
+            }
             _state.reset();
         }
     }
@@ -160,10 +183,12 @@ private:
         bool haveList = false;
         QList<R> rows;
         std::vector<qint64> rowids;  // beside rows, position by position
+        std::vector<qint64> unreadable;  // sorted: rows of the query left out of the list
     };
     struct Rows {
         QList<R> rows;
         std::vector<qint64> rowids;
+        std::vector<UnreadableRow> unreadable;
     };
     // Re-reading a few rows by rowid pays off while they are a small part of the list.
     static bool worthPatching(const State &state, const TableChanges &changes)
@@ -180,6 +205,8 @@ private:
     static std::vector<SqlValue> orderKeyOf(const State &state, const R &record);
     static bool before(const State &state, const std::vector<SqlValue> &key, qint64 rowid, qsizetype index);
     static void emitRows(State &state, const ListChanges<R> &changes);
+    static void setUnreadable(State &state, std::vector<qint64> rowids, const std::vector<UnreadableRow> &fresh);
+    static std::vector<qint64> sortedRowids(const std::vector<UnreadableRow> &rows);
 
     std::shared_ptr<State> _state;
     QMetaObject::Connection _link;
@@ -327,11 +354,13 @@ QCoro::Task<void> Watch<R>::refresh(std::shared_ptr<State> state)
         Rows fresh = co_await state->database->template onWorker<Rows>([query = state->query](TransactionContext &tx) {
             Rows rows;
             tx.selectWithRowids<R>(query, rows.rows, rows.rowids);
+            rows.unreadable = tx.unreadableRows();
             return rows;
         });
         state->rows = std::move(fresh.rows);
         state->rowids = std::move(fresh.rowids);
         state->haveList = true;
+        setUnreadable(*state, sortedRowids(fresh.unreadable), fresh.unreadable);
         emitRows(*state, ListChanges<R>{});
     } catch (...) {
         state->haveList = false;
@@ -363,12 +392,22 @@ QCoro::Task<void> Watch<R>::patch(std::shared_ptr<State> state, std::vector<qint
                     byRowid.args.front() = rowid;
                     tx.selectWithRowids<R>(byRowid, rows.rows, rows.rowids);
                 }
+                rows.unreadable = tx.unreadableRows();
                 return rows;
             });
         // Without the list this patch was meant for (its read failed), read it whole.
         failed = !state->haveList;
         if (!failed) {
+            // The changed rows are left out now exactly when they could not be read again.
+            std::vector<qint64> unreadable;
+            std::set_difference(state->unreadable.begin(), state->unreadable.end(), changed.begin(), changed.end(),
+                std::back_inserter(unreadable));
+            const std::vector<qint64> met = sortedRowids(fresh.unreadable);
+            std::vector<qint64> now;
+            std::set_union(unreadable.begin(), unreadable.end(), met.begin(), met.end(), std::back_inserter(now));
+            const std::vector<UnreadableRow> freshRows = std::move(fresh.unreadable);
             const ListChanges<R> changes = apply(*state, changed, std::move(fresh));
+            setUnreadable(*state, std::move(now), freshRows);
             emitRows(*state, changes);
         }
     } catch (...) {
@@ -483,6 +522,39 @@ bool Watch<R>::before(const State &state, const std::vector<SqlValue> &key, qint
         }
     }
     return rowid < state.rowids[static_cast<std::size_t>(index)];
+}
+
+template<TableRecord R>
+std::vector<qint64> Watch<R>::sortedRowids(const std::vector<UnreadableRow> &rows)
+{
+    std::vector<qint64> rowids;
+    rowids.reserve(rows.size());
+    for (const UnreadableRow &row : rows) {
+        rowids.push_back(row.rowid);
+    }
+    std::sort(rowids.begin(), rowids.end());
+    rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
+    return rowids;
+}
+
+// Tells the database what this watch leaves out now, when that changed; the healthy path (none
+// before, none now) costs one comparison.
+template<TableRecord R>
+void Watch<R>::setUnreadable(State &state, std::vector<qint64> rowids, const std::vector<UnreadableRow> &fresh)
+{
+    if (rowids == state.unreadable) {
+        return;
+    }
+    std::vector<UnreadableRow> met;
+    for (const UnreadableRow &row : fresh) {
+        if (!std::binary_search(state.unreadable.begin(), state.unreadable.end(), row.rowid)) {
+            met.push_back(row);
+        }
+    }
+    state.unreadable = std::move(rowids);
+    if (state.database && state.active) {
+        state.database->noteUnreadable(&state, RecordTraits<R>::table.sqlName, state.unreadable, met);
+    }
 }
 
 template<TableRecord R>

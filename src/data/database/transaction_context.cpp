@@ -136,6 +136,18 @@ void TransactionContext::readRows(const TableDescriptor &table, const Query &que
     _session.forEachRow(sql, args, onRow);
 }
 
+void TransactionContext::noteUnreadable(const TableDescriptor &table, qint64 rowid)
+{
+    _unreadable.push_back(UnreadableRow{table.sqlName, rowid, std::current_exception()});
+}
+
+void TransactionContext::rethrowUnreadableSince(std::size_t noted) const
+{
+    if (_unreadable.size() > noted) {
+        std::rethrow_exception(_unreadable[noted].error);
+    }
+}
+
 void TransactionContext::throwRowCount(qsizetype count, bool exactlyOne)
 {
     // None is a row gone meanwhile (deleted on another computer); several under one key, damage.

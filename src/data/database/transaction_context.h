@@ -9,6 +9,7 @@
 
 #include <QList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -18,6 +19,15 @@ namespace vorlek {
 
 class Batch;
 
+// A row that a typed read left out of its list: its stored values make no record (a value of
+// another type, a name that no enumeration has, a null where none may be), as a file altered
+// from outside can hold. One such row must not cost the person every other row.
+struct UnreadableRow {
+    const char *table;
+    qint64 rowid;  // 0 when the read did not select rowids
+    std::exception_ptr error;  // the codec's refusal, for the debug output and for reads of one row
+};
+
 // The typed operations, synchronous, on the connection's worker thread. AppDatabase runs each
 // of its operations through one of these; a transaction closure receives one and may call any
 // of them, all inside the same BEGIN ... COMMIT:
@@ -26,7 +36,8 @@ class Batch;
 //       tx.update(TransactionsCompanion{.updatedAt = now}, Query{.where = "id = ?", .args = {id}});
 //   });
 // Inserts, upserts and updates validate the row first (InvalidRowException); SQL checks and
-// constraints fail with SqliteException.
+// constraints fail with SqliteException. The reads of lists leave out the rows that make no
+// record and note them (`unreadableRows`); a read of one row fails with the codec's error.
 class TransactionContext {
 public:
     explicit TransactionContext(SqlSession &session) : _session(session) {}
@@ -82,6 +93,9 @@ public:
     // Roughly how many rows the table holds (its largest rowid), to size a full read's list once.
     qsizetype rowCountEstimate(const TableDescriptor &table);
 
+    // The rows that this context's reads left out so far, in the order they were met.
+    const std::vector<UnreadableRow> &unreadableRows() const { return _unreadable; }
+
 private:
     friend class Batch;
     using Values = std::vector<std::optional<SqlValue>>;
@@ -94,6 +108,12 @@ private:
     void readRows(const TableDescriptor &table, const Query &query, bool withRowid,
         const std::function<void(const RowReader &row)> &onRow);
     [[noreturn]] static void throwRowCount(qsizetype count, bool exactlyOne);
+    // Fills the record from the row, or notes the row as unreadable and tells so.
+    template<TableRecord R>
+    bool readOrNote(R &record, const RowReader &row, int first, qint64 rowid);
+    void noteUnreadable(const TableDescriptor &table, qint64 rowid);
+    // Rethrows the refusal of the first row noted since `noted`, for reads of one row.
+    void rethrowUnreadableSince(std::size_t noted) const;
     // Reads the rows of a query whose order SortKeys can write in table order and sorts them
     // once; false, with nothing read, for any other query.
     template<TableRecord R, typename List>
@@ -110,7 +130,20 @@ private:
     }
 
     SqlSession &_session;
+    std::vector<UnreadableRow> _unreadable;
 };
+
+template<TableRecord R>
+bool TransactionContext::readOrNote(R &record, const RowReader &row, int first, qint64 rowid)
+{
+    try {
+        codec::readRecordInto(record, row, first);
+        return true;
+    } catch (const VorlekError &) {
+        noteUnreadable(RecordTraits<R>::table, rowid);
+        return false;
+    }
+}
 
 template<TableRecord R>
 std::vector<R> TransactionContext::select(const Query &query)
@@ -123,7 +156,11 @@ std::vector<R> TransactionContext::select(const Query &query)
         records.reserve(static_cast<std::size_t>(rowCountEstimate(RecordTraits<R>::table)));
         adviseHugePages(records.data(), records.capacity() * sizeof(R));
     }
-    readRows(RecordTraits<R>::table, query, false, [&](const RowReader &row) { codec::readRecordInto(records.emplace_back(), row); });
+    readRows(RecordTraits<R>::table, query, false, [&](const RowReader &row) {
+        if (!readOrNote(records.emplace_back(), row, 0, 0)) {
+            records.pop_back();
+        }
+    });
     // A filter that kept few of the rows leaves most of the reserve unused.
     if (records.size() < records.capacity() / 2) {
         records.shrink_to_fit();
@@ -152,18 +189,25 @@ bool TransactionContext::selectInMemoryOrder(const Query &query, List &records, 
     }
     SortKeys keys(std::move(*terms), 1);
     keys.reserve(static_cast<std::size_t>(estimate));
+    const std::size_t noted = _unreadable.size();
     readRows(table, scan, true, [&](const RowReader &row) {
+        const qint64 rowid = row.integer(0);
+        if (!readOrNote(records.emplace_back(), row, 1, rowid)) {
+            records.pop_back();
+            return;
+        }
         keys.add(row);
         if (rowids) {
-            rowids->push_back(row.integer(0));
+            rowids->push_back(rowid);
         }
-        codec::readRecordInto(records.emplace_back(), row, 1);
     });
     if (!keys.supported()) {
         records = List();
         if (rowids) {
             rowids->clear();
         }
+        // The read in SQL order that follows meets the same rows again.
+        _unreadable.resize(noted);
         return false;
     }
     // A filter that kept few of the rows leaves most of the reserve unused.
@@ -185,15 +229,21 @@ void TransactionContext::selectWithRowids(const Query &query, QList<R> &records,
         return;
     }
     readRows(RecordTraits<R>::table, query, true, [&](const RowReader &row) {
-        rowids.push_back(row.integer(0));
-        codec::readRecordInto(records.emplace_back(), row, 1);
+        const qint64 rowid = row.integer(0);
+        if (readOrNote(records.emplace_back(), row, 1, rowid)) {
+            rowids.push_back(rowid);
+        } else {
+            records.pop_back();
+        }
     });
 }
 
 template<TableRecord R>
 R TransactionContext::single(const Query &query)
 {
+    const std::size_t noted = _unreadable.size();
     auto records = select<R>(query);
+    rethrowUnreadableSince(noted);
     if (records.size() != 1) {
         throwRowCount(static_cast<qsizetype>(records.size()), true);
     }
@@ -203,7 +253,9 @@ R TransactionContext::single(const Query &query)
 template<TableRecord R>
 std::optional<R> TransactionContext::singleOrNull(const Query &query)
 {
+    const std::size_t noted = _unreadable.size();
     auto records = select<R>(query);
+    rethrowUnreadableSince(noted);
     if (records.size() > 1) {
         throwRowCount(static_cast<qsizetype>(records.size()), false);
     }

@@ -7,7 +7,7 @@ namespace {
 std::optional<QString> lengthFailure(const ColumnDescriptor &column, const SqlValue &value)
 {
     const auto *text = std::get_if<QString>(&value);
-    if (!column.hasLengthCheck() || text == nullptr) {
+    if (text == nullptr || lengthFits(column, text->size())) {
         return std::nullopt;
     }
     const qsizetype length = text->size();
@@ -21,6 +21,11 @@ std::optional<QString> lengthFailure(const ColumnDescriptor &column, const SqlVa
 }
 
 }  // namespace
+
+bool lengthFits(const ColumnDescriptor &column, qsizetype length)
+{
+    return (column.minLength < 0 || length >= column.minLength) && (column.maxLength < 0 || length <= column.maxLength);
+}
 
 std::vector<InvalidRowException::Failure> validationFailures(
     const TableDescriptor &table, const std::vector<std::optional<SqlValue>> &values, WriteKind kind)

@@ -17,6 +17,9 @@ enum class WriteKind { insert, update };
 std::vector<InvalidRowException::Failure> validationFailures(
     const TableDescriptor &table, const std::vector<std::optional<SqlValue>> &values, WriteKind kind);
 
+// Whether a text of this many UTF-16 code units keeps to the column's length check.
+bool lengthFits(const ColumnDescriptor &column, qsizetype length);
+
 // values are the written row's slots in column order (empty for an absent slot).
 void validateRow(const TableDescriptor &table, const std::vector<std::optional<SqlValue>> &values, WriteKind kind,
     const QString &rowText);

@@ -112,13 +112,19 @@ QString csvField(const QString &text)
     return field;
 }
 
-QByteArray transactionsCsv(const QHash<QString, Account> &accountsById, const QHash<QString, CreditCard> &cardsById,
-    const QHash<QString, Category> &categoriesById, const QList<TransactionRecord> &transactions)
+TransactionsSpreadsheet transactionsCsv(const QHash<QString, Account> &accountsById,
+    const QHash<QString, CreditCard> &cardsById, const QHash<QString, Category> &categoriesById,
+    const QList<TransactionRecord> &transactions)
 {
+    TransactionsSpreadsheet sheet;
     QList<const TransactionRecord *> ordered;
     ordered.reserve(transactions.size());
     for (const TransactionRecord &transaction : transactions) {
-        ordered.append(&transaction);
+        if (row_checks::recordFits(transaction)) {
+            ordered.append(&transaction);
+        } else {
+            sheet.leftOut.add(row_checks::Fault::invalidValue);
+        }
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const TransactionRecord *a, const TransactionRecord *b) {
         if (a->date != b->date) {
@@ -138,7 +144,9 @@ QByteArray transactionsCsv(const QHash<QString, Account> &accountsById, const QH
                 t->paymentMethod ? label(*t->paymentMethod) : QString(), label(t->status),
                 t->dueDate ? displayDate(*t->dueDate) : QString(), t->notes});
     }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    sheet.bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    sheet.written = ordered.size();
+    return sheet;
 }
 
 QString csvFileName(const QString &profileName, QDate date)

@@ -1,5 +1,6 @@
 #include "features/accounts/account_detail_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
@@ -156,12 +157,14 @@ AccountDetailPage::AccountDetailPage(app::AppContext &context, QString id, QWidg
     setFloatingButton(fab);
 
     setRender([this] { render(); });
+    setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     render();
 }
 
 void AccountDetailPage::render()
 {
     _watcher->clear();
+    setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &byId = _watcher->watch(app::accountsByIdProvider);
     const auto &accounts = _watcher->watch(app::accountsProvider);
     const auto &balances = _watcher->watch(app::balancesProvider);
@@ -170,6 +173,14 @@ void AccountDetailPage::render()
     const auto &cards = _watcher->watch(app::cardsByIdProvider);
     const QDate today = _context.container.read(app::clockProvider)->today();
 
+    if (const std::exception_ptr failure = app::failureWithoutValue(accounts, balances, transactions)) {
+        _account.reset();
+        _header->hide();
+        _fab->hide();
+        setActionsVisible(false);
+        showError(QStringLiteral("Erro ao carregar a conta: ") + ui::userMessage(failure));
+        return;
+    }
     const auto found = byId.constFind(_id);
     if (found == byId.constEnd()) {
         _account.reset();

@@ -1,5 +1,6 @@
 #include "features/accounts/accounts_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "features/accounts/account_form.h"
@@ -120,6 +121,7 @@ AccountsPage::AccountsPage(app::AppContext &context, QWidget *parent)
     setFloatingButton(fab);
 
     setRender([this] { render(); });
+    setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     render();
 }
 
@@ -132,14 +134,19 @@ void AccountsPage::setShowArchived(bool shown)
 void AccountsPage::render()
 {
     _watcher->clear();
+    setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &accounts = _watcher->watch(app::accountsProvider);
     const auto &balances = _watcher->watch(app::balancesProvider);
     const QList<Account> list = accounts.valueOr();
     const Balances figures = balances.valueOr();
+    // Balances of entries that failed before they arrived would read as every account at zero.
+    const std::exception_ptr failure = app::failureWithoutValue(accounts, balances);
     _total->setCents(totalBalance(list, figures));
+    _totalCaption->setVisible(!failure);
+    _total->setVisible(!failure);
 
-    if (accounts.hasError() && !accounts.hasValue()) {
-        showError(QStringLiteral("Erro ao carregar contas: ") + ui::userMessage(accounts.errorPointer()));
+    if (failure) {
+        showError(QStringLiteral("Erro ao carregar contas: ") + ui::userMessage(failure));
         return;
     }
     if (!accounts.hasValue()) {

@@ -8,7 +8,7 @@ namespace vorlek::features {
 namespace {
 
 // The service lives in this frame, so no task outlives the object it runs on.
-QCoro::Task<QByteArray> sealedBackup(std::shared_ptr<AppDatabase> database, QString password)
+QCoro::Task<SealedBackup> sealedBackup(std::shared_ptr<AppDatabase> database, QString password)
 {
     const BackupService service(*database);
     co_return co_await service.exportBackup(std::move(password));
@@ -16,7 +16,7 @@ QCoro::Task<QByteArray> sealedBackup(std::shared_ptr<AppDatabase> database, QStr
 
 }  // namespace
 
-QCoro::Task<QByteArray> sealBackupWithProgress(
+QCoro::Task<SealedBackup> sealBackupWithProgress(
     QWidget *context, std::shared_ptr<AppDatabase> database, QString password, QString message)
 {
     co_return co_await runWithProgress(context, std::move(message),

@@ -117,15 +117,16 @@ QCoro::Task<void> exportFlow(ui::FlowGuard guard, QPointer<BackupPage> page)
         co_return;
     }
     auto database = openDatabase(page);
-    const QByteArray bytes = co_await sealBackupWithProgress(page, database, *password, QStringLiteral("Criptografando o backup…"));
+    const SealedBackup backup = co_await sealBackupWithProgress(page, database, *password, QStringLiteral("Criptografando o backup…"));
     guard.check();
     const QString name = backupFileName(page->preferences().userName(), nowUtc(page).toLocal().date());
-    const std::optional<QString> path = co_await saveBackupFile(page, bytes, name);
+    const std::optional<QString> path = co_await saveBackupFile(page, backup.bytes, name);
     if (path) {
         co_await markDone(database);
     }
     guard.check();
-    ui::showMessage(page, path ? QStringLiteral("Backup salvo: ") + *path : QStringLiteral("Backup cancelado."));
+    ui::showMessage(page, path ? withLeftOut(QStringLiteral("Backup salvo: ") + *path, backup.leftOut)
+                               : QStringLiteral("Backup cancelado."));
 }
 
 QWidget *importChoiceSheet(const BackupData &data, const ImportSummary &preview, ui::FormCloser<ImportMode> close)
@@ -184,10 +185,10 @@ QCoro::Task<void> replaceFlow(ui::FlowGuard guard, QPointer<BackupPage> page, st
     if (!password) {
         co_return;
     }
-    const QByteArray safety = co_await sealBackupWithProgress(page, database, *password, QStringLiteral("Criando backup de segurança…"));
+    const SealedBackup safety = co_await sealBackupWithProgress(page, database, *password, QStringLiteral("Criando backup de segurança…"));
     guard.check();
     const QString name = QStringLiteral("seguranca-") + backupFileName(page->preferences().userName(), nowUtc(page).toLocal().date());
-    const std::optional<QString> path = co_await saveBackupFile(page, safety, name);
+    const std::optional<QString> path = co_await saveBackupFile(page, safety.bytes, name);
     guard.check();
     if (!path) {
         ui::showMessage(page, QStringLiteral("Substituição cancelada: o backup de segurança não foi salvo."));
@@ -195,7 +196,7 @@ QCoro::Task<void> replaceFlow(ui::FlowGuard guard, QPointer<BackupPage> page, st
     }
     co_await runWithProgress(page, QStringLiteral("Restaurando…"), [database, data] { return replaceAndMark(database, data); });
     guard.check();
-    ui::showMessage(page, QStringLiteral("Dados restaurados. Backup de segurança salvo em: ") + *path);
+    ui::showMessage(page, withLeftOut(QStringLiteral("Dados restaurados. Backup de segurança salvo em: ") + *path, safety.leftOut));
 }
 
 QCoro::Task<void> importFlow(ui::FlowGuard guard, QPointer<BackupPage> page)
@@ -243,13 +244,16 @@ QCoro::Task<void> exportCsvFlow(ui::FlowGuard guard, QPointer<BackupPage> page)
         ui::showMessage(page, QStringLiteral("Ainda não há lançamentos para exportar."));
         co_return;
     }
-    const QByteArray bytes = transactionsCsv(container.read(app::accountsByIdProvider), container.read(app::cardsByIdProvider),
-        container.read(app::categoriesByIdProvider), transactions);
+    TransactionsSpreadsheet sheet = transactionsCsv(container.read(app::accountsByIdProvider),
+        container.read(app::cardsByIdProvider), container.read(app::categoriesByIdProvider), transactions);
+    // The entries that could not be read never reached the list.
+    sheet.leftOut.add(row_checks::Fault::unreadable, openDatabase(page)->unreadableRowCount(tables::transactions));
     const QString name = csvFileName(page->preferences().userName(), nowUtc(page).toLocal().date());
-    const std::optional<QString> path = co_await saveBackupFile(page, bytes, name, QStringLiteral("Salvar planilha"), app::FileKind::spreadsheet);
+    const std::optional<QString> path = co_await saveBackupFile(page, sheet.bytes, name, QStringLiteral("Salvar planilha"), app::FileKind::spreadsheet);
     guard.check();
-    ui::showMessage(page, path ? QStringLiteral("Planilha salva: ") + *path + QStringLiteral(" (")
-                                     + QString::number(transactions.size()) + QStringLiteral(" lançamentos)")
+    const QString saved = QStringLiteral("Planilha salva: ") + (path ? *path : QString()) + QStringLiteral(" (")
+        + QString::number(sheet.written) + QStringLiteral(" lançamentos)");
+    ui::showMessage(page, path ? withLeftOut(saved, sheet.leftOut, row_checks::RowsNoun::entries)
                                : QStringLiteral("Exportação cancelada."));
 }
 

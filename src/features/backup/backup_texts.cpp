@@ -85,4 +85,10 @@ QString replaceConfirmText(const BackupData &data)
         .arg(data.activeTransactions());
 }
 
+QString withLeftOut(const QString &message, const row_checks::LeftOutRows &leftOut, row_checks::RowsNoun noun)
+{
+    const QString left = row_checks::leftOutText(leftOut, noun);
+    return left.isEmpty() ? message : message + QLatin1Char('\n') + left;
+}
+
 }  // namespace vorlek::features

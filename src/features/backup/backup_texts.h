@@ -3,6 +3,7 @@
 #include "core/date_time.h"
 #include "data/backup/backup_data.h"
 #include "data/backup/import_summary.h"
+#include "data/backup/row_checks.h"
 #include "data/repositories/app_preferences.h"
 
 #include <QString>
@@ -29,5 +30,8 @@ QString importSheetLine(const BackupData &data);
 QString mergeCardText(const ImportSummary &preview);
 QString mergeResultText(const ImportSummary &result);
 QString replaceConfirmText(const BackupData &data);
+// A message of a saved file, and on a second line the damaged rows that it left out, if any.
+QString withLeftOut(const QString &message, const row_checks::LeftOutRows &leftOut,
+                    row_checks::RowsNoun noun = row_checks::RowsNoun::records);
 
 }  // namespace vorlek::features

@@ -1,5 +1,6 @@
 #include "features/bills/bills_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/data_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
@@ -177,6 +178,7 @@ BillsPage::BillsPage(app::AppContext &context, BillActions actions, QWidget *par
     setFloatingButton(newBill);
 
     setRender([this] { render(); });
+    setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     scheduleRender();
 }
 
@@ -271,6 +273,7 @@ void BillsPage::selectDay(const QString &iso)
 void BillsPage::render()
 {
     _watcher->clear();
+    setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &pending = _watcher->watch(app::pendingProvider);
     const auto &preferences = _watcher->watch(app::preferencesProvider);
     const auto &invoices = _watcher->watch(app::payableInvoicesProvider);
@@ -279,12 +282,12 @@ void BillsPage::render()
     const QDate today = _watcher->watch(app::clockProvider)->today();
     _today = toIsoDate(today);
 
+    if (const std::exception_ptr failure = app::failureWithoutValue(pending, invoices)) {
+        showError(QStringLiteral("Erro ao carregar as contas: ") + ui::userMessage(failure));
+        return;
+    }
     if (!pending.hasValue()) {
-        if (pending.hasError()) {
-            showError(QStringLiteral("Erro ao carregar as contas: ") + ui::userMessage(pending.errorPointer()));
-        } else {
-            showLoading();
-        }
+        showLoading();
         return;
     }
     showContent();

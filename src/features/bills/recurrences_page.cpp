@@ -1,5 +1,6 @@
 #include "features/bills/recurrences_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/data_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
@@ -73,22 +74,24 @@ RecurrencesPage::RecurrencesPage(app::AppContext &context, QWidget *parent)
     _layout->setSpacing(12);
     setBody(content);
     setRender([this] { render(); });
+    setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     scheduleRender();
 }
 
 void RecurrencesPage::render()
 {
     _watcher->clear();
+    setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &series = _watcher->watch(app::recurrencesProvider);
     const auto &pendingValue = _watcher->watch(app::pendingProvider);
     _categories = _watcher->watch(app::categoriesByIdProvider);
     const QString today = toIsoDate(_watcher->watch(app::clockProvider)->today());
+    if (const std::exception_ptr failure = app::failureWithoutValue(series, pendingValue)) {
+        showError(QStringLiteral("Erro ao carregar as recorrências: ") + ui::userMessage(failure));
+        return;
+    }
     if (!series.hasValue()) {
-        if (series.hasError()) {
-            showError(QStringLiteral("Erro ao carregar as recorrências: ") + ui::userMessage(series.errorPointer()));
-        } else {
-            showLoading();
-        }
+        showLoading();
         return;
     }
     showContent();

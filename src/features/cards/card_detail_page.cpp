@@ -1,5 +1,6 @@
 #include "features/cards/card_detail_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
@@ -136,6 +137,7 @@ CardDetailPage::CardDetailPage(app::AppContext &context, QString id, QWidget *pa
     _page->setBody(buildBody());
     _page->showLoading();
     _page->setRender([this] { render(); });
+    _page->setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     // The first render waits for the event loop, so that building the page never reads data.
     _page->scheduleRender();
 }
@@ -257,6 +259,7 @@ QWidget *CardDetailPage::buildTotals()
 void CardDetailPage::render()
 {
     _watcher->clear();
+    _page->setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &cardsById = _watcher->watch(app::cardsByIdProvider);
     const auto &cards = _watcher->watch(app::cardsProvider);
     const auto &transactions = _watcher->watch(app::transactionsProvider);
@@ -266,6 +269,12 @@ void CardDetailPage::render()
                                      .cards = cardsById};
     const QDate today = _context.container.read(app::clockProvider)->today();
 
+    if (const std::exception_ptr failure = app::failureWithoutValue(cards, transactions)) {
+        _card.reset();
+        _newPurchase->hide();
+        _page->showError(QStringLiteral("Erro ao carregar o cartão: ") + ui::userMessage(failure));
+        return;
+    }
     if (!cardsById.contains(_id)) {
         _card.reset();
         _invoices.clear();

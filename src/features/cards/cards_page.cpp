@@ -1,5 +1,6 @@
 #include "features/cards/cards_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
@@ -60,6 +61,7 @@ CardsPage::CardsPage(app::AppContext &context, QWidget *parent)
     _page->setBody(buildBody());
     _page->showLoading();
     _page->setRender([this] { render(); });
+    _page->setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     // The first render waits for the event loop, so that building the page never reads data.
     _page->scheduleRender();
 }
@@ -96,11 +98,16 @@ QWidget *CardsPage::buildBody()
 void CardsPage::render()
 {
     _watcher->clear();
+    _page->setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &cards = _watcher->watch(app::cardsProvider);
     const auto &transactions = _watcher->watch(app::transactionsProvider);
     const auto &invoices = _watcher->watch(app::invoicesProvider);
     _watcher->watch(app::accountsProvider);
     const QDate today = _context.container.read(app::clockProvider)->today();
+    if (const std::exception_ptr failure = app::failureWithoutValue(cards, transactions, invoices)) {
+        _page->showError(QStringLiteral("Erro ao carregar os cartões: ") + ui::userMessage(failure));
+        return;
+    }
     if (!cards.hasValue()) {
         _page->showLoading();
         return;

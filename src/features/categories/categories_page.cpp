@@ -1,5 +1,6 @@
 #include "features/categories/categories_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "features/categories/category_form.h"
@@ -182,6 +183,7 @@ CategoriesPage::CategoriesPage(app::AppContext &context, QWidget *parent)
     setFloatingButton(fab);
 
     setRender([this] { render(); });
+    setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     render();
 }
 
@@ -193,6 +195,7 @@ CategoryKind CategoriesPage::currentKind() const
 void CategoriesPage::render()
 {
     _watcher->clear();
+    setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &value = _watcher->watch(app::categoriesProvider);
     _categories = value.valueOr();
     const CategoryKind kind = currentKind();

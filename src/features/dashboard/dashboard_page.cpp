@@ -1,6 +1,7 @@
 #include "features/dashboard/dashboard_page.h"
 
 #include "shared/ui/detached_task.h"
+#include "app/providers/damaged_rows.h"
 #include "app/providers/data_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
@@ -21,8 +22,10 @@
 #include "shared/display/content_width.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/entity_avatar.h"
+#include "shared/display/error_state.h"
 #include "shared/display/level_bar.h"
 #include "shared/display/money_text.h"
+#include "shared/display/notice_banner.h"
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
 #include "shared/display/section_header.h"
@@ -30,6 +33,7 @@
 #include "shared/profile/profile_switcher.h"
 #include "shared/ui/card.h"
 #include "shared/ui/dialogs.h"
+#include "shared/ui/guarded_flow.h"
 #include "shared/ui/label.h"
 #include "shared/ui/list_tile.h"
 #include "shared/ui/render_scheduler.h"
@@ -177,6 +181,7 @@ DashboardPage::DashboardPage(app::AppContext &context, QWidget *parent)
       _watcher(new app::ProviderWatcher(context.container, [this] { _scheduler->schedule(); }, this)),
       _scheduler(new ui::RenderScheduler([this] { render(); }, this)),
       _scroll(new QScrollArea),
+      _error(new ui::ErrorState),
       _header(new BankHeader),
       _shortcuts(new ShortcutRow),
       _update(new ui::UpdateBanner),
@@ -187,6 +192,8 @@ DashboardPage::DashboardPage(app::AppContext &context, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scroll);
+    outer->addWidget(_error);
+    _error->hide();
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setAccessibleName(QStringLiteral("Início"));
     _scroll->setWidgetResizable(true);
@@ -244,6 +251,26 @@ void DashboardPage::flush()
     _scheduler->flush();
 }
 
+bool DashboardPage::showsError() const
+{
+    return !_error->isHidden();
+}
+
+template<typename T>
+void DashboardPage::noteFailure(const app::AsyncValue<T> &value)
+{
+    if (value.hasError() && !value.hasValue() && !_failure) {
+        _failure = value.errorPointer();
+    }
+}
+
+template<typename T>
+T DashboardPage::valueOf(const app::AsyncValue<T> &value)
+{
+    noteFailure(value);
+    return value.valueOr();
+}
+
 bool DashboardPage::event(QEvent *event)
 {
     // The budget alerts take their colours from the theme when built.
@@ -282,25 +309,28 @@ DashboardInputs DashboardPage::readInputs()
     } catch (...) {
         // A run without a session (a screen built on its own): no profile to show.
     }
-    inputs.preferences = latestOf(_watcher->watch(app::preferencesProvider));
+    const auto &preferences = _watcher->watch(app::preferencesProvider);
+    noteFailure(preferences);
+    inputs.preferences = latestOf(preferences);
     const DashboardModules modules = dashboardModules(inputs.preferences);
-    inputs.accounts = _watcher->watch(app::accountsProvider).valueOr();
-    inputs.transactions = _watcher->watch(app::transactionsProvider).valueOr();
-    inputs.balances = _watcher->watch(app::balancesProvider).valueOr();
-    inputs.forecast = _watcher->watch(app::forecastProvider).valueOr();
+    inputs.accounts = valueOf(_watcher->watch(app::accountsProvider));
+    inputs.transactions = valueOf(_watcher->watch(app::transactionsProvider));
+    inputs.balances = valueOf(_watcher->watch(app::balancesProvider));
+    inputs.forecast = valueOf(_watcher->watch(app::forecastProvider));
+    noteFailure(_watcher->watch(app::categoriesProvider));
     inputs.categories = _watcher->watch(app::categoriesByIdProvider);
-    inputs.pending = _watcher->watch(app::pendingProvider).valueOr();
-    inputs.dueDates = _watcher->watch(app::dueDatesProvider).valueOr();
+    inputs.pending = valueOf(_watcher->watch(app::pendingProvider));
+    inputs.dueDates = valueOf(_watcher->watch(app::dueDatesProvider));
     if (modules.budget) {
-        inputs.budgets = _watcher->watch(app::budgetProgressProvider).valueOr();
+        inputs.budgets = valueOf(_watcher->watch(app::budgetProgressProvider));
     }
     if (modules.goals) {
-        inputs.goals = _watcher->watch(app::goalProgressProvider).valueOr();
+        inputs.goals = valueOf(_watcher->watch(app::goalProgressProvider));
     }
     if (modules.cards) {
-        inputs.payableInvoices = _watcher->watch(app::payableInvoicesProvider).valueOr();
-        inputs.cards = _watcher->watch(app::cardsProvider).valueOr();
-        inputs.invoices = _watcher->watch(app::invoicesProvider).valueOr();
+        inputs.payableInvoices = valueOf(_watcher->watch(app::payableInvoicesProvider));
+        inputs.cards = valueOf(_watcher->watch(app::cardsProvider));
+        inputs.invoices = valueOf(_watcher->watch(app::invoicesProvider));
     }
     _categories = inputs.categories;
     _accountsById = _watcher->watch(app::accountsByIdProvider);
@@ -311,10 +341,20 @@ DashboardInputs DashboardPage::readInputs()
 void DashboardPage::render()
 {
     _watcher->clear();
+    _failure = nullptr;
     try {
         _view = buildDashboard(readInputs());
     } catch (...) {
         // The profile is closing: the shell and this page are on their way out.
+        return;
+    }
+    _notice = app::unreadableRowsNotice(*_watcher);
+    // A list that failed before it had rows would show as zero balances and empty sections.
+    _scroll->setVisible(!_failure);
+    _error->setVisible(static_cast<bool>(_failure));
+    if (_failure) {
+        _error->setError(QStringLiteral("Erro ao carregar os dados do perfil: ") + ui::userMessage(_failure),
+                         [this] { app::retryFailedLists(_context.container); });
         return;
     }
     _header->setView(_view.header);
@@ -326,6 +366,11 @@ void DashboardPage::render()
 void DashboardPage::fillBanners()
 {
     clearLayout(_banners);
+    if (!_notice.isEmpty()) {
+        auto *notice = new ui::NoticeBanner;
+        notice->setText(_notice);
+        _banners->addWidget(notice);
+    }
     if (_view.backupReminder) {
         auto *reminder = new BackupReminder(_view.backupReminder->days);
         connect(reminder, &BackupReminder::backupRequested, this, [this] { _context.router.go(QStringLiteral("/backup")); });

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/pages/app_context.h"
+#include "app/providers/async_value.h"
 #include "features/bills/bill_actions.h"
 #include "features/dashboard/dashboard_view_model.h"
 
 #include <QWidget>
+
+#include <exception>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -14,6 +17,7 @@ class ProviderWatcher;
 }
 
 namespace vorlek::ui {
+class ErrorState;
 class RenderScheduler;
 class UpdateBanner;
 }  // namespace vorlek::ui
@@ -40,6 +44,8 @@ public:
     bool isTwoColumn() const { return _twoColumns; }
     // Builds now when a build is pending.
     void flush();
+    // Whether the page shows its error state: a list it needs failed before it had any rows.
+    bool showsError() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -48,6 +54,11 @@ protected:
 private:
     void render();
     DashboardInputs readInputs();
+    // The value of a list the page reads; the first one that failed without rows is kept.
+    template<typename T>
+    T valueOf(const app::AsyncValue<T> &value);
+    template<typename T>
+    void noteFailure(const app::AsyncValue<T> &value);
     void fillBanners();
     void fillSections();
     QWidget *upcomingSection();
@@ -66,12 +77,15 @@ private:
     app::ProviderWatcher *_watcher;
     ui::RenderScheduler *_scheduler;
     QScrollArea *_scroll;
+    ui::ErrorState *_error;
     BankHeader *_header;
     ShortcutRow *_shortcuts;
     ui::UpdateBanner *_update;
     QVBoxLayout *_banners;
     QVBoxLayout *_sections;
     DashboardView _view;
+    std::exception_ptr _failure;
+    QString _notice;
     QHash<QString, Category> _categories;
     QHash<QString, Account> _accountsById;
     QHash<QString, CreditCard> _cardsById;

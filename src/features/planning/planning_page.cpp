@@ -1,5 +1,6 @@
 #include "features/planning/planning_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/planning_providers.h"
 #include "app/providers/provider_watcher.h"
@@ -20,6 +21,7 @@
 #include "shared/ui/button.h"
 #include "shared/ui/card.h"
 #include "shared/ui/floating_action_button.h"
+#include "shared/ui/guarded_flow.h"
 #include "shared/ui/label.h"
 #include "shared/ui/page_scaffold.h"
 #include "shared/ui/tab_bar.h"
@@ -315,6 +317,7 @@ PlanningPage::PlanningPage(app::AppContext &context, QWidget *parent)
                                             QStringLiteral("Ligue \"Orçamento\" ou \"Metas\" em Configurações → "
                                                            "Módulos.")));
     _page->setRender([this] { render(); });
+    _page->setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     render();
 }
 
@@ -327,6 +330,7 @@ void PlanningPage::selectTab(int index)
 void PlanningPage::render()
 {
     _watcher->clear();
+    _page->setNotice(app::unreadableRowsNotice(*_watcher));
     PlanningTabs tabs;
     try {
         tabs = planningTabs(_watcher->watch(app::preferencesProvider).latest());
@@ -366,10 +370,16 @@ void PlanningPage::render()
         showTab(shown == QStringLiteral("Orçamento"));
         _shownTab = shown;
     }
+    std::exception_ptr failure;
     try {
-        applyTab();
+        failure = applyTab();
     } catch (...) {
         // No open profile: the page is on its way out.
+    }
+    // Progress of lists that failed before they arrived would read as nothing spent or saved.
+    if (failure) {
+        _page->showError(QStringLiteral("Erro ao carregar o planejamento: ") + ui::userMessage(failure));
+        return;
     }
     _page->showContent();
 }
@@ -403,14 +413,19 @@ QWidget *PlanningPage::goalsTab()
     return tab;
 }
 
-void PlanningPage::applyTab()
+std::exception_ptr PlanningPage::applyTab()
 {
     if (_budgetTab != nullptr) {
-        _budgetTab->apply(_watcher->watch(app::budgetProgressProvider).valueOr(),
-                          _watcher->watch(app::categoriesByIdProvider), todayOf(_watcher->container()));
-    } else if (_goalsTab != nullptr) {
-        _goalsTab->apply(_watcher->watch(app::goalProgressProvider).valueOr());
+        const auto &progress = _watcher->watch(app::budgetProgressProvider);
+        _budgetTab->apply(progress.valueOr(), _watcher->watch(app::categoriesByIdProvider), todayOf(_watcher->container()));
+        return app::failureWithoutValue(progress, _watcher->watch(app::categoriesProvider));
     }
+    if (_goalsTab != nullptr) {
+        const auto &progress = _watcher->watch(app::goalProgressProvider);
+        _goalsTab->apply(progress.valueOr());
+        return app::failureWithoutValue(progress);
+    }
+    return nullptr;
 }
 
 }  // namespace vorlek::features

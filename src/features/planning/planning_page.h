@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
+
 namespace vorlek::app {
 class ProviderWatcher;
 }
@@ -35,7 +37,8 @@ private:
     void showTab(bool budget);
     QWidget *budgetTab();
     QWidget *goalsTab();
-    void applyTab();
+    // The error of a list behind the tab that failed before it arrived, if any.
+    std::exception_ptr applyTab();
 
     app::ProviderWatcher *_watcher;
     ui::PageScaffold *_page;

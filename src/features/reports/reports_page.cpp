@@ -1,5 +1,6 @@
 #include "features/reports/reports_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_sources.h"
 #include "app/providers/provider_watcher.h"
@@ -13,6 +14,7 @@
 #include "shared/ui/chips.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flow_layout.h"
+#include "shared/ui/guarded_flow.h"
 #include "shared/ui/label.h"
 #include "shared/ui/page_scaffold.h"
 #include "shared/ui/app_bar.h"
@@ -30,8 +32,32 @@ namespace {
 
 const QColor unknownCategoryColor(0x9E, 0x9E, 0x9E);
 
+// How the lists behind the figures stand: the first that failed before it had rows, or whether
+// one has yet to arrive. Figures from either would read as a period without money.
+struct ListsState {
+    std::exception_ptr failure;
+    bool loading = false;
+};
+
+template<typename... Values>
+ListsState listsState(const Values &...values)
+{
+    ListsState state;
+    const auto take = [&state](const auto &value) {
+        if (value.hasValue()) {
+            return;
+        }
+        if (value.hasError() && !state.failure) {
+            state.failure = value.errorPointer();
+        }
+        state.loading = state.loading || value.isLoading();
+    };
+    (take(values), ...);
+    return state;
+}
+
 // The open profile's lists laid out for the reports, rebuilt only when a list changes, so that
-// choosing a period costs that period's rows alone. A list still loading counts as empty.
+// choosing a period costs that period's rows alone. The page shows it once both lists have rows.
 const app::Provider<std::shared_ptr<const ReportLedger>> reportLedgerProvider{"reportLedger", [](auto &ref) {
     return std::make_shared<const ReportLedger>(app::watchAsync(ref, app::transactionsProvider).valueOr(),
                                                 app::watchAsync(ref, app::accountsProvider).valueOr());
@@ -153,6 +179,7 @@ ReportsPage::ReportsPage(app::AppContext &context, QWidget *parent)
     layout->addWidget(cardsHolder);
     layout->addStretch();
     _page->setBody(_content);
+    _page->setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     _page->setRender([this] { render(); });
     render();
 }
@@ -210,13 +237,26 @@ void ReportsPage::render()
     std::shared_ptr<const ReportLedger> ledger;
     QHash<QString, Category> categories;
     bool hidden = false;
+    ListsState lists;
     try {
+        lists = listsState(_watcher->watch(app::transactionsProvider), _watcher->watch(app::accountsProvider),
+                           _watcher->watch(app::categoriesProvider));
+        _page->setNotice(app::unreadableRowsNotice(*_watcher));
         ledger = _watcher->watch(reportLedgerProvider);
         categories = _watcher->watch(app::categoriesByIdProvider);
         hidden = _watcher->watch(app::hideValuesProvider);
     } catch (...) {
         // No open profile (the page is on its way out): everything reads as empty.
     }
+    if (lists.failure) {
+        _page->showError(QStringLiteral("Erro ao carregar os relatórios: ") + ui::userMessage(lists.failure));
+        return;
+    }
+    if (lists.loading) {
+        _page->showLoading();
+        return;
+    }
+    _page->showContent();
     const ReportRange range = reportRange(_period, todayOf(_watcher->container()));
     const ReportFigures figures = reportFigures(ledger ? *ledger : ReportLedger(), range);
     const QStringList labels = monthLabels(range.chartMonths);

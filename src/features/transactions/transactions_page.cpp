@@ -1,5 +1,6 @@
 #include "features/transactions/transactions_page.h"
 
+#include "app/providers/damaged_rows.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
@@ -129,6 +130,7 @@ TransactionsPage::TransactionsPage(app::AppContext &context, QWidget *parent)
     _list->setObjectName(QStringLiteral("transactionList"));
     setListBody(_list);
     setRender([this] { render(); });
+    setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     render();
 }
 
@@ -209,6 +211,7 @@ void TransactionsPage::openFilters()
 void TransactionsPage::render()
 {
     _watcher->clear();
+    setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &transactions = _watcher->watch(app::transactionsProvider);
     const TransactionLookups lookups{.categories = _watcher->watch(app::categoriesByIdProvider),
                                      .accounts = _watcher->watch(app::accountsByIdProvider),
@@ -229,6 +232,10 @@ void TransactionsPage::render()
     const PeriodSummary summary = listedSummary(listed);
     _income->setCents(summary.income);
     _expense->setCents(summary.expense);
+    // No sums of a list that failed before it arrived.
+    const bool failed = static_cast<bool>(app::failureWithoutValue(transactions));
+    _income->setVisible(!failed);
+    _expense->setVisible(!failed);
     _list->setEntries(listed, lookups, _filter.accountId, today);
 
     if (transactions.hasError()) {

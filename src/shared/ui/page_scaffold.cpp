@@ -2,6 +2,8 @@
 
 #include "shared/display/content_width.h"
 #include "shared/display/empty_state.h"
+#include "shared/display/error_state.h"
+#include "shared/display/notice_banner.h"
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
 #include "shared/ui/app_bar.h"
@@ -48,10 +50,10 @@ PageScaffold::PageScaffold(const QString &title, int contentWidth, QWidget *pare
     : QWidget(parent),
       _appBar(new AppBar(title)),
       _stack(new QStackedLayout),
+      _notice(new NoticeBanner),
       _contentHolder(new QWidget),
       _emptyHolder(new QWidget),
-      _errorText(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant)),
-      _retry(new Button(QStringLiteral("Tentar novamente"), Button::Variant::tonal)),
+      _error(new ErrorState),
       _notFoundTitle(new Label({}, &app::TextTheme::titleMedium)),
       _notFoundMessage(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant)),
       _contentWidth(contentWidth),
@@ -61,6 +63,13 @@ PageScaffold::PageScaffold(const QString &title, int contentWidth, QWidget *pare
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(_appBar);
+    auto *noticeBox = new QWidget;
+    auto *noticeMargins = new QVBoxLayout(noticeBox);
+    noticeMargins->setContentsMargins(16, 12, 16, 0);
+    noticeMargins->addWidget(_notice);
+    _noticeHolder = new ContentWidth(noticeBox, contentWidth);
+    _noticeHolder->hide();
+    column->addWidget(_noticeHolder);
     column->addLayout(_stack, 1);
 
     auto *contentLayout = new QVBoxLayout(_contentHolder);
@@ -68,23 +77,13 @@ PageScaffold::PageScaffold(const QString &title, int contentWidth, QWidget *pare
     auto *spinner = new ProgressIndicator(ProgressIndicator::Shape::circular);
     _loading = centredColumn(nullptr, {spinner});
     (new QVBoxLayout(_emptyHolder))->setContentsMargins(24, 24, 24, 24);
-    _errorText->setWordWrap(true);
-    _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setObjectName(QStringLiteral("pageErrorText"));
-    _retry->setObjectName(QStringLiteral("pageRetryButton"));
-    _error = centredColumn(nullptr, {_errorText, _retry});
     _notFoundTitle->setAlignment(Qt::AlignCenter);
     _notFoundMessage->setAlignment(Qt::AlignCenter);
     _notFoundMessage->setWordWrap(true);
     _notFound = centredColumn(nullptr, {_notFoundTitle, _notFoundMessage});
-    for (QWidget *page : {_contentHolder, _loading, _emptyHolder, _error, _notFound}) {
+    for (QWidget *page : std::initializer_list<QWidget *>{_contentHolder, _loading, _emptyHolder, _error, _notFound}) {
         _stack->addWidget(page);
     }
-    connect(_retry, &QAbstractButton::clicked, this, [this] {
-        if (_retryAction) {
-            _retryAction();
-        }
-    });
     connect(_appBar, &AppBar::backRequested, this, &PageScaffold::backRequested);
 }
 
@@ -222,8 +221,9 @@ void PageScaffold::setBodyHeader(QWidget *header)
         return;
     }
     _bodyHeader = new ContentWidth(header, _contentWidth);
-    // Right under the app bar, above the stack of body states.
-    static_cast<QVBoxLayout *>(layout())->insertWidget(1, _bodyHeader);
+    // Under the app bar and its notice, above the stack of body states.
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(_noticeHolder) + 1, _bodyHeader);
 }
 
 void PageScaffold::setListBody(RowListView *list)
@@ -246,6 +246,17 @@ void PageScaffold::setListBody(RowListView *list)
     list->setMaximumContentWidth(_contentWidth);
     _contentHolder->layout()->addWidget(list);
     applyEndRoom();
+}
+
+void PageScaffold::setNotice(const QString &text)
+{
+    _notice->setText(text);
+    _noticeHolder->setVisible(!text.isEmpty());
+}
+
+QString PageScaffold::notice() const
+{
+    return _notice->text();
 }
 
 void PageScaffold::setFloatingButton(QWidget *button)
@@ -342,17 +353,20 @@ void PageScaffold::showEmpty()
     setState(PageState::empty);
 }
 
+void PageScaffold::setRetryAction(std::function<void()> retry)
+{
+    _pageRetry = std::move(retry);
+}
+
 void PageScaffold::showError(const QString &text, std::function<void()> retry)
 {
-    _errorText->setText(text);
-    _retryAction = std::move(retry);
-    _retry->setVisible(static_cast<bool>(_retryAction));
+    _error->setError(text, retry ? std::move(retry) : _pageRetry);
     setState(PageState::error);
 }
 
 QString PageScaffold::errorText() const
 {
-    return _errorText->text();
+    return _error->text();
 }
 
 void PageScaffold::showNotFound(const QString &title, const QString &message)

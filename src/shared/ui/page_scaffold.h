@@ -17,8 +17,10 @@ namespace vorlek::ui {
 class AppBar;
 class Button;
 class EmptyState;
+class ErrorState;
 class IconButton;
 class Label;
+class NoticeBanner;
 class OverflowMenu;
 class RenderScheduler;
 class RowListModel;
@@ -68,6 +70,11 @@ public:
     // body (a list's "clear filters" stays above its empty state); none removes it.
     void setBodyHeader(QWidget *header);
 
+    // A warning under the app bar, in the content width and in every state of the body (entries
+    // of the profile that could not be read); an empty text takes it away.
+    void setNotice(const QString &text);
+    QString notice() const;
+
     // The floating button, at the bottom right above the body.
     void setFloatingButton(QWidget *button);
     QWidget *floatingButton() const { return _floating; }
@@ -78,8 +85,11 @@ public:
     // The empty state is the page's own (icon, title, message, action).
     void setEmptyState(EmptyState *empty);
     void showEmpty();
-    // pt-BR text; with `retry`, a "Tentar novamente" button below it.
+    // pt-BR text, shown whole however long; with `retry`, or else the page's retry action, a
+    // "Tentar novamente" button below it.
     void showError(const QString &text, std::function<void()> retry = {});
+    // What "Tentar novamente" does where the page gives nothing else: read again what failed.
+    void setRetryAction(std::function<void()> retry);
     void showNotFound(const QString &title, const QString &message);
     QString errorText() const;
 
@@ -113,6 +123,8 @@ private:
 
     AppBar *_appBar;
     QStackedLayout *_stack;
+    QWidget *_noticeHolder;
+    NoticeBanner *_notice;
     QWidget *_bodyHeader = nullptr;
     QWidget *_contentHolder;
     QWidget *_body = nullptr;
@@ -121,10 +133,8 @@ private:
     QWidget *_loading;
     QWidget *_emptyHolder;
     EmptyState *_empty = nullptr;
-    QWidget *_error;
-    Label *_errorText;
-    Button *_retry;
-    std::function<void()> _retryAction;
+    ErrorState *_error;
+    std::function<void()> _pageRetry;
     QWidget *_notFound;
     Label *_notFoundTitle;
     Label *_notFoundMessage;
