@@ -466,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(ThemePairs, ThemeAcrossLockTest,
 struct DamagedProfile {
     const char *name;
     const char *damage;
-    bool opens;          // whether the profile opens, so that Lançamentos shows the entry's failure
+    bool opens;          // whether the profile opens, so that Lançamentos shows what it left out
     const char *shown;   // the pt-BR text on the screen
     const char *detail;  // the developer's English, for the debug output only
 };
@@ -543,11 +543,11 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedProfileTest,
         DamagedProfile{"VersionBelowTheFirst", "PRAGMA user_version = -1", false,
             "O arquivo deste perfil está danificado.", "Unknown migration from -1"},
         DamagedProfile{"UnknownType", "UPDATE transactions SET type = 'bogus'", true,
-            "O arquivo deste perfil tem um registro danificado.", "No enum value with that name: \"bogus\""},
+            "Um registro deste perfil está danificado e não pôde ser lido. Os valores mostrados não o incluem.", "No enum value with that name: \"bogus\""},
         DamagedProfile{"AmountAsText", "UPDATE transactions SET amount_cents = '12,50'", true,
-            "O arquivo deste perfil tem um registro danificado.", "Unexpected stored value in column amount_cents"},
+            "Um registro deste perfil está danificado e não pôde ser lido. Os valores mostrados não o incluem.", "Unexpected stored value in column amount_cents"},
         DamagedProfile{"AmountAsReal", "UPDATE transactions SET amount_cents = 12.5", true,
-            "O arquivo deste perfil tem um registro danificado.", "Unexpected stored value in column amount_cents"},
+            "Um registro deste perfil está danificado e não pôde ser lido. Os valores mostrados não o incluem.", "Unexpected stored value in column amount_cents"},
         DamagedProfile{"UnreadableInstant", "UPDATE transactions SET created_at = 'ontem'", true,
-            "O arquivo deste perfil tem um registro danificado.", "Invalid date format: ontem"}),
+            "Um registro deste perfil está danificado e não pôde ser lido. Os valores mostrados não o incluem.", "Invalid date format: ontem"}),
     [](const ::testing::TestParamInfo<DamagedProfile> &info) { return std::string(info.param.name); });

@@ -1,3 +1,4 @@
+#include "shared/display/error_state.h"
 #include "app/providers/ledger_providers.h"
 #include "core/money.h"
 #include "data/repositories/cards_repository.h"
@@ -89,7 +90,16 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    QScrollBar *pageScroll(QWidget *page) { return page->findChild<QScrollArea *>()->verticalScrollBar(); }
+    // The page body's scroll bar; the error state scrolls on its own.
+    QScrollBar *pageScroll(QWidget *page)
+    {
+        for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
+            if (dynamic_cast<ui::ErrorState *>(area) == nullptr) {
+                return area->verticalScrollBar();
+            }
+        }
+        return nullptr;
+    }
     ui::FormPanel *openForm(const QString &name)
     {
         waitFor([&] {
