@@ -10,6 +10,7 @@
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
 #include "app/router/router_view.h"
+#include "app/shell/shell_destinations.h"
 #include "app/sync/sync_providers.h"
 #include "shared/theme/theme_controller.h"
 #include "shared/display/hide_values_state.h"
@@ -72,6 +73,9 @@ VorlekApp::VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatfor
 {
     setObjectName(QStringLiteral("VorlekApp"));
     setWindowTitle(QStringLiteral("Vorlek"));
+    // Set, not left to the layouts: the wide layout's rail would hold the window well above the
+    // narrow layout's width, which takes over as soon as the window is narrowed.
+    setMinimumWidth(narrowestLayoutWidth);
     setUpServices(host, std::move(platform), features);
 
     auto session = _container->read(sessionProvider);
@@ -166,10 +170,18 @@ void VorlekApp::followSession()
 {
     auto session = _container->read(sessionProvider);
     connect(session.get(), &SessionController::stateChanged, this, [this, session] {
-        _container->notifyChanged(sessionProvider);
         // Only a change of status moves the router; a new profile list or selection does not.
-        if (session->state().status != _lastStatus) {
-            _lastStatus = session->state().status;
+        const SessionStatus status = session->state().status;
+        const bool moved = status != _lastStatus;
+        const bool closing = _lastStatus == SessionStatus::unlocked && status != SessionStatus::unlocked;
+        _lastStatus = status;
+        // The pages over a profile that is closing stop watching before the providers hear of it;
+        // the pages over a profile that just opened come after, so they find it in the providers.
+        if (closing) {
+            _router->refresh();
+        }
+        _container->notifyChanged(sessionProvider);
+        if (moved && !closing) {
             _router->refresh();
         }
     });

@@ -14,6 +14,11 @@ namespace {
 constexpr qint64 microsPerSecond = 1'000'000;
 constexpr qint64 microsPerDay = 86'400 * microsPerSecond;
 
+QString invalidDateTimeMessage()
+{
+    return QStringLiteral("Data e hora em formato inválido.");
+}
+
 qint64 floorDiv(qint64 a, qint64 b)
 {
     const qint64 q = a / b;
@@ -234,7 +239,7 @@ IsoFields parseFields(const QString &text)
 {
     auto fields = IsoReader(text).read();
     if (!fields) {
-        throw FormatError(QStringLiteral("Invalid date format: ") + text);
+        throw FormatError(invalidDateTimeMessage(), QStringLiteral("Invalid date format: ") + text);
     }
     return *fields;
 }
@@ -252,9 +257,11 @@ DateTime fromParsedFields(const IsoFields &f, bool utcWhenZoned)
         const qint64 micros = utcMicrosOf(f) - *f.zoneSeconds * microsPerSecond;
         return DateTime::fromMicrosecondsSinceEpoch(micros, utcWhenZoned);
     }
-    const QDate date(f.year, f.month, f.day);
+    // ISO-8601 counts a year 0 (1 BC) as the formatter writes it; QDate has none, so ISO -0001 is
+    // QDate's year -2.
+    const QDate date(f.year > 0 ? f.year : f.year - 1, f.month, f.day);
     if (!date.isValid()) {
-        throw FormatError(QStringLiteral("Invalid date: ") + QString::number(f.year));
+        throw FormatError(invalidDateTimeMessage(), QStringLiteral("Invalid date: ") + QString::number(f.year));
     }
     // 24:00 is the start of the next day.
     const qint64 extraDays = f.hour == 24 ? 1 : 0;
@@ -396,7 +403,8 @@ QString DateTime::toStoredText() const
     }
     const int offset = offsetFromUtcSeconds();
     if (offset % 60 != 0) {
-        throw ArgumentError(QStringLiteral("Cannot be mapped to SQL: Invalid UTC offset ") + offsetText(offset));
+        throw ArgumentError(QStringLiteral("Esta data e hora não pode ser gravada: o fuso horário é inválido."),
+            QStringLiteral("Cannot be mapped to SQL: Invalid UTC offset ") + offsetText(offset));
     }
     return formatFields(QLatin1Char('T')) + QLatin1Char(' ') + offsetText(offset);
 }

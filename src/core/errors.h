@@ -7,16 +7,34 @@
 
 namespace vorlek {
 
-// Base of every error this application raises on purpose. The message of the user-facing
-// kinds is the pt-BR text shown as it stands; no secret ever enters a message.
+// Base of every error this application raises on purpose. The message is the pt-BR text shown
+// to the person as it stands. An error found below what a person can act on (a damaged row, a
+// refusal of SQLite) also carries the developer's own account of it, in English: `detail()`,
+// which is also `what()`, is for the debug output only and no screen shows it. No secret ever
+// enters either text.
 class VorlekError : public std::runtime_error {
 public:
     explicit VorlekError(const QString &message) : std::runtime_error(message.toStdString()), _message(message) {}
+    VorlekError(const QString &message, const QString &detail)
+        : std::runtime_error(detail.toStdString()), _message(message), _detail(detail)
+    {
+    }
     const QString &message() const { return _message; }
+    // What went wrong for the developer; the message when the error carries no account of its own.
+    const QString &detail() const { return _detail.isEmpty() ? _message : _detail; }
+    bool hasDetail() const { return !_detail.isEmpty(); }
 
 private:
     QString _message;
+    QString _detail;
 };
+
+// The message of a stored entry that cannot be read (a NULL where a value must be, a value of
+// the wrong kind, an unknown name), wherever in the profile it is.
+inline QString damagedEntryMessage()
+{
+    return QStringLiteral("O arquivo deste perfil tem um registro danificado.");
+}
 
 // A failed validation; the message is shown to the user.
 class ArgumentError : public VorlekError {

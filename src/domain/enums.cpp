@@ -6,7 +6,8 @@ namespace vorlek::enum_detail {
 
 void throwUnknownName(QStringView name)
 {
-    throw ArgumentError(QStringLiteral("No enum value with that name: \"") + name.toString() + QLatin1Char('"'));
+    throw ArgumentError(damagedEntryMessage(),
+        QStringLiteral("No enum value with that name: \"") + name.toString() + QLatin1Char('"'));
 }
 
 }  // namespace vorlek::enum_detail

@@ -129,7 +129,8 @@ constexpr const EnumEntry<E> &entryOf(E value)
 {
     return EnumInfo<E>::entries[static_cast<std::size_t>(value)];
 }
-// Raises the ArgumentError "No enum value with that name" naming the offending text.
+// Raises an ArgumentError with the damaged-entry message; its detail, "No enum value with that
+// name", names the offending text.
 [[noreturn]] void throwUnknownName(QStringView name);
 }  // namespace enum_detail
 

@@ -2,6 +2,7 @@
 #include "core/money.h"
 #include "shared/display/money_text.h"
 #include "shared/display/row_list_model.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/ui/label.h"
 #include "shared/ui/snack_bar.h"
 #include "support/profile_screen_fixture.h"
@@ -59,6 +60,22 @@ TEST_F(AccountDetailFlows, PendingTransferIntoTheAccountIsListedAndLeavesTheBala
     EXPECT_TRUE(detail->pendingNote()->isVisible());
     // The figure runs to its value; a pending entry must not move it.
     EXPECT_TRUE(waitFor([&] { return detail->balance()->text() == formatCents(10000); })) << detail->balance()->text().toStdString();
+}
+
+TEST_F(AccountDetailFlows, ThePendingNoteOnTheHeaderTakesTheHeadersTextColour)
+{
+    app::ThemeController theme(app::Brightness::light);
+    theme.attach(&host);
+    const QString from = addAccount(QStringLiteral("Corrente"));
+    const QString into = addAccount(QStringLiteral("Poupança"));
+    const QString entry = addEntry(transfer(from, into, TransactionStatus::pending));
+    auto *detail = show(new AccountDetailPage(context, into));
+    ASSERT_TRUE(waitFor([&] { return detail->model()->rowOf(entry) >= 0; }));
+    for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light}) {
+        theme.setPreference(preference);
+        theme.finishAnimation();
+        EXPECT_EQ(detail->pendingNote()->palette().color(QPalette::WindowText), theme.theme().finance.onHeader);
+    }
 }
 
 TEST_F(AccountDetailFlows, ArchivingHidesTheNewEntryButtonAndReactivatingBringsItBack)

@@ -6,7 +6,9 @@
 #include "shared/ui/button.h"
 #include "shared/ui/form_panel.h"
 #include "shared/ui/text_field.h"
+#include "shared/ui/label.h"
 #include "support/profile_screen_fixture.h"
+#include "support/theme_steps.h"
 
 #include <QLineEdit>
 
@@ -55,6 +57,19 @@ TEST_F(AccountsFlows, FormRefusesABlankNameThenStoresOnceHoweverOftenItIsSubmitt
     EXPECT_EQ(accounts.front().name, QStringLiteral("Carteira"));
     EXPECT_EQ(accounts.front().type, AccountType::checking);
     EXPECT_EQ(accounts.front().initialBalanceCents, 0);
+}
+
+TEST_F(AccountsFlows, TheTotalOnTheHeaderTakesTheHeadersTextColourInEachTheme)
+{
+    test::ThemeSteps themes(host);
+    themes.show(app::ThemePreference::dark);
+    auto *accounts = show(new AccountsPage(context));
+    auto *caption = accounts->findChild<ui::Label *>(QStringLiteral("totalCaption"));
+    ASSERT_NE(caption, nullptr);
+    themes.inEachTheme([&](const app::Theme &theme) {
+        EXPECT_EQ(accounts->total()->shownColor(), theme.finance.onHeader);
+        EXPECT_EQ(caption->palette().color(QPalette::WindowText), app::withOpacity(theme.finance.onHeader, 0.85));
+    });
 }
 
 TEST_F(AccountsFlows, EditingANegativeOpeningBalanceKeepsIt)

@@ -1,12 +1,16 @@
 #include "support/coro.h"
+#include "support/debug_output.h"
 #include "support/temp_folder.h"
 
 #include "app/app_root.h"
+#include "app/pages/app_context.h"
+#include "app/providers/run_providers.h"
 #include "features/app_features.h"
 #include "app/session/session_controller.h"
 #include "data/vault/native_vault.h"
 #include "data/vault/profile_registry.h"
 #include "data/repositories/settings_repository.h"
+#include "data/repositories/transactions_repository.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/lock/lock_page.h"
 #include "features/onboarding/onboarding_page.h"
@@ -17,11 +21,25 @@
 #include "platform/fake/system_theme_fake.h"
 #include "app/shell/app_shell.h"
 #include "features/onboarding/onboarding_widgets.h"
+#include "app/providers/ledger_providers.h"
+#include "data/repositories/cards_repository.h"
+#include "features/accounts/account_form.h"
+#include "features/cards/card_form.h"
+#include "features/categories/category_form.h"
+#include "features/planning/planning_forms.h"
+#include "features/transactions/transaction_form.h"
 #include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/accessibility.h"
+#include "shared/ui/list_tile.h"
+#include "shared/ui/progress.h"
+#include "shared/ui/navigation.h"
 #include "shared/ui/button.h"
+#include "shared/ui/snack_bar.h"
 #include "shared/ui/text_field.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include "shared/ui/modal_overlay.h"
 
@@ -29,6 +47,8 @@
 
 #include <QAccessible>
 #include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace vorlek;
@@ -109,6 +129,51 @@ bool typeOnPad(QWidget &root, const QString &digits)
     return true;
 }
 
+// What assistive tools would read for a control of `scope` that fails them: every control the
+// keyboard reaches needs a name a person understands, neither empty, nor a stored key such as
+// "bank", nor a pictogram's code point, nor the name of a control beside it (the colours of a
+// picker); no other object may read as a pictogram either.
+QStringList unreadableNames(const QWidget &scope)
+{
+    static const QRegularExpression storedKey(QStringLiteral("^[a-z_]+$"));
+    const auto hasGlyph = [](const QString &text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; });
+    };
+    QStringList unreadable;
+    QSet<std::pair<const QObject *, QString>> namesBySide;
+    for (QWidget *widget : scope.findChildren<QWidget *>()) {
+        QAccessibleInterface *iface = widget->isVisible() ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        if (iface == nullptr) {
+            continue;
+        }
+        const auto readable = [&](const QString &name) { return !name.trimmed().isEmpty() && !storedKey.match(name).hasMatch(); };
+        const auto note = [&](const QString &name) {
+            unreadable.append(QStringLiteral("%1 \"%2\": \"%3\"")
+                                  .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), name));
+        };
+        const QString name = iface->text(QAccessible::Name);
+        const bool control = (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->focusProxy() == nullptr;
+        if (const auto *choices = dynamic_cast<ui::AccessibleChoices *>(widget); choices != nullptr && control) {
+            // The keyboard lands on one of the choices, the last children, and each speaks for itself.
+            for (int i = iface->childCount() - choices->accessibleChoiceCount(); i < iface->childCount(); ++i) {
+                const QString choice = iface->child(i)->text(QAccessible::Name);
+                if (!readable(choice) || hasGlyph(choice)) {
+                    note(choice);
+                }
+            }
+        } else if (hasGlyph(name) || (control && !readable(name))) {
+            note(name);
+        } else if (control && widget->isEnabled()) {
+            const std::pair<const QObject *, QString> beside{widget->parent(), name};
+            if (namesBySide.contains(beside)) {
+                note(name);
+            }
+            namesBySide.insert(beside);
+        }
+    }
+    return unreadable;
+}
+
 class AppRootTest : public ::testing::Test {
 protected:
     std::unique_ptr<QWidget> startRoot()
@@ -128,8 +193,10 @@ protected:
         return root;
     }
 
-    // A profile made as the wizard would, by a session of an earlier run over the same files.
-    void createProfile(const QString &pin, ThemePreference theme = ThemePreference::system)
+    // A profile made as the wizard would, by a session of an earlier run over the same files;
+    // `alter` works on its database before the session locks it.
+    void createProfile(const QString &pin, ThemePreference theme = ThemePreference::system,
+                       const std::function<void(AppDatabase &)> &alter = {})
     {
         VaultContext context{store, std::make_shared<FixedAppSupportFolder>(folder.path()), clock};
         app::SessionServices services;
@@ -148,6 +215,9 @@ protected:
         if (theme != ThemePreference::system) {
             SettingsRepository settings(*session.database());
             test::run(settings.setTheme(theme));
+        }
+        if (alter) {
+            alter(*session.database());
         }
         test::run(session.lock());
     }
@@ -189,6 +259,148 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     // The shell's new-entry button opens the entry form.
     emit shell->newEntryRequested();
     EXPECT_TRUE(settle([&] { return !ui::openOverlays(root->window()).isEmpty(); }));
+}
+
+// Locking closes the profile under whatever the shell shows, a dialog included; no page or
+// dialog on its way out may read the profile after that, which would log an unhandled error.
+TEST_F(AppRootTest, LockingFromAnyScreenLogsNoError)
+{
+    createProfile(QStringLiteral("482915"));
+    auto root = startRoot();
+    for (const char *route : {"/home", "/transactions", "/accounts", "/cards", "/bills", "/planning", "/reports", "/more",
+                              "/settings", "/categories", "/backup", "/sync"}) {
+        SCOPED_TRACE(route);
+        ASSERT_TRUE(typeOnPad(*root, QStringLiteral("482915")));
+        ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
+        app::AppContext *context = app::contextOf(shown<app::AppShell>(*root));
+        ASSERT_NE(context, nullptr);
+        context->router.go(QString::fromLatin1(route));
+        QTest::qWait(100);
+        if (QString::fromLatin1(route) == QStringLiteral("/transactions")) {
+            emit shown<app::AppShell>(*root)->newEntryRequested();
+            ASSERT_TRUE(settle([&] { return !ui::openOverlays(root->window()).isEmpty(); }));
+        }
+
+        const test::DebugOutput output;
+        test::run(context->container.read(app::sessionProvider)->lock());
+        ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
+        QTest::qWait(100);
+        EXPECT_FALSE(output.contains(QStringLiteral("Erro não tratado"))) << output.lines().join(u'\n').toStdString();
+    }
+}
+
+// In a window laid out as the program's own, from the wide layout of every screen: the window goes
+// down to the narrow width the screens are made for, and no further.
+TEST_F(AppRootTest, TheWindowNarrowsToTheNarrowLayoutFromEveryScreen)
+{
+    createProfile(QStringLiteral("482915"));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *root = startRoot().release();
+    layout->addWidget(root);
+    window.resize(1280, 720);
+    window.show();
+    const auto narrowsFully = [&] {
+        window.resize(1280, 720);
+        QTest::qWait(50);
+        window.resize(300, 800);
+        return settle([&] { return window.width() == 400; });
+    };
+    ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
+    EXPECT_TRUE(narrowsFully()) << window.width();
+
+    window.resize(1280, 720);
+    ASSERT_TRUE(typeOnPad(*root, QStringLiteral("482915")));
+    ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
+    app::AppContext *context = app::contextOf(shown<app::AppShell>(*root));
+    for (const char *route : {"/home", "/transactions", "/accounts", "/cards", "/bills", "/planning", "/reports", "/more",
+                              "/settings", "/categories", "/backup", "/sync"}) {
+        SCOPED_TRACE(route);
+        context->router.go(QString::fromLatin1(route));
+        QTest::qWait(50);
+        EXPECT_TRUE(narrowsFully()) << window.width();
+        EXPECT_TRUE(shown<ui::NavigationBar>(*root) != nullptr) << "the narrow layout shows at that width";
+    }
+}
+
+// Through the wizard and then the main forms and screens of the profile it made.
+TEST_F(AppRootTest, EveryControlOfTheWizardAndTheMainFormsHasAName)
+{
+    auto root = startRoot();
+    const auto expectReadable = [&](const char *where) {
+        const QStringList unreadable = unreadableNames(*root);
+        EXPECT_TRUE(unreadable.isEmpty()) << where << ":\n" << unreadable.join(u'\n').toStdString();
+    };
+    const auto wizardProgress = [&] { return visibleNamed<ui::ProgressIndicator>(*root, {}); };
+    ASSERT_TRUE(settle([&] { return visibleButton(*root, QStringLiteral("Começar")) != nullptr; }));
+    expectReadable("boas-vindas");
+    ASSERT_TRUE(press(*root, QStringLiteral("Começar")));
+    ASSERT_TRUE(settle([&] { return visibleNamed<ui::TextField>(*root, QStringLiteral("profileNameField")) != nullptr; }));
+    expectReadable("nome");
+    ASSERT_NE(wizardProgress(), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(wizardProgress())->text(QAccessible::Name).toStdString(), "Etapa 1 de 4");
+    QTest::keyClicks(visibleNamed<ui::TextField>(*root, QStringLiteral("profileNameField"))->lineEdit(), QStringLiteral("Ana"));
+    ASSERT_TRUE(press(*root, QStringLiteral("Continuar")));
+    ASSERT_TRUE(settle([&] { return shown<ui::PinPad>(*root) != nullptr; }));
+    expectReadable("PIN");
+    ASSERT_TRUE(typeOnPad(*root, QStringLiteral("246810")));
+    ASSERT_TRUE(typeOnPad(*root, QStringLiteral("246810")));
+    ASSERT_TRUE(settle([&] { return !root->findChildren<features::ChoiceCard *>().isEmpty(); }));
+    expectReadable("módulos");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(wizardProgress())->text(QAccessible::Name).toStdString(), "Etapa 3 de 4");
+    ASSERT_TRUE(press(*root, QStringLiteral("Continuar")));
+    ASSERT_TRUE(settle([&] { return visibleButton(*root, QStringLiteral("Concluir")) != nullptr; }));
+    expectReadable("conta");
+    ASSERT_TRUE(press(*root, QStringLiteral("Concluir")));
+    ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
+    app::AppContext *context = app::contextOf(shown<app::AppShell>(*root));
+    QWidget *anchor = shown<app::AppShell>(*root);
+    test::run(context->container.read(app::cardsRepoProvider)
+                  ->create({.color = 0xFF1E88E5, .limitCents = 500000, .name = QStringLiteral("Roxinho")}));
+
+    const auto expectFormReadable = [&](const char *where) {
+        ASSERT_TRUE(settle([&] { return !ui::openOverlays(root->window()).isEmpty(); })) << where;
+        QTest::qWait(50);
+        expectReadable(where);
+        ui::dismissOverlays(root->window());
+        ASSERT_TRUE(settle([&] { return ui::openOverlays(root->window()).isEmpty(); })) << where;
+    };
+    std::vector<QCoro::Task<void>> forms;
+    forms.push_back(features::showTransactionForm(anchor, *context));
+    expectFormReadable("novo lançamento");
+    forms.push_back(features::showAccountForm(anchor, *context));
+    expectFormReadable("nova conta");
+    forms.push_back(features::showCategoryForm(anchor, *context, CategoryKind::expense));
+    expectFormReadable("nova categoria");
+    forms.push_back(features::showCardForm(anchor, *context));
+    expectFormReadable("novo cartão");
+    features::openGoalForm(anchor, std::nullopt);
+    expectFormReadable("nova meta");
+    features::openBudgetForm(anchor, std::nullopt);
+    expectFormReadable("novo orçamento");
+    EXPECT_TRUE(settle([&] { return std::all_of(forms.begin(), forms.end(), [](const auto &form) { return form.isReady(); }); }));
+
+    for (const char *route : {"/home", "/transactions", "/accounts", "/cards", "/bills", "/planning", "/reports", "/more",
+                              "/settings", "/categories", "/backup", "/sync"}) {
+        context->router.go(QString::fromLatin1(route));
+        QTest::qWait(200);
+        expectReadable(route);
+    }
+    auto *search = visibleNamed<QWidget>(*root, QStringLiteral("searchButton"));
+    context->router.go(QStringLiteral("/transactions"));
+    ASSERT_TRUE(settle([&] { return (search = visibleNamed<QWidget>(*root, QStringLiteral("searchButton"))) != nullptr; }));
+    QTest::mouseClick(search, Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return visibleNamed<QLineEdit>(*root, QStringLiteral("searchField")) != nullptr; }));
+    expectReadable("busca");
+
+    context->router.go(QStringLiteral("/settings"));
+    ASSERT_TRUE(settle([&] { return visibleNamed<ui::ListTile>(*root, QStringLiteral("nameRow")) != nullptr; }));
+    emit visibleNamed<ui::ListTile>(*root, QStringLiteral("nameRow"))->clicked();
+    ASSERT_TRUE(settle([&] { return visibleNamed<ui::TextField>(*root, QStringLiteral("profileNameField")) != nullptr; }));
+    QTest::qWait(50);
+    expectReadable("nome do perfil");
+    ui::dismissOverlays(root->window());
 }
 
 TEST_F(AppRootTest, WizardWalksAFirstPersonToTheHomeOfANewEncryptedProfile)
@@ -247,3 +459,95 @@ INSTANTIATE_TEST_SUITE_P(ThemePairs, ThemeAcrossLockTest,
         std::pair{ThemePreference::light, platform::ColorScheme::dark},
         std::pair{ThemePreference::dark, platform::ColorScheme::dark},
         std::pair{ThemePreference::system, platform::ColorScheme::dark}));
+
+// A profile file altered from outside: what cannot be read is told in pt-BR where it shows (the
+// lock screen for the file, the page for an entry), and the developer's English only in the
+// debug output.
+struct DamagedProfile {
+    const char *name;
+    const char *damage;
+    bool opens;          // whether the profile opens, so that Lançamentos shows what it left out
+    const char *shown;   // the pt-BR text on the screen
+    const char *detail;  // the developer's English, for the debug output only
+};
+
+void PrintTo(const DamagedProfile &damaged, std::ostream *out)
+{
+    *out << damaged.name;
+}
+
+class DamagedProfileTest : public AppRootTest, public ::testing::WithParamInterface<DamagedProfile> {
+protected:
+    // Every text on the screen: labels, the PIN pad's line, the snack bar.
+    static QStringList screenTexts(QWidget &root)
+    {
+        QStringList texts;
+        for (const QLabel *label : root.findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                texts << label->text();
+            }
+        }
+        if (auto *snack = ui::SnackBarHost::of(&root); snack != nullptr && !snack->text().isEmpty()) {
+            texts << snack->text();
+        }
+        return texts;
+    }
+    static bool shows(QWidget &root, const QString &text)
+    {
+        const QStringList texts = screenTexts(root);
+        return std::any_of(texts.begin(), texts.end(), [&](const QString &shown) { return shown.contains(text); });
+    }
+};
+
+TEST_P(DamagedProfileTest, ThePersonReadsWhatIsWrongInPortugueseAndNeverTheDevelopersEnglish)
+{
+    const DamagedProfile &damaged = GetParam();
+    const QString pin = QStringLiteral("482915");
+    createProfile(pin, ThemePreference::system, [&](AppDatabase &database) {
+        const auto accounts = test::run(database.select<Account>());
+        const auto categories = test::run(database.select<Category>());
+        ASSERT_FALSE(accounts.empty());
+        ASSERT_FALSE(categories.empty());
+        TransactionDraft draft;
+        draft.amountCents = 1250;
+        draft.date = QDate::currentDate().toString(Qt::ISODate);
+        draft.description = QStringLiteral("Padaria");
+        draft.accountId = accounts.front().id;
+        draft.categoryId = categories.front().id;
+        test::run(TransactionsRepository(database).create(draft));
+        test::run(database.customStatement(QString::fromUtf8(damaged.damage)));
+    });
+    const test::DebugOutput debug;
+    auto root = startRoot();
+    ASSERT_TRUE(typeOnPad(*root, pin));
+    if (damaged.opens) {
+        ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
+        emit shown<app::AppShell>(*root)->navigateRequested(QStringLiteral("/transactions"));
+    }
+    const QString text = QString::fromUtf8(damaged.shown);
+    EXPECT_TRUE(settle([&] { return shows(*root, text); })) << screenTexts(*root).join(u'|').toStdString();
+    EXPECT_EQ(shown<features::LockPage>(*root) != nullptr, !damaged.opens);
+    const QString detail = QString::fromUtf8(damaged.detail);
+    for (const QString &english : {detail, QStringLiteral("schema"), QStringLiteral("column"), QStringLiteral("enum"),
+             QStringLiteral("Invalid"), QStringLiteral("bogus")}) {
+        EXPECT_FALSE(shows(*root, english)) << english.toStdString();
+    }
+    EXPECT_TRUE(debug.contains(detail)) << debug.lines().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedProfileTest,
+    ::testing::Values(
+        DamagedProfile{"NewerVersion", "PRAGMA user_version = 999", false,
+            "Este perfil foi salvo por uma versão mais nova do app. Atualize o app para abri-lo.",
+            "The schema can only be upgraded, not downgraded: from 999 to 5"},
+        DamagedProfile{"VersionBelowTheFirst", "PRAGMA user_version = -1", false,
+            "O arquivo deste perfil está danificado.", "Unknown migration from -1"},
+        DamagedProfile{"UnknownType", "UPDATE transactions SET type = 'bogus'", true,
+            "Um registro deste perfil está danificado e não pôde ser lido. Os valores mostrados não o incluem.", "No enum value with that name: \"bogus\""},
+        DamagedProfile{"AmountAsText", "UPDATE transactions SET amount_cents = '12,50'", true,
+            "Um registro deste perfil está danificado e não pôde ser lido. Os valores mostrados não o incluem.", "Unexpected stored value in column amount_cents"},
+        DamagedProfile{"AmountAsReal", "UPDATE transactions SET amount_cents = 12.5", true,
+            "Um registro deste perfil está danificado e não pôde ser lido. Os valores mostrados não o incluem.", "Unexpected stored value in column amount_cents"},
+        DamagedProfile{"UnreadableInstant", "UPDATE transactions SET created_at = 'ontem'", true,
+            "Um registro deste perfil está danificado e não pôde ser lido. Os valores mostrados não o incluem.", "Invalid date format: ontem"}),
+    [](const ::testing::TestParamInfo<DamagedProfile> &info) { return std::string(info.param.name); });

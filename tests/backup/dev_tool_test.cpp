@@ -94,6 +94,12 @@ TEST_F(DevTool, FailuresAreReportedInPortuguese)
     const QString notContainer = folder.file(QStringLiteral("texto.bin"));
     writeFile(notContainer, "apenas texto, nenhum contêiner");
     const QString wrongKey = QStringLiteral("ff").repeated(32);
+    const QString newer = folder.file(QStringLiteral("newer.db"));
+    {
+        auto opened = test::run(openProfileDatabase(newer, hexKey.toLatin1()));
+        test::run(opened->customStatement(QStringLiteral("PRAGMA user_version = 999")));
+        test::run(opened->close());
+    }
     const struct {
         QStringList arguments;
         int exitCode;
@@ -101,6 +107,8 @@ TEST_F(DevTool, FailuresAreReportedInPortuguese)
     } cases[] = {
         {{QStringLiteral("open"), QStringLiteral("--db"), database, QStringLiteral("--hexkey"), wrongKey}, 1,
             QStringLiteral("A chave não abre este banco de dados, ou o arquivo não é um banco de dados.")},
+        {{QStringLiteral("open"), QStringLiteral("--db"), newer, QStringLiteral("--hexkey"), hexKey}, 1,
+            QStringLiteral("Este perfil foi salvo por uma versão mais nova do app. Atualize o app para abri-lo.")},
         {{QStringLiteral("unseal"), QStringLiteral("--password"), password, QStringLiteral("--in"), missing,
              QStringLiteral("--out"), folder.file(QStringLiteral("saida"))},
             1, QStringLiteral("Não foi possível ler ") + missing},

@@ -4,9 +4,11 @@
 #include "app/router/router.h"
 #include "features/bills/bill_tile.h"
 #include "features/bills/bills_page.h"
+#include "features/bills/invoice_tile.h"
 #include "features/bills/recurrences_page.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/money_text.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/ui/card.h"
 #include "shared/ui/label.h"
 
@@ -15,6 +17,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace vorlek;
 using namespace vorlek::app;
@@ -115,6 +118,64 @@ TEST_F(BillsScreenTest, ListGroupsByDueWithFiguresAndOverdueCard)
     EXPECT_EQ(opened, QStringList{"soon"});
 }
 
+// Every coloured text of the screen is read from the theme on show: rows built before they join
+// the window, and each later change of theme.
+TEST_F(BillsScreenTest, ColoursFollowTheThemeOnShow)
+{
+    InvoiceSummary invoice;
+    invoice.card.id = QStringLiteral("card");
+    invoice.card.name = QStringLiteral("Nubank");
+    invoice.monthKey = QStringLiteral("2025-03");
+    invoice.dueDate = QDate(2025, 3, 10);
+    invoice.chargesCents = 4000;
+    container.overrideWith(payableInvoicesProvider, AsyncValue<QList<InvoiceSummary>>::data({invoice}));
+    container.overrideWith(preferencesProvider,
+                           AsyncValue<AppPreferences>::data(AppPreferences::fromMap({{QStringLiteral("modules"), QStringLiteral("[\"cards\"]")}})));
+    QWidget host;
+    ThemeController theme(Brightness::light);
+    theme.attach(&host);
+    theme.setPreference(ThemePreference::dark);
+    theme.finishAnimation();
+    auto *page = new BillsPage(context, BillActions{});
+    (new QVBoxLayout(&host))->addWidget(page);
+    host.resize(800, 900);
+    host.show();
+    settle();
+    const auto expectThemeColours = [&](const char *shown) {
+        const Theme &current = theme.theme();
+        const auto tiles = page->findChildren<BillTile *>();
+        ASSERT_EQ(tiles.size(), 4) << shown;
+        for (const BillTile *tile : tiles) {
+            const auto status = dueStatus(tile->entry().date, QStringLiteral("2025-03-10"));
+            EXPECT_EQ(tile->findChild<ui::Label *>(QStringLiteral("dueText"))->palette().color(QPalette::WindowText),
+                      dueColor(current, status))
+                << shown << " " << tile->entry().id.toStdString();
+            const bool income = tile->entry().type == TransactionType::income;
+            EXPECT_EQ(tile->findChild<ui::MoneyText *>(QStringLiteral("amount"))->shownColor(),
+                      income ? current.finance.income : current.finance.expense)
+                << shown;
+        }
+        const auto headers = page->findChildren<ui::Label *>(QStringLiteral("groupHeader"));
+        const DueStatus statuses[] = {DueStatus::overdue, DueStatus::today, DueStatus::soon, DueStatus::later};
+        ASSERT_EQ(headers.size(), 4) << shown;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(headers[i]->palette().color(QPalette::WindowText), dueColor(current, statuses[i])) << shown;
+        }
+        const auto invoices = page->findChildren<InvoiceTile *>();
+        ASSERT_EQ(invoices.size(), 1) << shown;
+        EXPECT_EQ(invoices[0]->subtitleLabel()->palette().color(QPalette::WindowText), dueColor(current, DueStatus::today))
+            << shown;
+        EXPECT_EQ(invoices[0]->findChild<ui::MoneyText *>()->shownColor(), current.finance.expense) << shown;
+        EXPECT_EQ(page->findChild<ui::MoneyText *>(QStringLiteral("toPay"))->shownColor(), current.finance.expense) << shown;
+        EXPECT_EQ(page->findChild<ui::MoneyText *>(QStringLiteral("overdue"))->shownColor(), current.colors.onErrorContainer)
+            << shown;
+    };
+    expectThemeColours("dark");
+    theme.setPreference(ThemePreference::light);
+    theme.finishAnimation();
+    expectThemeColours("light");
+}
+
 TEST_F(BillsScreenTest, EmptyListSaysNothingIsPending)
 {
     container.overrideWith(pendingProvider, AsyncValue<QList<TransactionRecord>>::data({}));
@@ -182,4 +243,31 @@ TEST_F(BillsScreenTest, RecurrencesShowActiveThenEnded)
     EXPECT_NE(page->findChild<ui::Card *>(QStringLiteral("endedSeries")), nullptr);
     EXPECT_EQ(page->findChild<ui::Card *>(QStringLiteral("activeSeries")), nullptr)
         << "only ended series: no card before the heading";
+}
+
+TEST_F(BillsScreenTest, RecurrenceAmountsFollowTheThemeOnShow)
+{
+    Recurrence rent;
+    rent.id = QStringLiteral("rent");
+    rent.type = TransactionType::expense;
+    rent.amountCents = 150000;
+    rent.frequency = RecurrenceFrequency::monthly;
+    rent.interval = 1;
+    rent.startDate = QStringLiteral("2025-01-05");
+    container.overrideWith(recurrencesProvider, ListValue<Recurrence>::data({rent}));
+    QWidget host;
+    ThemeController theme(Brightness::light);
+    theme.attach(&host);
+    theme.setPreference(ThemePreference::dark);
+    theme.finishAnimation();
+    auto *page = new RecurrencesPage(context);
+    (new QVBoxLayout(&host))->addWidget(page);
+    host.show();
+    settle();
+    auto *amount = page->findChild<ui::MoneyText *>();
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->shownColor(), theme.theme().finance.expense);
+    theme.setPreference(ThemePreference::light);
+    theme.finishAnimation();
+    EXPECT_EQ(amount->shownColor(), theme.theme().finance.expense);
 }

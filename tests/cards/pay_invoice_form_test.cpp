@@ -66,7 +66,8 @@ protected:
     {
         bool done = false;
         std::exception_ptr error;
-        auto task = test::detail::settle(showPayInvoiceForm(&window, context, invoice()), error, done);
+        std::optional<bool> paid;
+        auto task = test::detail::settle(showPayInvoiceForm(&window, context, invoice()), paid, error, done);
         QCoreApplication::processEvents();
         auto *form = window.findChild<ui::FormPanel *>(QStringLiteral("payInvoiceForm"));
         EXPECT_NE(form, nullptr);
@@ -83,11 +84,13 @@ protected:
             const QString message = open->formError();
             ui::dismissOverlays(&window);
             test::detail::spinUntil(done);
+            EXPECT_EQ(paid, std::optional(false)) << "nothing stored";
             // The dismissed form goes at the next turn; the next look-up must not find it.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return message;
         }
         test::detail::spinUntil(done);
+        EXPECT_EQ(paid, std::optional(true));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return ui::SnackBarHost::of(&window)->text();
     }
@@ -146,7 +149,8 @@ TEST_F(PayInvoiceFormTest, TakesTheAmountAtOnceTabsInReadingOrderAndShowsItsMess
         test::activate(window);
         bool done = false;
         std::exception_ptr error;
-        auto task = test::detail::settle(showPayInvoiceForm(&window, context, invoice()), error, done);
+        std::optional<bool> paid;
+        auto task = test::detail::settle(showPayInvoiceForm(&window, context, invoice()), paid, error, done);
         QCoreApplication::processEvents();
         const QList<ui::ModalOverlay *> open = ui::openOverlays(&window);
         ASSERT_EQ(open.size(), 1);

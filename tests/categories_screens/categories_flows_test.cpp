@@ -2,12 +2,16 @@
 #include "features/categories/category_form.h"
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/ui/app_bar.h"
 #include "shared/ui/button.h"
 #include "shared/ui/form_panel.h"
+#include "shared/ui/overflow_menu.h"
 #include "shared/ui/snack_bar.h"
 #include "shared/ui/text_field.h"
 #include "support/profile_screen_fixture.h"
 
+#include <QImage>
 #include <QLineEdit>
 
 using namespace vorlek;
@@ -177,6 +181,95 @@ TEST_F(CategoriesFlows, RepeatedNamesAreJoinedFromTheTitleBar)
     EXPECT_EQ(left, 1);
     EXPECT_TRUE(named(QStringLiteral("Quitanda Zé")).has_value()) << "the oldest stays";
     EXPECT_EQ(categories->currentKind(), CategoryKind::expense);
+}
+
+// The menu open over the list, once it shows.
+ui::OverflowMenu *openMenu(QWidget *list)
+{
+    for (auto *menu : list->findChildren<ui::OverflowMenu *>()) {
+        if (menu->isVisible()) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+QAction *item(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(CategoriesFlows, EachRowsMoreButtonOpensItsMenuWithoutOpeningTheRow)
+{
+    const QString id = add(QStringLiteral("Feira"));
+    auto *categories = show(new CategoriesPage(context));
+    CategoryList *list = categories->list();
+    ASSERT_TRUE(waitFor([&] { return static_cast<ui::RowListModel *>(list->model())->rowOf(id) >= 0; }));
+    const QModelIndex row = list->model()->index(static_cast<ui::RowListModel *>(list->model())->rowOf(id), 0);
+    list->scrollTo(row);
+    const QRect button = list->menuButtonRect(row);
+    ASSERT_FALSE(button.isEmpty());
+    EXPECT_TRUE(list->visualRect(row).contains(button)) << "on the row itself, at its end";
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+    ui::OverflowMenu *menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = openMenu(list)) != nullptr; }));
+    EXPECT_EQ(find<ui::FormPanel>(QStringLiteral("categoryForm")), nullptr) << "the row's form stays closed";
+    ASSERT_NE(item(menu, QStringLiteral("Excluir")), nullptr);
+    item(menu, QStringLiteral("Arquivar"))->trigger();
+    menu->close();
+    auto *model = static_cast<ui::RowListModel *>(list->model());
+    ASSERT_TRUE(waitFor([&] { return model->rowOf(id) >= 0 && model->rows().at(model->rowOf(id)).subtitle == QStringLiteral("Arquivada"); }));
+    EXPECT_TRUE(named(QStringLiteral("Feira"))->archived);
+
+    // From the keyboard, the current row's menu key opens the same menu.
+    ASSERT_TRUE(waitFor([&] { return openMenu(list) == nullptr; }));
+    const QModelIndex moved = model->index(model->rowOf(id), 0);
+    list->setCurrentIndex(moved);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(waitFor([&] { return (menu = openMenu(list)) != nullptr; }));
+    EXPECT_NE(item(menu, QStringLiteral("Reativar")), nullptr);
+    menu->close();
+}
+
+// How many pixels of `area` of the widget's picture are within a small distance of `color`.
+int pixelsNear(QWidget *widget, const QRect &area, const QColor &color)
+{
+    const QImage picture = widget->grab(area).toImage();
+    int near = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green())
+                                 + std::abs(pixel.blue() - color.blue());
+            near += distance < 60 ? 1 : 0;
+        }
+    }
+    return near;
+}
+
+TEST_F(CategoriesFlows, TheTitleBarButtonIsWrittenInTheHeadersTextColour)
+{
+    app::ThemeController theme(app::Brightness::light);
+    theme.attach(&host);
+    add(QStringLiteral("Feira"));
+    add(QStringLiteral("feira"));
+    auto *categories = show(new CategoriesPage(context));
+    auto *button = find<ui::Button>(QStringLiteral("removeDuplicatesButton"));
+    ASSERT_TRUE(waitFor([&] { return button->isVisible(); }));
+    ui::AppBar *bar = categories->appBar();
+    const QRect area(button->mapTo(bar, QPoint(0, 0)), button->size());
+    for (const auto preference : {app::ThemePreference::light, app::ThemePreference::dark}) {
+        theme.setPreference(preference);
+        theme.finishAnimation();
+        // The label's strokes, on the header band whose own colour the primary one can be.
+        EXPECT_GT(pixelsNear(bar, area, theme.theme().finance.onHeader), 40);
+    }
 }
 
 }  // namespace

@@ -84,6 +84,15 @@ TEST(DateTime, RoundTripsKeepInstantAndZone)
     }
 }
 
+TEST(DateTime, LocalStampsOfYearZeroAndBeforeKeepTheirYearInIsoText)
+{
+    // ISO-8601 has a year 0, 1 BC; the zoneless text of a local stamp must not move a year.
+    for (const char *utc : {"0000-06-15T12:00:00Z", "-002025-03-01T11:05:09.120345Z", "0001-01-01T00:00:00Z"}) {
+        const DateTime local = DateTime::parseStoredText(QLatin1String(utc)).toLocal();
+        EXPECT_EQ(DateTime::parseIsoText(local.toIsoText()), local) << utc << " " << local.toIsoText().toStdString();
+    }
+}
+
 TEST(DateTime, RefusesMalformedText)
 {
     for (const char *text : {"", "yesterday", "2025-13-01T00:00:00Z", "2025-03-01T14:05:09.Z", "2025/03/01"}) {
@@ -120,7 +129,7 @@ TEST(DateTime, LocalOffsetWithSecondsCannotBeStored)
         (void)old.toStoredText();
         FAIL() << "stored an offset that is not a whole number of minutes";
     } catch (const ArgumentError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Cannot be mapped to SQL: Invalid UTC offset -03:06:28"));
+        EXPECT_EQ(error.detail(), QStringLiteral("Cannot be mapped to SQL: Invalid UTC offset -03:06:28"));
     }
 }
 

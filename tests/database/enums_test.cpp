@@ -27,7 +27,8 @@ TEST(StoredEnums, LookupIsExact)
             (void)enumFromName<TransactionType>(bad);
             FAIL();
         } catch (const ArgumentError &error) {
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral("No enum value with that name")));
+            EXPECT_EQ(error.message(), damagedEntryMessage());
+            EXPECT_TRUE(error.detail().startsWith(QStringLiteral("No enum value with that name")));
         }
     }
 }

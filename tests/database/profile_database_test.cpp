@@ -2,8 +2,13 @@
 
 #include "core/errors.h"
 #include "data/database/sqlite_exception.h"
+#include "support/read_only_folder.h"
 
 #include <QFile>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 namespace vorlek::test {
 namespace {
@@ -119,8 +124,46 @@ TEST_F(ProfileDatabase, UnknownStoredVersionNamesIt)
         (void)open();
         FAIL();
     } catch (const ArgumentError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Unknown migration from -1"));
+        EXPECT_EQ(error.message(), QStringLiteral("O arquivo deste perfil está danificado."));
+        EXPECT_EQ(error.detail(), QStringLiteral("Unknown migration from -1"));
     }
+}
+
+// The write-ahead journal needs its "-wal" and "-shm" files beside the database even to read, so
+// a folder that refuses new files keeps a profile from opening; SQLite tells only of a file it
+// cannot open or write.
+TEST_F(ProfileDatabase, AFolderThatCannotBeWrittenIsNamedAsTheCause)
+{
+    insertAccount(QStringLiteral("a1"));
+    closeDb();
+    const QString folderText =
+        QStringLiteral("Não foi possível abrir o banco de dados: a pasta em que ele está não permite gravação.");
+    {
+        const ReadOnlyFolder readOnly(_folder.path());
+        if (!readOnly.refusesNewFiles()) {
+            GTEST_SKIP() << "this system writes into a read-only folder anyway";
+        }
+        const std::pair<const char *, std::function<void()>> openers[] = {
+            {"the database", [&] { (void)open(); }},
+            {"the version check before an upgrade", [&] { (void)readStoredSchemaVersion(path(), testKey); }},
+        };
+        for (const auto &[name, opener] : openers) {
+            try {
+                opener();
+                ADD_FAILURE() << name << " opened";
+            } catch (const SqliteException &error) {
+                EXPECT_EQ(error.message(), folderText) << name;
+                EXPECT_FALSE(error.detail().isEmpty()) << name;
+            }
+        }
+        EXPECT_EQ(openFailure(SqliteException(SQLITE_CORRUPT, QStringLiteral("database disk image is malformed")), path()).message(),
+            QStringLiteral("O arquivo do banco de dados está danificado."))
+            << "a damaged file is told as such, wherever it lies";
+    }
+    EXPECT_EQ(openFailure(SqliteException(SQLITE_CANTOPEN, QStringLiteral("unable to open database file")), path()).message(),
+        QStringLiteral("Não foi possível abrir o arquivo do banco de dados."))
+        << "a folder that can be written is not the cause";
+    EXPECT_EQ(run(db().count<Account>()), 1) << "the file opens whole once its folder can be written";
 }
 
 TEST_F(ProfileDatabase, FailedCreationLeavesAnEmptyFileThatTheNextOpenCreates)

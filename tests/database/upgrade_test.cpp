@@ -144,7 +144,7 @@ TEST(MigrationSteps, UnknownVersionIsRefused)
         (void)schema::runMigrationStep(session, 7);
         FAIL();
     } catch (const ArgumentError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Unknown migration from 7"));
+        EXPECT_EQ(error.detail(), QStringLiteral("Unknown migration from 7"));
     }
 }
 

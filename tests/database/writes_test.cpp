@@ -76,11 +76,27 @@ TEST_F(Writes, InvalidRowMessageNamesTheRow)
         run(db().insert(row));
         FAIL();
     } catch (const InvalidRowException &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("O banco de dados recusou um registro inválido."));
         EXPECT_EQ(error.toString(),
             QStringLiteral("InvalidRowException: Sorry, AppSettingsCompanion(key: Value(k), value: Value.absent(), "
                            "updatedAt: Value.absent(), rowid: Value.absent()) cannot be used for that because: \n"
                            "• value: This value was required, but isn't present\n"
                            "• updatedAt: This value was required, but isn't present\n"));
+    }
+}
+
+// The detail goes to the debug output, and a setting's value can be the cloud copy's token.
+TEST_F(Writes, ARefusedSettingNeverCarriesItsValueIntoTheDetail)
+{
+    AppSettingsCompanion row;
+    row.key = QStringLiteral("sync_refresh_token");
+    row.value = QStringLiteral("1//segredo-do-google");
+    try {
+        run(db().insert(row));
+        FAIL();
+    } catch (const InvalidRowException &error) {
+        EXPECT_TRUE(error.toString().contains(QStringLiteral("sync_refresh_token")));
+        EXPECT_FALSE(error.toString().contains(QStringLiteral("segredo")));
     }
 }
 

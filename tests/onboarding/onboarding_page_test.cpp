@@ -1,9 +1,11 @@
 #include "features/onboarding/onboarding_page.h"
+#include "core/errors.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/button.h"
 #include "shared/ui/chips.h"
 #include "shared/ui/drop_down.h"
+#include "shared/ui/guarded_flow.h"
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
 #include "shared/ui/switch.h"
@@ -28,23 +30,31 @@ public:
     {
         ++calls;
         created = data;
-        if (failWith) {
-            throw std::runtime_error(failWith->toStdString());
-        }
+        fail();
         co_return;
     }
     void cancelNewProfile() override { ++cancels; }
     QCoro::Task<void> restoreProfile(BackupData backup, QString pin) override
     {
         restored.emplace_back(backup.profileName(), pin);
-        if (failWith) {
+        fail();
+        co_return;
+    }
+
+    // Raises the failure asked for: one of our errors with its text, or a library's.
+    void fail() const
+    {
+        if (failWith && fromLibrary) {
             throw std::runtime_error(failWith->toStdString());
         }
-        co_return;
+        if (failWith) {
+            throw StateError(*failWith);
+        }
     }
 
     bool further = false;
     std::optional<QString> failWith;
+    bool fromLibrary = false;
     int calls = 0;
     int cancels = 0;
     std::optional<OnboardingData> created;
@@ -311,9 +321,15 @@ TEST_F(WizardTest, BlankAccountNameCreatesNothingAndAFailureCanBeRetried)
     EXPECT_EQ(find<ui::Label>(QStringLiteral("accountError"))->text(),
               QStringLiteral("Não foi possível criar seus dados: disco cheio"));
     EXPECT_TRUE(find<ui::IconButton>(QStringLiteral("backButton"))->isEnabled());
+    session->failWith = QStringLiteral("database or disk is full");
+    session->fromLibrary = true;
+    click(QStringLiteral("Concluir"));
+    EXPECT_EQ(find<ui::Label>(QStringLiteral("accountError"))->text(),
+              QStringLiteral("Não foi possível criar seus dados: ") + ui::genericFailureMessage())
+        << "a library's English stays in the debug output";
     session->failWith.reset();
     click(QStringLiteral("Concluir"));
-    EXPECT_EQ(session->calls, 2);
+    EXPECT_EQ(session->calls, 3);
     EXPECT_EQ(session->created->accountName, QStringLiteral("Carteira"));
 }
 

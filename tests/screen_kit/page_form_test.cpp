@@ -129,6 +129,20 @@ TEST(PageScaffold, TheEndOfTheBodyScrollsClearOfTheFloatingButton)
     EXPECT_LE(noteBottom, add->y());
 }
 
+TEST(PageScaffold, TheFloatingButtonStaysOnTopOfEveryState)
+{
+    PageScaffold page(QStringLiteral("Cartões"));
+    page.setBody(new QWidget);
+    auto *add = new Button(QStringLiteral("Novo cartão"));
+    page.setFloatingButton(add);
+    page.resize(400, 700);
+    page.show();
+    page.showLoading();
+    page.showContent();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.childAt(add->geometry().center()), add) << "not under the body";
+}
+
 TEST(PageScaffold, ErrorOffersRetryOnlyWhenGivenOne)
 {
     PageScaffold page(QStringLiteral("Relatórios"), 1100);

@@ -18,6 +18,7 @@
 #include "shared/ui/snack_bar.h"
 #include "shared/ui/switch.h"
 #include "shared/ui/text_field.h"
+#include "support/theme_steps.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -157,7 +158,7 @@ TEST_F(SettingsPageTest, WriteControlsStayDisabledUntilThePreferencesArrive)
     EXPECT_EQ(stored().modules(), QList<AppModule>{AppModule::cards});
 }
 
-TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAndIgnoresBlanks)
+TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAsTypedAndIgnoresBlanks)
 {
     test::run(SettingsRepository(*session->database()).setUserName(QString()));
     openSettings();
@@ -177,12 +178,26 @@ TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAndIgnoresBlanks)
     emit nameRow->clicked();
     ASSERT_TRUE(dialogButton(QStringLiteral("Salvar")));
     field = child<ui::TextField>("profileNameField");
-    QTest::keyClicks(field->lineEdit(), QStringLiteral("  bia lima "));
+    // Lower-case particles stay as they are typed, while typing and once stored.
+    const QString name = QStringLiteral("maria da silva dos santos");
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("  ") + name + QStringLiteral(" "));
+    EXPECT_EQ(field->text(), QStringLiteral("  ") + name + QStringLiteral(" "));
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([this] { return stored().userName() == QStringLiteral("Bia Lima"); }));
+    EXPECT_TRUE(waitFor([this, name] { return stored().userName() == name; }));
     // The profile list takes the name in a step of its own after the setting.
-    EXPECT_TRUE(waitFor([this] { return session->state().profile()->name == QStringLiteral("Bia Lima"); }));
-    EXPECT_TRUE(waitFor([nameRow] { return nameRow->subtitle() == QStringLiteral("Bia Lima"); }));
+    EXPECT_TRUE(waitFor([this, name] { return session->state().profile()->name == name; }));
+    EXPECT_TRUE(waitFor([nameRow, name] { return nameRow->subtitle() == name; }));
+}
+
+TEST_F(SettingsPageTest, TheDeleteRowKeepsTheErrorColourInEachTheme)
+{
+    test::ThemeSteps themes(host);
+    themes.show(app::ThemePreference::dark);
+    openSettings();
+    auto *deleteRow = child<ui::ListTile>("deleteProfileRow");
+    themes.inEachTheme([&](const app::Theme &theme) {
+        EXPECT_EQ(deleteRow->titleLabel()->palette().color(QPalette::WindowText), theme.colors.error);
+    });
 }
 
 TEST_F(SettingsPageTest, DeletingTheProfileNeedsTheConfirmationAndTheRightPin)
@@ -356,23 +371,36 @@ TEST_F(SettingsPageTest, PhotoRowFollowsTheProfilePhoto)
     EXPECT_FALSE(child<ui::ProfileAvatar>("photoAvatar")->showsPhoto());
     EXPECT_EQ(session->state().profile()->photo, std::nullopt);
 
-    // A file that is no picture leaves the profile as it was, with the message.
+    QFileDialog *dialog = nullptr;
+    const auto choose = [&](const QString &path) {
+        emit row()->clicked();
+        ASSERT_TRUE(waitFor([&] { return (dialog = host.findChild<QFileDialog *>()) && dialog->isVisible(); }));
+        // Answered as a person does, typing the name in the folder: selectFile() leaves the name
+        // field alone while it has the focus.
+        dialog->setDirectory(folder.path());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QFileInfo(path).fileName());
+        static_cast<QDialog *>(dialog)->accept();
+    };
+    // A file that is no picture, or one past 20 MB, leaves the profile as it was, with the message.
     const QString notAPicture = folder.file(QStringLiteral("nota.png"));
     QFile file(notAPicture);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a picture");
     file.close();
-    emit row()->clicked();
-    QFileDialog *dialog = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (dialog = host.findChild<QFileDialog *>()) && dialog->isVisible(); }));
-    // Answered as a person does, typing the name in the folder: selectFile() leaves the name
-    // field alone while it has the focus.
-    dialog->setDirectory(folder.path());
-    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setText(QFileInfo(notAPicture).fileName());
-    static_cast<QDialog *>(dialog)->accept();
+    choose(notAPicture);
     EXPECT_TRUE(waitFor([this] { return message() == QStringLiteral("Não foi possível abrir essa imagem. Tente outra (JPG ou PNG)."); }));
+    EXPECT_EQ(session->state().profile()->photo, std::nullopt);
+
+    QFile huge(folder.file(QStringLiteral("enorme.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(png);
+    huge.resize(20 * 1024 * 1024 + 1);
+    huge.close();
+    QTest::qWait(50);
+    choose(huge.fileName());
+    EXPECT_TRUE(waitFor([this] { return message() == QStringLiteral("Essa imagem tem mais de 20 MB. Escolha uma menor."); }));
     EXPECT_EQ(session->state().profile()->photo, std::nullopt);
 
     // The next photo is looked for where the last one was chosen.

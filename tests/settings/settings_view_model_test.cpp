@@ -95,7 +95,6 @@ TEST(SettingsRows, ChangePinTitlesAndAboutLine)
     EXPECT_EQ(changePinTitle(2), QStringLiteral("Confirme o novo PIN"));
     EXPECT_EQ(aboutLine(QStringLiteral("1.2.1+5")),
               QStringLiteral("Versão 1.2.1 · seus dados ficam apenas neste aparelho, criptografados."));
-    EXPECT_EQ(capitalisedWords(QStringLiteral("ana  maria de souza")), QStringLiteral("Ana  Maria De Souza"));
 }
 
 #ifndef Q_OS_WIN

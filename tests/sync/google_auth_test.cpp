@@ -203,6 +203,31 @@ TEST_F(GoogleAuthTest, RenewalKeepsTheGivenRefreshTokenAndNoAddress)
     EXPECT_THROW(run(google.renew(refresh)), GoogleAuthException);
 }
 
+TEST(TokenAnswer, ExpiresThatManyWholeSecondsAfterReceiptUpToACentury)
+{
+    const DateTime now = DateTime::fromUtc(QDate(2025, 3, 1), QTime(12, 0)).toLocal();
+    constexpr qint64 century = 100LL * 366 * 24 * 3600;
+    const struct {
+        const char *lifetime;
+        qint64 seconds;
+    } cases[] = {
+        {"3599.9", 3599},
+        {"-5.5", -5},
+        {"\"60\"", 3600},
+        {"1e13", century},
+        {"-1e13", -century},
+        {"1e300", century},
+    };
+    for (const auto &item : cases) {
+        const QByteArray body = QByteArray(R"({"access_token":"t","expires_in":)") + item.lifetime + '}';
+        const std::optional<QJsonObject> answer = tokenAnswerObject(HttpAnswer{200, body, std::nullopt});
+        ASSERT_TRUE(answer.has_value()) << item.lifetime;
+        EXPECT_EQ(tokensFromAnswer(*answer, now, std::nullopt, QString()).expiresAt,
+                  now.addMicroseconds(item.seconds * 1'000'000))
+            << item.lifetime;
+    }
+}
+
 TEST_F(GoogleAuthTest, NoAnswerFromTheTokenEndpointIsOffline)
 {
     GoogleAuthServices services = standInAuth(standIn, network, clock, followingBrowser(network));

@@ -49,7 +49,10 @@ protected:
     CardDetailPage *openDetail()
     {
         auto *detail = show(new CardDetailPage(context, cardId));
-        EXPECT_TRUE(waitFor([this] { return host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries")) != nullptr; }));
+        EXPECT_TRUE(waitFor([this] {
+            auto *list = host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries"));
+            return list != nullptr && list->rowModel()->rowCount() > 0;
+        }));
         return detail;
     }
 

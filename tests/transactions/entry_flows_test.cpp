@@ -9,6 +9,7 @@
 #include "shared/ui/button.h"
 #include "shared/ui/cents_field.h"
 #include "shared/ui/chips.h"
+#include "shared/ui/date_picker.h"
 #include "shared/ui/form_panel.h"
 #include "shared/ui/label.h"
 #include "shared/ui/modal_overlay.h"
@@ -17,7 +18,6 @@
 #include "support/form_checks.h"
 #include "support/profile_screen_fixture.h"
 
-#include <QCalendarWidget>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -114,16 +114,16 @@ protected:
     ui::ChoiceChip *noEndChip(ui::FormPanel *form) { return form->findChild<ui::ChoiceChip *>(QStringLiteral("noEndChip")); }
 
     // Opens the end-date picker from the form; its calendar, once shown.
-    QCalendarWidget *openEndPicker(ui::FormPanel *form)
+    ui::MonthCalendar *openEndPicker(ui::FormPanel *form)
     {
         QTest::mouseClick(endChip(form), Qt::LeftButton);
-        waitFor([this] { return visibleChild<QCalendarWidget>(QStringLiteral("datePickerCalendar")) != nullptr; });
-        return visibleChild<QCalendarWidget>(QStringLiteral("datePickerCalendar"));
+        waitFor([this] { return visibleChild<ui::MonthCalendar>(QStringLiteral("datePickerCalendar")) != nullptr; });
+        return visibleChild<ui::MonthCalendar>(QStringLiteral("datePickerCalendar"));
     }
 
     void pickEndDate(ui::FormPanel *form, QDate day)
     {
-        QCalendarWidget *calendar = openEndPicker(form);
+        ui::MonthCalendar *calendar = openEndPicker(form);
         ASSERT_NE(calendar, nullptr);
         calendar->setSelectedDate(day);
         answer(QStringLiteral("confirmButton"));
@@ -407,7 +407,7 @@ TEST_F(EntryFlows, AnEndBeforeTheEntryDateIsRefusedWithEverythingKept)
     ASSERT_NE(form, nullptr);
     auto *dates = form->findChild<EntryDateChips *>(QStringLiteral("dateChips"));
     QTest::mouseClick(dates->yesterdayChip(), Qt::LeftButton);
-    QCalendarWidget *calendar = openEndPicker(form);
+    ui::MonthCalendar *calendar = openEndPicker(form);
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 6, 9)) << "a year after the entry's date";
     EXPECT_EQ(calendar->minimumDate(), QDate(2025, 6, 9)) << "nothing before the entry's date";
@@ -422,7 +422,7 @@ TEST_F(EntryFlows, AnEndBeforeTheEntryDateIsRefusedWithEverythingKept)
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate(2025, 6, 10));
     answer(QStringLiteral("cancelButton"));
-    ASSERT_TRUE(waitFor([this] { return visibleChild<QCalendarWidget>(QStringLiteral("datePickerCalendar")) == nullptr; }));
+    ASSERT_TRUE(waitFor([this] { return visibleChild<ui::MonthCalendar>(QStringLiteral("datePickerCalendar")) == nullptr; }));
     EXPECT_EQ(endChip(form)->text().toStdString(), "Até 09/06/2025") << "dismissing changes nothing";
 
     form->submit();

@@ -1,6 +1,8 @@
+#include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/accessibility.h"
 #include "shared/ui/button.h"
 #include "shared/ui/drop_down.h"
+#include "shared/ui/form_panel.h"
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
 #include "shared/ui/list_tile.h"
@@ -14,6 +16,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,7 +60,7 @@ TEST(Accessibility, FieldsAreNamedByTheirLabelsAndDescribedByTheirLine)
     EXPECT_EQ(accessible(search.lineEdit())->text(QAccessible::Name), QStringLiteral("Buscar"));
 }
 
-TEST(Accessibility, AnErrorLineIsAnAlertWhileItShowsAText)
+TEST(Accessibility, AnErrorLineIsAnAlertWhileItShowsAnError)
 {
     TextField field(QStringLiteral("Nome"));
     Label *line = nullptr;
@@ -73,6 +76,28 @@ TEST(Accessibility, AnErrorLineIsAnAlertWhileItShowsAText)
     field.setErrorText({});
     EXPECT_EQ(accessible(line)->role(), QAccessible::StaticText);
     EXPECT_TRUE(accessible(field.lineEdit())->text(QAccessible::Description).isEmpty());
+    // The same line with a help text is plain text.
+    field.setHelperText(QStringLiteral("Como aparece nas listas"));
+    EXPECT_EQ(line->text(), QStringLiteral("Como aparece nas listas"));
+    EXPECT_EQ(accessible(line)->role(), QAccessible::StaticText);
+    field.setErrorText(QStringLiteral("Informe o nome."));
+    EXPECT_EQ(accessible(line)->role(), QAccessible::AlertMessage);
+
+    // A form's own line above its button.
+    FormPanel form(QStringLiteral("Nova conta"), QStringLiteral("Salvar"));
+    form.show();
+    auto *formLine = form.findChild<QLabel *>(QStringLiteral("formError"));
+    ASSERT_NE(formLine, nullptr);
+    form.setFormError(QStringLiteral("Não foi possível salvar."));
+    EXPECT_EQ(accessible(formLine)->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(accessible(formLine)->text(QAccessible::Name), QStringLiteral("Não foi possível salvar."));
+
+    // The PIN pad's line under its dots.
+    PinPad pad([](QString) -> QCoro::Task<void> { co_return; });
+    pad.setError(QStringLiteral("PIN incorreto."));
+    auto *pinLine = pad.findChild<QLabel *>(QStringLiteral("pinMessage"));
+    ASSERT_NE(pinLine, nullptr);
+    EXPECT_EQ(accessible(pinLine)->role(), QAccessible::AlertMessage);
 
     DropDown type(QStringLiteral("Tipo"));
     type.setErrorText(QStringLiteral("Escolha o tipo."));

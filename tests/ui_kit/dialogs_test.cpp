@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -376,7 +375,7 @@ TEST(DatePicker, ReturnsThePickedDayOrNoneAndStartsInsideTheRange)
     Window w(1000);
     auto picked = pickDate(&w.window, {.initial = QDate(2025, 3, 10), .first = QDate(2025, 4, 1),
                                        .last = QDate(2100, 1, 1), .helpText = QStringLiteral("Repetir até")});
-    auto *calendar = w.window.findChild<QCalendarWidget *>();
+    auto *calendar = w.window.findChild<MonthCalendar *>();
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate(2025, 4, 1));
     EXPECT_EQ(calendar->minimumDate(), QDate(2025, 4, 1));
@@ -388,6 +387,66 @@ TEST(DatePicker, ReturnsThePickedDayOrNoneAndStartsInsideTheRange)
     auto dismissed = pickDate(&w.window, {.initial = QDate(2025, 3, 10)});
     w.button("cancelButton")->click();
     EXPECT_EQ(test::run(std::move(dismissed)), std::nullopt);
+}
+
+TEST(DatePicker, DaysAreClickedOrReachedByKeyInsideTheRange)
+{
+    MonthCalendar calendar;
+    calendar.resize(320, 330);
+    calendar.setRange(QDate(2025, 1, 1), QDate(2025, 3, 15));
+    calendar.setSelectedDate(QDate(2025, 2, 27));
+    QSignalSpy activated(&calendar, &MonthCalendar::activated);
+
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    EXPECT_EQ(calendar.selectedDate(), QDate(2025, 2, 28));
+    QTest::keyClick(&calendar, Qt::Key_Down);
+    EXPECT_EQ(calendar.selectedDate(), QDate(2025, 3, 7));
+    EXPECT_EQ(calendar.shownMonth(), QDate(2025, 3, 1)) << "the month follows the selection";
+    QTest::keyClick(&calendar, Qt::Key_PageDown);
+    EXPECT_EQ(calendar.selectedDate(), QDate(2025, 3, 15)) << "held at the last day that can be chosen";
+    QTest::keyClick(&calendar, Qt::Key_PageUp);
+    QTest::keyClick(&calendar, Qt::Key_PageUp);
+    QTest::keyClick(&calendar, Qt::Key_PageUp);
+    EXPECT_EQ(calendar.selectedDate(), QDate(2025, 1, 1)) << "and at the first";
+    EXPECT_FALSE(calendar.findChild<QAbstractButton *>(QStringLiteral("previousMonth"))->isEnabled());
+
+    // A day outside the range is shown but takes no click; a day inside takes it.
+    calendar.showMonth(QDate(2025, 3, 1));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.dayRect(QDate(2025, 3, 20)).center());
+    EXPECT_EQ(calendar.selectedDate(), QDate(2025, 1, 1));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.dayRect(QDate(2025, 3, 3)).center());
+    EXPECT_EQ(calendar.selectedDate(), QDate(2025, 3, 3));
+    EXPECT_TRUE(activated.isEmpty()) << "a click selects only";
+    QTest::keyClick(&calendar, Qt::Key_Return);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.at(0).at(0).toDate(), QDate(2025, 3, 3));
+    EXPECT_EQ(calendar.findChild<QWidget *>(QStringLiteral("calendarMonth"))->property("text").toString(),
+              QStringLiteral("Março de 2025"));
+}
+
+TEST(DatePicker, IsPaintedInTheThemeOnShowWithoutAScrollBar)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        Window w(size.width(), size.height());
+        auto picked = pickDate(&w.window, {.initial = QDate(2025, 6, 10)});
+        QCoreApplication::processEvents();
+        auto *calendar = w.window.findChild<MonthCalendar *>();
+        ASSERT_NE(calendar, nullptr);
+        for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light}) {
+            w.controller.setPreference(preference);
+            w.controller.finishAnimation();
+            const QRect day = calendar->dayRect(QDate(2025, 6, 10));
+            // Inside the selected day's circle, clear of its number.
+            const QColor fill = calendar->grab().toImage().pixelColor(day.center() + QPoint(0, day.height() / 2 - 5));
+            EXPECT_EQ(fill, w.controller.theme().colors.primary) << size.width();
+        }
+        for (const QScrollBar *bar : w.overlay()->findChildren<QScrollBar *>()) {
+            EXPECT_FALSE(bar->isVisible()) << "the dialog fits in a " << size.width() << " wide window";
+        }
+        w.button("cancelButton")->click();
+        test::run(std::move(picked));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

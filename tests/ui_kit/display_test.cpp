@@ -12,14 +12,18 @@
 #include "shared/icons/app_icons.h"
 #include "core/errors.h"
 #include "support/coro.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 namespace vorlek::ui {
 namespace {
@@ -110,7 +114,15 @@ TEST(ColorPicker, SelectsOnlyAPaletteColourAndReportsTaps)
 {
     ColorPicker picker(0xFF1E88E5);
     EXPECT_EQ(picker.selected(), std::optional<quint32>(0xFF1E88E5));
-    EXPECT_EQ(picker.swatch(0)->accessibleName(), QStringLiteral("Cor"));
+    // Each swatch is named by its own colour.
+    EXPECT_EQ(picker.swatch(0)->accessibleName(), QStringLiteral("Verde-azulado"));
+    EXPECT_EQ(picker.swatch(13)->accessibleName(), QStringLiteral("Cinza-azulado"));
+    QSet<QString> names;
+    for (int i = 0; i < static_cast<int>(colorPalette.size()); ++i) {
+        names.insert(picker.swatch(i)->accessibleName());
+    }
+    EXPECT_EQ(names.size(), static_cast<qsizetype>(colorPalette.size()));
+    EXPECT_EQ(paletteColorName(0xFF0E4D64), QStringLiteral("Cor"));
     picker.setSelected(0xFF0E4D64);
     EXPECT_EQ(picker.selected(), std::nullopt);
     QSignalSpy chosen(&picker, &ColorPicker::colorChosen);
@@ -124,6 +136,9 @@ TEST(IconPicker, KeepsTheGivenOrderAndSelectsOnlyAListedKey)
 {
     IconPicker picker({QStringLiteral("food"), QStringLiteral("nope")}, QStringLiteral("home"), Qt::blue);
     EXPECT_EQ(picker.selected(), std::nullopt);
+    // Named by what they show, an unknown key by its label tag.
+    EXPECT_EQ(picker.option(0)->accessibleName(), QStringLiteral("Alimentação"));
+    EXPECT_EQ(picker.option(1)->accessibleName(), QStringLiteral("Etiqueta"));
     QSignalSpy chosen(&picker, &IconPicker::iconChosen);
     picker.option(1)->click();
     ASSERT_EQ(chosen.size(), 1);
@@ -211,6 +226,101 @@ TEST(SquarePhoto, TakesTheMiddleSquareAt192Pixels)
     EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(same->toLatin1())).size(), QSize(192, 192));
 
     EXPECT_EQ(test::run(squarePhotoBase64(QByteArray("not an image"))), std::nullopt);
+}
+
+// A picture file of a given size that counts the bytes taken from it; sequential, it tells no
+// size, as a pipe does.
+class CountingPicture final : public QIODevice {
+public:
+    CountingPicture(qint64 size, bool sequential) : _size(size), _sequential(sequential)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return _sequential; }
+    qint64 size() const override { return _sequential ? 0 : _size; }
+    qint64 bytesRead() const { return _read; }
+    qint64 largestRequest() const { return _largestRequest; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        _largestRequest = std::max(_largestRequest, maxSize);
+        const qint64 count = std::min(maxSize, _size - _read);
+        std::fill_n(data, count, 'x');
+        _read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 _size;
+    bool _sequential;
+    qint64 _read = 0;
+    qint64 _largestRequest = 0;
+};
+
+TEST(PhotoFile, APictureFilePastTheLimitIsRefusedBeforeItIsRead)
+{
+    CountingPicture large(profilePhotoFileLimit + 1, false);
+    EXPECT_EQ(readPhotoBytes(large), std::nullopt);
+    EXPECT_EQ(large.bytesRead(), 0);
+
+    CountingPicture endless(qint64(1) << 40, true);
+    EXPECT_EQ(readPhotoBytes(endless), std::nullopt);
+    EXPECT_EQ(endless.bytesRead(), profilePhotoFileLimit + 1);
+
+    for (const bool sequential : {false, true}) {
+        CountingPicture atLimit(profilePhotoFileLimit, sequential);
+        const std::optional<QByteArray> bytes = readPhotoBytes(atLimit);
+        ASSERT_TRUE(bytes.has_value()) << sequential;
+        EXPECT_EQ(bytes->size(), profilePhotoFileLimit) << sequential;
+
+        // A small picture is read without a buffer the size of the limit.
+        CountingPicture small(100, sequential);
+        EXPECT_EQ(readPhotoBytes(small).value_or(QByteArray()).size(), 100) << sequential;
+        EXPECT_LT(small.largestRequest(), profilePhotoFileLimit / 100) << sequential;
+    }
+}
+
+TEST(PhotoFile, IsReadAndDecodedOffTheCallingThread)
+{
+    const test::TempFolder folder;
+    const auto write = [&folder](const QString &name, const QByteArray &bytes, qint64 size) {
+        QFile file(folder.file(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.resize(size);
+        return file.fileName();
+    };
+    QImage square(40, 40, QImage::Format_RGB32);
+    square.fill(Qt::green);
+    const QByteArray png = encoded(square, "PNG");
+    const QString picture = write(QStringLiteral("foto.png"), png, png.size());
+    // Sparse: as large as its size says without taking the room.
+    const QString huge = write(QStringLiteral("enorme.png"), png, profilePhotoFileLimit + 1);
+
+    QThread *const caller = QThread::currentThread();
+    QList<QThread *> decodedOn;
+    const PhotoDecoder decode = [&decodedOn](const QByteArray &bytes) {
+        decodedOn.append(QThread::currentThread());
+        return squarePhotoBase64Now(bytes);
+    };
+    const PhotoChoice chosen = test::run(photoFromFile(picture, decode));
+    EXPECT_EQ(chosen.outcome, PhotoChoice::Outcome::photo);
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(chosen.base64.toLatin1())).size(), QSize(192, 192));
+    ASSERT_EQ(decodedOn.size(), 1);
+    EXPECT_NE(decodedOn.front(), caller);
+
+    EXPECT_EQ(test::run(photoFromFile(huge, decode)).outcome, PhotoChoice::Outcome::tooLarge);
+    EXPECT_EQ(test::run(photoFromFile(folder.file(QStringLiteral("nenhuma.png")), decode)).outcome,
+              PhotoChoice::Outcome::unusable);
+    EXPECT_EQ(decodedOn.size(), 1) << "neither the large nor the missing file reaches the decoder";
+    const PhotoChoice notAPicture = test::run(photoFromFile(write(QStringLiteral("texto.png"), "texto", 5)));
+    EXPECT_EQ(notAPicture.outcome, PhotoChoice::Outcome::unusable);
+
+    // The bytes-only form gives the same photo.
+    EXPECT_TRUE(test::run(squarePhotoBase64(png)).has_value());
 }
 
 TEST(PhotoCache, DecodesOnceAndStartsOverPastTwentyEntries)

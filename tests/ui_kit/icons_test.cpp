@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QRawFont>
+#include <QSet>
 
 namespace vorlek::ui {
 namespace {
@@ -79,6 +80,19 @@ TEST(IconFonts, KeysAreOutlinedButTaxesIsTheFilledBank)
     }
     EXPECT_NE(drawn(iconFor(u"bank")), drawn(iconFor(u"taxes"))) << "the two styles draw differently";
     EXPECT_FALSE(drawn(iconFor(u"bank")).isNull());
+}
+
+TEST(IconNames, EveryKeyIsSpokenInWordsOfItsOwn)
+{
+    EXPECT_EQ(iconName(u"bank"), QStringLiteral("Banco"));
+    EXPECT_EQ(iconName(u"savings"), QStringLiteral("Poupança"));
+    EXPECT_EQ(iconName(u"sem ícone"), QStringLiteral("Etiqueta"));
+    QSet<QString> names;
+    for (const QString &key : iconKeys()) {
+        EXPECT_NE(iconName(key), key);
+        names.insert(iconName(key));
+    }
+    EXPECT_EQ(names.size(), iconKeys().size()) << "two keys would sound alike";
 }
 
 TEST(IconFonts, NavigationShowsOutlinedIconsAndTheFilledOneWhenSelected)

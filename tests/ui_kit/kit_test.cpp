@@ -1,10 +1,14 @@
+#include "shared/display/level_bar.h"
+#include "shared/display/money_text.h"
 #include "shared/display/pickers.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/profile/photo_button.h"
 #include "shared/theme/theme_controller.h"
+#include "shared/ui/card.h"
 #include "shared/ui/check_box.h"
 #include "shared/ui/chips.h"
 #include "shared/ui/drop_down.h"
+#include "shared/ui/glyph_icon.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/floating_action_button.h"
 #include "shared/ui/button.h"
@@ -50,6 +54,51 @@ TEST(ThemeChange, ReachesTextsBuiltBeforeTheyJoinedTheHost)
     controller.finishAnimation();
     EXPECT_EQ(label->palette().color(QPalette::WindowText), controller.theme().colors.onSurfaceVariant);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+// Controls given a colour of the theme, built apart from the window in the dark theme and then
+// shown: each paints the colour of the theme on show, through every later change.
+TEST(ThemeChange, ColoursGivenToControlsAreReadFromTheThemeOnShow)
+{
+    QWidget host;
+    app::ThemeController controller(app::Brightness::light);
+    controller.attach(&host);
+    controller.setPreference(app::ThemePreference::dark);
+    controller.finishAnimation();
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *label = new Label(QStringLiteral("Vence amanhã"));
+    label->setCustomColor([](const app::Theme &theme) { return theme.isDark() ? QColor(0xFF, 0xD8, 0x66) : QColor(0x9A, 0x6B, 0x00); });
+    auto *money = new MoneyText(-15000, {.color = &app::FinanceColors::expense});
+    auto *balance = new AnimatedMoney(15000);
+    balance->setColor(&app::FinanceColors::onHeader);
+    auto *bar = new LevelBar(0.5, &app::ColorScheme::tertiary);
+    auto *card = new Card;
+    card->setColor(&app::ColorScheme::errorContainer);
+    card->setFixedSize(80, 60);
+    // A filled dot, solid at its centre.
+    constexpr Glyph dot = Glyph{0xe061}.filled();
+    auto *icon = new GlyphIcon(dot, 24, &app::ColorScheme::onSurface);
+    icon->setCustomColor(&app::ColorScheme::error);
+    auto *button = new IconButton(dot);
+    button->setIconColor(&app::FinanceColors::income);
+    for (QWidget *control : std::initializer_list<QWidget *>{label, money, balance, bar, card, icon, button}) {
+        layout->addWidget(control);
+    }
+    (new QVBoxLayout(&host))->addWidget(page);
+    host.show();
+    for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light, app::ThemePreference::dark}) {
+        controller.setPreference(preference);
+        controller.finishAnimation();
+        const app::Theme &theme = controller.theme();
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), theme.isDark() ? QColor(0xFF, 0xD8, 0x66) : QColor(0x9A, 0x6B, 0x00));
+        EXPECT_EQ(money->shownColor(), theme.finance.expense);
+        EXPECT_EQ(balance->shownColor(), theme.finance.onHeader);
+        EXPECT_EQ(bar->shownColor(), theme.colors.tertiary);
+        EXPECT_EQ(card->grab().toImage().pixelColor(40, 30), theme.colors.errorContainer);
+        EXPECT_EQ(icon->grab().toImage().pixelColor(12, 12), theme.colors.error);
+        EXPECT_EQ(button->grab().toImage().pixelColor(20, 20), theme.finance.income);
+    }
 }
 
 TEST(ElidedLabel, WrapsALongPathOverTwoLinesAtMostAndNeverWidensItsRow)

@@ -380,6 +380,17 @@ QCoro::Task<int> renderCardScreens(QWidget *root, QDir out, QSize size, bool dar
             enabledButton(*root, label)->click();
             co_await settleFrames();
             failures += co_await save(*root, out, QStringLiteral("/cards/pay"), size, dark);
+            // The date picker, over the form that opened it.
+            auto *otherDate = root->findChild<QAbstractButton *>(QStringLiteral("otherDateChip"));
+            if (otherDate != nullptr && otherDate->isVisible()) {
+                otherDate->click();
+                co_await settleFrames();
+                failures += co_await save(*root, out, QStringLiteral("/cards/pay-date"), size, dark);
+                if (!co_await press(root, QStringLiteral("Cancelar"))) {
+                    ++failures;
+                }
+                co_await settleFrames();
+            }
             co_await dismissForm(*root);
             break;
         }

@@ -13,6 +13,7 @@
 #include "platform/system_browser.h"
 
 #include "commands.h"
+#include "messages.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -269,10 +270,8 @@ QCoro::Task<int> runSyncCommand(SyncCommand command, Options options)
         code = co_await command(*session, options);
     } catch (const CommandFailure &error) {
         failure = error;
-    } catch (const VorlekError &error) {
-        failure = CommandFailure{exitFailure, error.message()};
-    } catch (const std::exception &error) {
-        failure = CommandFailure{exitFailure, QString::fromUtf8(error.what())};
+    } catch (const std::exception &) {
+        failure = CommandFailure{exitFailure, failureMessage(std::current_exception())};
     }
     if (session) {
         co_await session->close();

@@ -1,58 +1,27 @@
 #include "messages.h"
 
 #include "core/errors.h"
-#include "data/database/invalid_row_exception.h"
-#include "data/database/sqlite_exception.h"
 
-#include <sqlite3.h>
+#include <QDebug>
 
 namespace vorlek::dev {
-
-namespace {
-
-QString sqliteMessage(const SqliteException &error)
-{
-    switch (error.primaryCode()) {
-    case SQLITE_NOTADB:
-        return QStringLiteral("A chave não abre este banco de dados, ou o arquivo não é um banco de dados.");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("O arquivo do banco de dados está danificado.");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("Não foi possível abrir o arquivo do banco de dados.");
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return QStringLiteral("Sem permissão para gravar no banco de dados.");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("O banco de dados está em uso por outro programa.");
-    case SQLITE_FULL:
-        return QStringLiteral("Não há espaço livre no disco.");
-    case SQLITE_IOERR:
-        return QStringLiteral("Erro de leitura ou gravação no arquivo do banco de dados.");
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("O banco de dados recusou um registro que fere as suas regras.");
-    default:
-        return QStringLiteral("Erro do banco de dados (código %1).").arg(error.extendedCode());
-    }
-}
-
-}  // namespace
 
 QString failureMessage(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const SqliteException &error) {
-        return sqliteMessage(error);
-    } catch (const InvalidRowException &) {
-        return QStringLiteral("O banco de dados recusou um registro inválido.");
     } catch (const VorlekError &error) {
+        if (error.hasDetail()) {
+            qDebug().noquote() << "detalhe:" << error.detail();
+        }
         return error.message();
     } catch (const std::bad_alloc &) {
         return QStringLiteral("Memória insuficiente.");
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "detalhe:" << error.what();
     } catch (...) {
-        return QStringLiteral("Erro inesperado.");
     }
+    return QStringLiteral("Erro inesperado.");
 }
 
 }  // namespace vorlek::dev

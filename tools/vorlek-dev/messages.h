@@ -6,9 +6,9 @@
 
 namespace vorlek::dev {
 
-// The pt-BR text of a failure for the command line. The application's own errors keep their
-// texts; SQLite's and the libraries' English texts never reach the user: a SQLite error is told
-// by its code, a refused row and any other failure by a fixed text.
+// The pt-BR text of a failure for the command line: the message of the application's own
+// errors (SQLite's told by its code), a fixed text for any other. English texts, an error's
+// detail or a library's, go to the debug output only.
 QString failureMessage(const std::exception_ptr &failure);
 
 }  // namespace vorlek::dev

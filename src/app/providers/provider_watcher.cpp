@@ -26,6 +26,13 @@ QString ProviderWatcher::describeOwner() const
     return text;
 }
 
+void ProviderWatcher::stop()
+{
+    _stopped = true;
+    _rebuild = nullptr;
+    _subscriptions.clear();
+}
+
 void ProviderWatcher::scheduleRebuild()
 {
     // A watcher without a rebuild only keeps its providers alive.
@@ -35,6 +42,9 @@ void ProviderWatcher::scheduleRebuild()
     _scheduled = true;
     QTimer::singleShot(0, this, [this] {
         _scheduled = false;
+        if (!_rebuild) {
+            return;  // stopped meanwhile
+        }
         // A rebuild that fails (a page over a database that just closed) leaves the screen as
         // it was; the next change rebuilds again.
         try {
@@ -43,6 +53,13 @@ void ProviderWatcher::scheduleRebuild()
             engine::reportUncaughtError(QStringLiteral("a reconstrução de %1").arg(describeOwner()));
         }
     });
+}
+
+void stopWatchersIn(const QObject &scope)
+{
+    for (ProviderWatcher *watcher : scope.findChildren<ProviderWatcher *>()) {
+        watcher->stop();
+    }
 }
 
 }  // namespace vorlek::app

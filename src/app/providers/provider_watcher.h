@@ -20,12 +20,17 @@ public:
     template<ProviderLike P>
     const typename P::Value &watch(const P &provider)
     {
-        _subscriptions.push_back(_container.listen(provider, [this] { scheduleRebuild(); }));
+        if (!_stopped) {
+            _subscriptions.push_back(_container.listen(provider, [this] { scheduleRebuild(); }));
+        }
         return _container.read(provider);
     }
 
     // Drops every subscription (before a rebuild watches anew, or when the screen empties).
     void clear() { _subscriptions.clear(); }
+
+    // For good: no rebuild runs any more, a pending one included, and nothing stays watched.
+    void stop();
 
     ProviderContainer &container() const { return _container; }
 
@@ -37,6 +42,11 @@ private:
     std::function<void()> _rebuild;
     std::vector<ProviderSubscription> _subscriptions;
     bool _scheduled = false;
+    bool _stopped = false;
 };
+
+// Stops every watcher below `scope`: a screen on its way out, whose widgets are deleted only on
+// the next turn, hears of no change meanwhile, so nothing of it reads a profile that is closing.
+void stopWatchersIn(const QObject &scope);
 
 }  // namespace vorlek::app

@@ -1,6 +1,7 @@
 #include "app/router/router_view.h"
 
 #include "app/pages/not_found_page.h"
+#include "app/providers/provider_watcher.h"
 #include "shared/ui/app_bar.h"
 #include "shared/ui/modal_overlay.h"
 
@@ -194,6 +195,12 @@ void RouterView::dropShell()
 {
     if (!_shell) {
         return;
+    }
+    // Neither the shell's pages nor its dialogs hear of a change from here on: the change that
+    // sends the router out of the shell is often the profile closing.
+    stopWatchersIn(*_shell);
+    for (ui::ModalOverlay *overlay : ui::openOverlays(window())) {
+        stopWatchersIn(*overlay);
     }
     // A dialog opened inside the unlocked profile must not stay over the lock screen, nor answer
     // for the profile once it is closed: each one ends as a dismissal before the page changes.

@@ -34,6 +34,8 @@ struct ShellLayoutChoice {
     std::optional<int> selected;  // index into destinations
 };
 
+// The narrowest width the screens are laid out for, and so the narrowest the window goes.
+inline constexpr int narrowestLayoutWidth = 400;
 inline constexpr int wideLayoutMinWidth = 840;
 inline constexpr int extendedRailMinWidth = 1200;
 

@@ -1,6 +1,7 @@
 #include "app/sync/sync_controller.h"
 
 #include "shared/ui/detached_task.h"
+#include "shared/ui/guarded_flow.h"
 #include "data/backup/backup_service.h"
 
 #include <QCoroSignal>
@@ -16,12 +17,13 @@ namespace {
 
 constexpr qint64 microsPerSecond = 1'000'000;
 
+// The debug output's account of a failure; `ui::userMessage` gives the person's.
 QString describe(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const VorlekError &e) {
-        return e.message();
+        return e.detail();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -273,9 +275,9 @@ QCoro::Task<void> SyncController::syncNow(bool interactive)
     try {
         co_await runSync(database, interactive);
     } catch (...) {
-        const QString message = describe(std::current_exception());
-        qWarning().noquote() << "Sincronização:" << message;
-        _lastRun = SyncRunReport{SyncRunReport::Outcome::failed, SyncRunReport::Failure::other, message};
+        qWarning().noquote() << "Sincronização:" << describe(std::current_exception());
+        _lastRun = SyncRunReport{SyncRunReport::Outcome::failed, SyncRunReport::Failure::other,
+            ui::userMessage(std::current_exception())};
         if (_activity.phase == SyncPhase::syncing) {
             setActivity(SyncPhase::idle);
         }
@@ -362,7 +364,7 @@ QCoro::Task<void> SyncController::recordFailure(std::exception_ptr error, std::s
         _tokens.reset();
     }
     _lastRun = SyncRunReport{SyncRunReport::Outcome::failed, outcome.kind,
-        outcome.linkError.value_or(describe(error))};
+        outcome.linkError.value_or(ui::userMessage(error))};
     if (changePhase && outcome.phase) {
         setActivity(*outcome.phase);
     }

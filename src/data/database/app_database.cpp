@@ -16,7 +16,7 @@ QString refusalText(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const VorlekError &refusal) {
-        return refusal.message();
+        return refusal.detail();
     } catch (const std::exception &other) {
         return QString::fromUtf8(other.what());
     } catch (...) {

@@ -96,6 +96,9 @@ private:
                 _openHook(*_session);
             }
             _session->forgetWrites();
+        } catch (const SqliteException &error) {
+            _hookFailure = std::make_exception_ptr(openFailure(error, _path));
+            std::rethrow_exception(_hookFailure);
         } catch (...) {
             _hookFailure = std::current_exception();
             throw;
@@ -109,7 +112,7 @@ private:
         const int rc = sqlite3_open_v2(
             file.constData(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            const SqliteException error(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+            const SqliteException error = openFailure(SqliteException(rc, QString::fromUtf8(sqlite3_errstr(rc))), _path);
             closeHandle();
             throw error;
         }
@@ -125,6 +128,9 @@ private:
             // Room for the transactions of a large profile: every page read again from the file
             // is decrypted again.
             _session->execute(QStringLiteral("PRAGMA cache_size = -65536;"));
+        } catch (const SqliteException &error) {
+            closeHandle();
+            throw openFailure(error, _path);
         } catch (...) {
             closeHandle();
             throw;

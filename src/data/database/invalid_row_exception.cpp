@@ -16,7 +16,8 @@ QString describe(const QString &rowText, const std::vector<InvalidRowException::
 }  // namespace
 
 InvalidRowException::InvalidRowException(const QString &rowText, std::vector<Failure> failures)
-    : VorlekError(describe(rowText, failures)), _failures(std::move(failures))
+    : VorlekError(QStringLiteral("O banco de dados recusou um registro inválido."), describe(rowText, failures)),
+      _failures(std::move(failures))
 {
 }
 

@@ -9,7 +9,8 @@
 namespace vorlek {
 
 // A row refused by the validation made before every typed insert and update; nothing was
-// written. The message names the row and each failing field in column order.
+// written. The message is a fixed pt-BR line; the detail names the row and each failing field
+// in column order ("Sorry, <row> cannot be used for that because: ...").
 class InvalidRowException : public VorlekError {
 public:
     struct Failure {
@@ -20,8 +21,8 @@ public:
     InvalidRowException(const QString &rowText, std::vector<Failure> failures);
 
     const std::vector<Failure> &failures() const { return _failures; }
-    // "InvalidRowException: " and the message, the text a screen shows for a failed save.
-    QString toString() const { return QStringLiteral("InvalidRowException: ") + message(); }
+    // "InvalidRowException: " and the detail, for the debug output.
+    QString toString() const { return QStringLiteral("InvalidRowException: ") + detail(); }
 
 private:
     std::vector<Failure> _failures;

@@ -30,9 +30,9 @@ public:
     sqlite3 *handle = nullptr;
 };
 
-[[noreturn]] void throwFrom(sqlite3 *handle)
+[[noreturn]] void throwFrom(sqlite3 *handle, const QString &path)
 {
-    throw SqliteException(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
+    throw openFailure(SqliteException(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle))), path);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ std::optional<int> readStoredSchemaVersion(const QString &path, QByteArray hexKe
     const QByteArray file = path.toUtf8();
     if (sqlite3_open_v2(file.constData(), &guard.handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         wipe(hexKey);
-        throwFrom(guard.handle);
+        throwFrom(guard.handle, path);
     }
     const crypto::SecretBytes pragma = crypto::hexKeyPragma(hexKey);
     const int keyed = sqlite3_exec(guard.handle, pragma.bytes().constData(), nullptr, nullptr, nullptr);
@@ -75,16 +75,16 @@ std::optional<int> readStoredSchemaVersion(const QString &path, QByteArray hexKe
     }
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(guard.handle, "PRAGMA user_version;", -1, &statement, nullptr) != SQLITE_OK) {
-        throwFrom(guard.handle);
+        throwFrom(guard.handle, path);
     }
     const int rc = sqlite3_step(statement);
     const int version = rc == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
     sqlite3_finalize(statement);
     if (rc != SQLITE_ROW) {
-        throwFrom(guard.handle);
+        throwFrom(guard.handle, path);
     }
     if (sqlite3_exec(guard.handle, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        throwFrom(guard.handle);
+        throwFrom(guard.handle, path);
     }
     return version;
 }

@@ -9,33 +9,46 @@ DateTime storedDateTimeFromUtf8(std::string_view text)
     if (const auto micros = utcStampMicros(text)) {
         return DateTime::fromMicrosecondsSinceEpoch(*micros, true);
     }
-    return DateTime::parseStoredText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    try {
+        return DateTime::parseStoredText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    } catch (const FormatError &error) {
+        throw FormatError(damagedEntryMessage(), error.detail());
+    }
 }
 
 void throwBadStoredValue(const ColumnDescriptor &column)
 {
-    throw FormatError(QStringLiteral("Unexpected stored value in column ") + QLatin1String(column.sqlName));
+    throw FormatError(damagedEntryMessage(), QStringLiteral("Unexpected stored value in column ") + QLatin1String(column.sqlName));
 }
 
 void throwNullInColumn(const ColumnDescriptor &column)
 {
-    throw FormatError(QStringLiteral("Null in non-nullable column ") + QLatin1String(column.sqlName));
+    throw FormatError(damagedEntryMessage(), QStringLiteral("Null in non-nullable column ") + QLatin1String(column.sqlName));
 }
+
+namespace {
+
+QString badJsonMessage()
+{
+    return QStringLiteral("Um registro tem um formato inválido.");
+}
+
+}  // namespace
 
 void throwBadJson(const char *key, const char *expected)
 {
-    throw FormatError(QStringLiteral("JSON key \"") + QLatin1String(key) + QStringLiteral("\" must hold ")
-        + QLatin1String(expected));
+    throw FormatError(badJsonMessage(),
+        QStringLiteral("JSON key \"") + QLatin1String(key) + QStringLiteral("\" must hold ") + QLatin1String(expected));
 }
 
 void throwNotAnObject()
 {
-    throw FormatError(QStringLiteral("A row must be a JSON object"));
+    throw FormatError(badJsonMessage(), QStringLiteral("A row must be a JSON object"));
 }
 
 void throwMissingKey(const char *key)
 {
-    throw FormatError(QStringLiteral("JSON key \"") + QLatin1String(key) + QStringLiteral("\" is missing or null"));
+    throw FormatError(badJsonMessage(), QStringLiteral("JSON key \"") + QLatin1String(key) + QStringLiteral("\" is missing or null"));
 }
 
 }  // namespace vorlek::codec

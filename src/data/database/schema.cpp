@@ -325,9 +325,8 @@ void createNewFile(SqlSession &session, const Clock &clock)
 void upgrade(SqlSession &session, int from)
 {
     if (from > currentVersion) {
-        throw StateError(QStringLiteral("The schema can only be upgraded, not downgraded: from %1 to %2")
-                             .arg(from)
-                             .arg(currentVersion));
+        throw StateError(QStringLiteral("Este perfil foi salvo por uma versão mais nova do app. Atualize o app para abri-lo."),
+            QStringLiteral("The schema can only be upgraded, not downgraded: from %1 to %2").arg(from).arg(currentVersion));
     }
     int version = from;
     while (version < currentVersion) {
@@ -367,7 +366,9 @@ int runMigrationStep(SqlSession &session, int fromVersion)
         stepFourToFive(session);
         return 5;
     default:
-        throw ArgumentError(QStringLiteral("Unknown migration from ") + QString::number(fromVersion));
+        // Only a damaged header gives a stored version no release ever wrote (below 1).
+        throw ArgumentError(QStringLiteral("O arquivo deste perfil está danificado."),
+            QStringLiteral("Unknown migration from ") + QString::number(fromVersion));
     }
 }
 
@@ -388,7 +389,7 @@ void openProfileSchema(SqlSession &session, const Clock &clock)
 QStringList frozenSchemaStatements(int version)
 {
     if (version < 1 || version > currentVersion) {
-        throw ArgumentError(QStringLiteral("Unknown schema version ") + QString::number(version));
+        throw ArgumentError(QStringLiteral("Versão de esquema desconhecida."), QStringLiteral("Unknown schema version ") + QString::number(version));
     }
     std::vector<FrozenTable> order{accountsShape(), categoriesShape()};
     if (version >= 3) {

@@ -8,7 +8,7 @@ const SqlValue &Row::value(const QString &name) const
 {
     const qsizetype index = _names->indexOf(name);
     if (index < 0) {
-        throw FormatError(QStringLiteral("No column named ") + name);
+        throw FormatError(damagedEntryMessage(), QStringLiteral("No column named ") + name);
     }
     return at(index);
 }
@@ -19,7 +19,7 @@ qint64 Row::integer(const QString &name) const
     if (const auto *number = std::get_if<qint64>(&v)) {
         return *number;
     }
-    throw FormatError(QStringLiteral("Column ") + name + QStringLiteral(" holds no integer"));
+    throw FormatError(damagedEntryMessage(), QStringLiteral("Column ") + name + QStringLiteral(" holds no integer"));
 }
 
 QString Row::text(const QString &name) const
@@ -28,7 +28,7 @@ QString Row::text(const QString &name) const
     if (const auto *text = std::get_if<QString>(&v)) {
         return *text;
     }
-    throw FormatError(QStringLiteral("Column ") + name + QStringLiteral(" holds no text"));
+    throw FormatError(damagedEntryMessage(), QStringLiteral("Column ") + name + QStringLiteral(" holds no text"));
 }
 
 }  // namespace vorlek

@@ -150,8 +150,10 @@ void TransactionContext::rethrowUnreadableSince(std::size_t noted) const
 
 void TransactionContext::throwRowCount(qsizetype count, bool exactlyOne)
 {
-    throw StateError(exactlyOne ? QStringLiteral("Expected exactly one row, got %1").arg(count)
-                                : QStringLiteral("Expected at most one row, got %1").arg(count));
+    // None is a row gone meanwhile (deleted on another computer); several under one key, damage.
+    const QString message = count == 0 ? QStringLiteral("O registro não foi encontrado.") : damagedEntryMessage();
+    throw StateError(message, exactlyOne ? QStringLiteral("Expected exactly one row, got %1").arg(count)
+                                         : QStringLiteral("Expected at most one row, got %1").arg(count));
 }
 
 std::vector<Row> TransactionContext::customSelect(const QString &sql, const std::vector<SqlValue> &args)

@@ -4,6 +4,7 @@
 #include "data/database/record_codec.h"
 
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace vorlek {
@@ -23,12 +24,31 @@ bool lengthFits(const ColumnDescriptor &column, qsizetype length);
 void validateRow(const TableDescriptor &table, const std::vector<std::optional<SqlValue>> &values, WriteKind kind,
     const QString &rowText);
 
+// The row as the refusal's detail names it. A setting's value can be a secret (the cloud
+// copy's refresh token), and the detail reaches the debug output, so a value shows as "…".
+template<typename Row>
+QString refusedRowText(Row row)
+{
+    if constexpr (std::is_same_v<Row, AppSetting>) {
+        row.value = QStringLiteral("…");
+    } else if constexpr (std::is_same_v<Row, AppSettingsCompanion>) {
+        if (row.value.present()) {
+            row.value = QStringLiteral("…");
+        }
+    }
+    if constexpr (requires { row.toString(); }) {
+        return row.toString();
+    } else {
+        return codec::recordText(row);
+    }
+}
+
 template<TableCompanion C>
 void validateRow(const C &row, WriteKind kind)
 {
     const auto values = codec::companionValues(row);
     if (!validationFailures(CompanionTraits<C>::table, values, kind).empty()) {
-        validateRow(CompanionTraits<C>::table, values, kind, row.toString());
+        validateRow(CompanionTraits<C>::table, values, kind, refusedRowText(row));
     }
 }
 
@@ -40,7 +60,7 @@ void validateRow(const R &record, WriteKind kind)
         values.emplace_back(std::move(column.second));
     }
     if (!validationFailures(RecordTraits<R>::table, values, kind).empty()) {
-        validateRow(RecordTraits<R>::table, values, kind, codec::recordText(record));
+        validateRow(RecordTraits<R>::table, values, kind, refusedRowText(record));
     }
 }
 

@@ -147,7 +147,7 @@ std::optional<QStringList> scheduledDates(const Recurrence &series, const QStrin
         query.until = until;
         return occurrenceDates(query);
     } catch (const VorlekError &error) {
-        qDebug().noquote() << "generate: skipped series" << series.id << "with unreadable dates:" << error.message();
+        qDebug().noquote() << "generate: skipped series" << series.id << "with unreadable dates:" << error.detail();
         return std::nullopt;
     }
 }

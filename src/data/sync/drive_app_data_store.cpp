@@ -172,18 +172,7 @@ QCoro::Task<QList<CloudFile>> DriveAppDataStore::list()
         {{QStringLiteral("spaces"), QString::fromLatin1(appDataFolder)},
             {QStringLiteral("fields"), QStringLiteral("files(id,name,modifiedTime,size,appProperties)")},
             {QStringLiteral("pageSize"), QStringLiteral("100")}}));
-    const nlohmann::ordered_json listing = objectOf(answer);
-    const auto found = listing.find("files");
-    if (found == listing.end() || !found->is_array()) {
-        unusableAnswer(answer);
-    }
-    QList<CloudFile> files;
-    for (const auto &item : *found) {
-        if (std::optional<CloudFile> file = fileOf(answer, item)) {
-            files.append(*std::move(file));
-        }
-    }
-    co_return files;
+    co_return readListAnswer(answer);
 }
 
 QCoro::Task<std::optional<CloudFile>> DriveAppDataStore::get(QString fileId)
@@ -197,7 +186,7 @@ QCoro::Task<std::optional<CloudFile>> DriveAppDataStore::get(QString fileId)
         }
         throw;
     }
-    co_return fileOf(answer, objectOf(answer));
+    co_return readFileAnswer(answer);
 }
 
 QCoro::Task<QByteArray> DriveAppDataStore::download(QString fileId)
@@ -238,11 +227,7 @@ QCoro::Task<CloudFile> DriveAppDataStore::sendMultipart(QByteArray verb, QByteAr
 {
     const HttpAnswer answer = co_await send(std::move(verb), withQuery(std::move(path), uploadQuery()),
         multipartBody(metadata, content), QByteArray("multipart/related; boundary=") + boundary);
-    std::optional<CloudFile> file = fileOf(answer, objectOf(answer));
-    if (!file) {
-        unusableAnswer(answer);
-    }
-    co_return *std::move(file);
+    co_return readUploadAnswer(answer);
 }
 
 QCoro::Task<HttpAnswer> DriveAppDataStore::send(QByteArray verb, QByteArray pathAndQuery, QByteArray body,
@@ -267,14 +252,49 @@ QCoro::Task<HttpAnswer> DriveAppDataStore::send(QByteArray verb, QByteArray path
         throw CloudException(drive_messages::offline());
     }
     noteDate(answer->dateHeader);
-    const int status = answer->status;
-    if (status == 401 || (status == 403 && answer->body.contains("insufficient"))) {
+    co_return checkedAnswer(*std::move(answer));
+}
+
+HttpAnswer DriveAppDataStore::checkedAnswer(HttpAnswer answer)
+{
+    const int status = answer.status;
+    if (status == 401 || (status == 403 && answer.body.contains("insufficient"))) {
         throw CloudAuthException(drive_messages::accessExpired());
     }
     if (status < 200 || status > 299) {
         throw CloudException(drive_messages::serverError(status), status);
     }
-    co_return *std::move(answer);
+    return answer;
+}
+
+QList<CloudFile> DriveAppDataStore::readListAnswer(const HttpAnswer &answer)
+{
+    const nlohmann::ordered_json listing = objectOf(answer);
+    const auto found = listing.find("files");
+    if (found == listing.end() || !found->is_array()) {
+        unusableAnswer(answer);
+    }
+    QList<CloudFile> files;
+    for (const auto &item : *found) {
+        if (std::optional<CloudFile> file = fileOf(answer, item)) {
+            files.append(*std::move(file));
+        }
+    }
+    return files;
+}
+
+std::optional<CloudFile> DriveAppDataStore::readFileAnswer(const HttpAnswer &answer)
+{
+    return fileOf(answer, objectOf(answer));
+}
+
+CloudFile DriveAppDataStore::readUploadAnswer(const HttpAnswer &answer)
+{
+    std::optional<CloudFile> file = readFileAnswer(answer);
+    if (!file) {
+        unusableAnswer(answer);
+    }
+    return *std::move(file);
 }
 
 void DriveAppDataStore::noteDate(const std::optional<QByteArray> &header)

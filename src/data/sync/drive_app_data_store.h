@@ -53,6 +53,18 @@ public:
     // object at all.
     static std::optional<CloudFile> parseFile(const nlohmann::ordered_json &object);
 
+    // Readers of the answers Drive gives with a good status, pure so that any bytes can be tried
+    // on them: a body that is not what Drive sends raises the CloudException of its status.
+    // The profile files of a listing.
+    static QList<CloudFile> readListAnswer(const HttpAnswer &answer);
+    // The file of a file request; none when it is not one of ours.
+    static std::optional<CloudFile> readFileAnswer(const HttpAnswer &answer);
+    // The file an upload created or updated; it must be one of ours.
+    static CloudFile readUploadAnswer(const HttpAnswer &answer);
+    // The answer again when its status is a success; CloudAuthException when the access must be
+    // granted anew, CloudException for any other status.
+    static HttpAnswer checkedAnswer(HttpAnswer answer);
+
 private:
     // The answer of a 2xx status; every other outcome is raised as its CloudException.
     QCoro::Task<HttpAnswer> send(QByteArray verb, QByteArray pathAndQuery, QByteArray body = {},

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlek {
@@ -18,6 +19,9 @@ namespace {
 constexpr qint64 defaultExpirySeconds = 3600;
 constexpr qint64 validityMarginSeconds = 120;
 constexpr qint64 microsPerSecond = 1'000'000;
+// A lifetime past a century, either way, is read as one: whatever an answer says, the expiry
+// stays a time the clock can hold.
+constexpr double longestLifetimeSeconds = 100.0 * 366 * 24 * 3600;
 
 QNetworkRequest formRequest(const QUrl &url)
 {
@@ -148,8 +152,7 @@ QCoro::Task<GoogleTokens> NativeGoogleAuth::signIn()
     if (!answer) {
         throw GoogleAuthException(google_auth_messages::refused());
     }
-    const QJsonValue refresh = answer->value(QLatin1String("refresh_token"));
-    GoogleTokens tokens = tokensFrom(*answer, refresh.isString() ? std::optional(refresh.toString()) : std::nullopt, {});
+    GoogleTokens tokens = tokensFromAnswer(*answer, _services.clock->nowLocal(), refreshTokenOf(*answer), {});
     tokens.email = co_await fetchGoogleEmail(_services.network, _services.config.userInfoEndpoint(), tokens.accessToken);
     co_return tokens;
 }
@@ -169,7 +172,7 @@ QCoro::Task<std::optional<GoogleTokens>> NativeGoogleAuth::renew(QString refresh
         co_return std::nullopt;
     }
     // A new refresh token in the answer is not taken: the stored one stays the one in use.
-    co_return tokensFrom(*answer, refreshToken, QString());
+    co_return tokensFromAnswer(*answer, _services.clock->nowLocal(), refreshToken, QString());
 }
 
 QCoro::Task<void> NativeGoogleAuth::revoke(QString token)
@@ -198,23 +201,28 @@ QCoro::Task<std::optional<QJsonObject>> NativeGoogleAuth::post(FormFields fields
     if (!answer) {
         throw GoogleAuthException(google_auth_messages::offline());
     }
-    if (answer->status == 400 || answer->status == 401) {
-        co_return std::nullopt;
+    co_return tokenAnswerObject(*answer);
+}
+
+std::optional<QJsonObject> tokenAnswerObject(const HttpAnswer &answer)
+{
+    if (answer.status == 400 || answer.status == 401) {
+        return std::nullopt;
     }
-    if (answer->status != 200) {
-        throw GoogleAuthException(google_auth_messages::serverError(answer->status));
+    if (answer.status != 200) {
+        throw GoogleAuthException(google_auth_messages::serverError(answer.status));
     }
     // A good status with a body that is no token answer (a captive portal's page, say) fails the
     // sign-in like any other unusable answer, in words the person can read.
-    const QJsonDocument document = QJsonDocument::fromJson(answer->body);
+    const QJsonDocument document = QJsonDocument::fromJson(answer.body);
     if (!document.isObject()) {
         throw GoogleAuthException(google_auth_messages::failed());
     }
-    co_return document.object();
+    return document.object();
 }
 
-GoogleTokens NativeGoogleAuth::tokensFrom(const QJsonObject &answer, std::optional<QString> refreshToken,
-    QString email) const
+GoogleTokens tokensFromAnswer(const QJsonObject &answer, const DateTime &now, std::optional<QString> refreshToken,
+    QString email)
 {
     const QJsonValue access = answer.value(QLatin1String("access_token"));
     if (!access.isString() || access.toString().isEmpty()) {
@@ -223,10 +231,25 @@ GoogleTokens NativeGoogleAuth::tokensFrom(const QJsonObject &answer, std::option
     const QJsonValue expires = answer.value(QLatin1String("expires_in"));
     qint64 seconds = defaultExpirySeconds;
     if (expires.isDouble() && std::isfinite(expires.toDouble())) {
-        seconds = static_cast<qint64>(std::trunc(expires.toDouble()));
+        seconds = static_cast<qint64>(std::trunc(std::clamp(expires.toDouble(), -longestLifetimeSeconds, longestLifetimeSeconds)));
     }
-    const DateTime expiresAt = _services.clock->nowLocal().addMicroseconds(seconds * microsPerSecond);
+    const DateTime expiresAt = now.addMicroseconds(seconds * microsPerSecond);
     return GoogleTokens{access.toString(), expiresAt, std::move(refreshToken), std::move(email)};
+}
+
+std::optional<QString> refreshTokenOf(const QJsonObject &answer)
+{
+    const QJsonValue refresh = answer.value(QLatin1String("refresh_token"));
+    return refresh.isString() ? std::optional(refresh.toString()) : std::nullopt;
+}
+
+QString emailFromAnswer(const HttpAnswer &answer)
+{
+    if (answer.status != 200) {
+        return QString();
+    }
+    const QJsonValue email = QJsonDocument::fromJson(answer.body).object().value(QLatin1String("email"));
+    return email.isString() ? email.toString() : QString();
 }
 
 std::shared_ptr<GoogleAuth> createGoogleAuth(GoogleAuthServices services)
@@ -241,11 +264,7 @@ QCoro::Task<QString> fetchGoogleEmail(std::shared_ptr<QNetworkAccessManager> net
         QNetworkRequest request(userInfoEndpoint);
         request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
         const std::optional<HttpAnswer> answer = co_await exchange(network, request, "GET");
-        if (!answer || answer->status != 200) {
-            co_return QString();
-        }
-        const QJsonValue email = QJsonDocument::fromJson(answer->body).object().value(QLatin1String("email"));
-        co_return email.isString() ? email.toString() : QString();
+        co_return answer ? emailFromAnswer(*answer) : QString();
     } catch (...) {
         co_return QString();
     }

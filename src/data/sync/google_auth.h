@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "data/sync/form_encoding.h"
 #include "data/sync/google_config.h"
+#include "data/sync/http_exchange.h"
 
 #include <QByteArrayView>
 #include <QCoroTask>
@@ -92,7 +93,6 @@ public:
 
 private:
     QCoro::Task<std::optional<QJsonObject>> post(FormFields fields);
-    GoogleTokens tokensFrom(const QJsonObject &answer, std::optional<QString> refreshToken, QString email) const;
 
     GoogleAuthServices _services;
 };
@@ -102,6 +102,18 @@ std::shared_ptr<GoogleAuth> createGoogleAuth(GoogleAuthServices services);
 // The account's e-mail address; an empty text on any failure.
 QCoro::Task<QString> fetchGoogleEmail(std::shared_ptr<QNetworkAccessManager> network, QUrl userInfoEndpoint,
     QString accessToken);
+
+// Readers of Google's answers, pure so that any bytes can be tried on them.
+// The JSON object of a token endpoint's answer; none for 400 and 401, where Google refused the
+// grant. GoogleAuthException for any other status, or a body that is no JSON object.
+std::optional<QJsonObject> tokenAnswerObject(const HttpAnswer &answer);
+// The tokens of a token answer received at `now`: GoogleAuthException without an access token.
+GoogleTokens tokensFromAnswer(const QJsonObject &answer, const DateTime &now, std::optional<QString> refreshToken,
+    QString email);
+// The "refresh_token" text of a token answer, or none.
+std::optional<QString> refreshTokenOf(const QJsonObject &answer);
+// The "email" text of a user-info answer; an empty text for anything else.
+QString emailFromAnswer(const HttpAnswer &answer);
 
 // Bytes in base64url without "=".
 QString base64UrlNoPadding(QByteArrayView bytes);

@@ -36,6 +36,29 @@ QByteArray queryOf(const QByteArray &target)
 
 }  // namespace
 
+LoopbackRequest readLoopbackRequest(const QByteArray &head, const QString &expectedState)
+{
+    if (head.size() > maxRequestBytes) {
+        return {LoopbackRequest::Kind::tooLong, {}};
+    }
+    if (!head.contains("\r\n\r\n")) {
+        return {LoopbackRequest::Kind::incomplete, {}};
+    }
+    const std::optional<QByteArray> target = requestTarget(head);
+    if (!target) {
+        return {LoopbackRequest::Kind::malformed, {}};
+    }
+    FormFields fields = formDecode(queryOf(*target));
+    const bool carriesAnswer = formValue(fields, QStringLiteral("code")) || formValue(fields, QStringLiteral("error"));
+    if (!carriesAnswer) {
+        return {LoopbackRequest::Kind::unrelated, {}};
+    }
+    if (formValue(fields, QStringLiteral("state")) != expectedState) {
+        return {LoopbackRequest::Kind::foreign, std::move(fields)};
+    }
+    return {LoopbackRequest::Kind::answer, std::move(fields)};
+}
+
 LoopbackListener::LoopbackListener(QString expectedState, std::unique_ptr<Countdown> countdown,
     std::chrono::milliseconds limit, PageFor page, QObject *parent)
     : QObject(parent), _state(std::move(expectedState)), _countdown(std::move(countdown)), _limit(limit),
@@ -104,40 +127,38 @@ void LoopbackListener::onReadable(QTcpSocket *socket)
     if (_outcome) {
         return;
     }
-    QByteArray head = socket->property("head").toByteArray() + socket->readAll();
-    if (head.size() > maxRequestBytes) {
+    const QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+    LoopbackRequest request = readLoopbackRequest(head, _state);
+    switch (request.kind) {
+    case LoopbackRequest::Kind::tooLong:
         socket->abort();
         return;
-    }
-    if (!head.contains("\r\n\r\n")) {
+    case LoopbackRequest::Kind::incomplete:
         socket->setProperty("head", head);
         return;
+    default:
+        break;
     }
     socket->setProperty("head", QVariant());
-    const std::optional<QByteArray> target = requestTarget(head);
     // Every request that arrives restarts the limit, whatever it asks.
     _countdown->start(_limit);
-    if (!target) {
-        reply(socket, 400, "Bad Request", {}, {}, false);
-        return;
-    }
-    handleRequest(socket, *target);
+    answer(socket, std::move(request));
 }
 
-void LoopbackListener::handleRequest(QTcpSocket *socket, const QByteArray &target)
+void LoopbackListener::answer(QTcpSocket *socket, LoopbackRequest request)
 {
-    const FormFields fields = formDecode(queryOf(target));
-    const bool carriesAnswer = formValue(fields, QStringLiteral("code")) || formValue(fields, QStringLiteral("error"));
-    if (!carriesAnswer) {
+    switch (request.kind) {
+    case LoopbackRequest::Kind::unrelated:
         reply(socket, 404, "Not Found", {}, {}, false);
         return;
-    }
-    if (formValue(fields, QStringLiteral("state")) != _state) {
+    case LoopbackRequest::Kind::answer:
+        reply(socket, 200, "OK", "text/html; charset=utf-8", _page(request.fields), true);
+        finish(LoopbackOutcome{LoopbackOutcome::Kind::answered, std::move(request.fields)});
+        return;
+    default:
         reply(socket, 400, "Bad Request", {}, {}, false);
         return;
     }
-    reply(socket, 200, "OK", "text/html; charset=utf-8", _page(fields), true);
-    finish(LoopbackOutcome{LoopbackOutcome::Kind::answered, fields});
 }
 
 void LoopbackListener::reply(QTcpSocket *socket, int status, const QByteArray &reason, const QByteArray &contentType,

@@ -25,6 +25,24 @@ struct LoopbackOutcome {
     FormFields fields;
 };
 
+// What the listener makes of the bytes a connection has sent so far.
+struct LoopbackRequest {
+    enum class Kind {
+        incomplete,  // the head has not ended yet: wait for more
+        tooLong,     // longer than any browser's redirect: drop the connection
+        malformed,   // no "METHOD target HTTP/…" request line: 400
+        unrelated,   // neither "code" nor "error" (an icon, say): 404
+        foreign,     // an answer with another state: 400
+        answer,      // our answer, which ends the wait
+    };
+    Kind kind = Kind::incomplete;
+    // The query fields of the target (for `answer` and `foreign`).
+    FormFields fields;
+};
+
+// Reads the head of a request as the listener does; pure, so that any bytes can be tried on it.
+LoopbackRequest readLoopbackRequest(const QByteArray &head, const QString &expectedState);
+
 // The short-lived HTTP listener on 127.0.0.1 that receives the browser's redirect after the
 // sign-in. Only a request carrying our `state` ends the wait: one with "code" or "error" and
 // any other state is answered 400 (someone else is knocking), one with neither 404 (an icon);
@@ -58,7 +76,7 @@ private:
 
     void onNewConnection();
     void onReadable(QTcpSocket *socket);
-    void handleRequest(QTcpSocket *socket, const QByteArray &target);
+    void answer(QTcpSocket *socket, LoopbackRequest request);
     void reply(QTcpSocket *socket, int status, const QByteArray &reason, const QByteArray &contentType,
         const QByteArray &body, bool keepUntilSent);
     void finish(LoopbackOutcome outcome);

@@ -98,7 +98,7 @@ AccountDetailPage::AccountDetailPage(app::AppContext &context, QString id, QWidg
       _balance(new ui::AnimatedMoney(0)),
       _archived(new ui::Label(QStringLiteral("Arquivada"))),
       _pendingNote(new ui::Label(QStringLiteral("Lançamentos pendentes não alteram o saldo até serem efetivados."),
-                                 &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant))
+                                 &app::TextTheme::bodySmall))
 {
     setObjectName(QStringLiteral("AccountDetailPage"));
     setBackVisible(true);
@@ -136,6 +136,9 @@ AccountDetailPage::AccountDetailPage(app::AppContext &context, QString id, QWidg
     cardRow->addLayout(figures, 1);
     _card->body()->addLayout(cardRow);
     headerLayout->addWidget(_card);
+    _pendingNote->setObjectName(QStringLiteral("pendingNote"));
+    // The note lies on the header band, below the card.
+    _pendingNote->setCustomColor(&app::FinanceColors::onHeader);
     _pendingNote->setWordWrap(true);
     headerLayout->addWidget(_pendingNote);
     _header->setMaximumWidth(contentWidth());
@@ -216,9 +219,8 @@ void AccountDetailPage::renderHeader(const Account &account, qint64 balance, boo
     _avatar = ui::EntityAvatar::fromKey(account.color, account.icon, avatarSize);
     _avatarSlot->layout()->addWidget(_avatar);
     _type->setText(label(account.type));
-    _negative = balance < 0;
     _balance->setCents(balance);
-    applyColors();
+    _balance->setColor(balance < 0 ? ui::ThemeColor(&app::FinanceColors::expense) : ui::ThemeColor());
     _archived->setVisible(account.archived);
     _pendingNote->setVisible(pending);
 }
@@ -231,19 +233,6 @@ void AccountDetailPage::setActionsVisible(bool visible)
     if (auto *more = qobject_cast<QWidget *>(overflowMenu()->parent())) {
         more->setVisible(visible);
     }
-}
-
-bool AccountDetailPage::event(QEvent *event)
-{
-    if (ui::isThemeChange(event)) {
-        applyColors();
-    }
-    return ui::PageScaffold::event(event);
-}
-
-void AccountDetailPage::applyColors()
-{
-    _balance->setColor(_negative ? std::optional(ui::themeOf(this).finance.expense) : std::nullopt);
 }
 
 void AccountDetailPage::editAccount()

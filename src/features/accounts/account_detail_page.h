@@ -41,13 +41,11 @@ public:
     void newEntry();
 
 protected:
-    bool event(QEvent *event) override;
 
 private:
     void render();
     void renderHeader(const Account &account, qint64 balance, bool pending);
     void openEntry(const QString &id);
-    void applyColors();
     void setActionsVisible(bool visible);
 
     app::AppContext &_context;
@@ -70,7 +68,6 @@ private:
     QAction *_archiveAction;
     QAction *_deleteAction;
     QWidget *_fab;
-    bool _negative = false;
 };
 
 }  // namespace vorlek::features

@@ -82,13 +82,17 @@ AccountsPage::AccountsPage(app::AppContext &context, QWidget *parent)
     _total->setObjectName(QStringLiteral("totalBalance"));
     bandLayout->addWidget(_total);
     appBar()->setBottom(band);
-    applyHeaderColors();
+    _totalCaption->setObjectName(QStringLiteral("totalCaption"));
+    _totalCaption->setCustomColor([](const app::Theme &theme) { return app::withOpacity(theme.finance.onHeader, 0.85); });
+    _total->setColor(&app::FinanceColors::onHeader);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     auto *activeCard = new ui::Card;
+    _activeList->setAccessibleName(QStringLiteral("Contas"));
+    _archivedList->setAccessibleName(QStringLiteral("Contas arquivadas"));
     activeCard->body()->addWidget(_activeList);
     _allArchived->setContentsMargins(16, 16, 16, 16);
     activeCard->body()->addWidget(_allArchived);
@@ -173,23 +177,6 @@ void AccountsPage::openDetail(const QString &id)
 void AccountsPage::openNewForm()
 {
     ui::runGuarded(this, [context = &_context](ui::FlowGuard guard) { return openForm(guard, context); });
-}
-
-bool AccountsPage::event(QEvent *event)
-{
-    if (ui::isThemeChange(event)) {
-        applyHeaderColors();
-    }
-    return ui::PageScaffold::event(event);
-}
-
-void AccountsPage::applyHeaderColors()
-{
-    const app::Theme &theme = ui::themeOf(this);
-    QColor caption = theme.finance.onHeader;
-    caption.setAlphaF(0.85F);
-    _totalCaption->setCustomColor(caption);
-    _total->setColor(theme.finance.onHeader);
 }
 
 }  // namespace vorlek::features

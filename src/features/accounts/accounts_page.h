@@ -30,13 +30,9 @@ public:
     ui::AnimatedMoney *total() const { return _total; }
     void openNewForm();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void render();
     void openDetail(const QString &id);
-    void applyHeaderColors();
 
     app::AppContext &_context;
     app::ProviderWatcher *_watcher;

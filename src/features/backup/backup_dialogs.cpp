@@ -7,6 +7,7 @@
 #include "data/backup/backup_container.h"
 #include "data/backup/backup_file.h"
 #include "shared/icons/glyph.h"
+#include "shared/ui/accessibility.h"
 #include "shared/ui/button.h"
 #include "shared/ui/dialog_frame.h"
 #include "shared/ui/file_dialogs.h"
@@ -71,6 +72,7 @@ public:
         }
         _error = new ui::Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::error);
         _error->setObjectName(QStringLiteral("passwordError"));
+        ui::markAsAlertLine(_error);
         _error->setWordWrap(true);
         _frame->body()->addWidget(_error);
         showError(error);
@@ -167,8 +169,12 @@ private:
 
     void showError(const std::optional<QString> &error)
     {
+        const bool announce = error && *error != _error->text();
         _error->setText(error.value_or(QString()));
         _error->setVisible(error.has_value());
+        if (announce) {
+            ui::announceAlert(_error);
+        }
     }
 
     void submit()

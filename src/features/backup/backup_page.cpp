@@ -147,7 +147,7 @@ QWidget *importChoiceSheet(const BackupData &data, const ImportSummary &preview,
     auto *replace = new ui::ListTile(QStringLiteral("Substituir tudo"),
         QStringLiteral("Apaga os dados atuais deste perfil e deixa exatamente como no backup. Antes, salva um backup de segurança."));
     replace->setObjectName(QStringLiteral("replaceChoice"));
-    replace->setLeadingGlyph(replaceGlyph, ui::themeOf(panel).colors.error);
+    replace->setLeadingGlyph(replaceGlyph, &app::ColorScheme::error);
     replace->setClickable(true);
     for (ui::ListTile *choice : {merge, replace}) {
         auto *card = new ui::Card;
@@ -439,17 +439,16 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 16, 16, 24);
     layout->setSpacing(8);
-    const app::Theme &theme = ui::themeOf(this);
 
     const BackupStatus status = backupStatus(preferences, nowUtc(this));
     auto *statusCard = new ui::Card;
     statusCard->setObjectName(QStringLiteral("backupStatusCard"));
-    statusCard->setColor(status.overdue ? theme.colors.errorContainer : theme.colors.primaryContainer);
+    statusCard->setColor(status.overdue ? &app::ColorScheme::errorContainer : &app::ColorScheme::primaryContainer);
     auto *statusLayout = statusCard->body();
     auto *statusTile = new ui::ListTile(status.title, status.subtitle);
     statusTile->setObjectName(QStringLiteral("backupStatus"));
     statusTile->setLeadingGlyph(status.overdue ? ui::glyphs::warning : verifiedGlyph,
-        status.overdue ? theme.colors.onErrorContainer : theme.colors.onPrimaryContainer);
+        status.overdue ? &app::ColorScheme::onErrorContainer : &app::ColorScheme::onPrimaryContainer);
     statusLayout->addWidget(statusTile);
     layout->addWidget(statusCard);
 
@@ -482,6 +481,7 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
         {{QStringLiteral("3 dias"), 3}, {QStringLiteral("7 dias"), 7}, {QStringLiteral("15 dias"), 15},
             {QStringLiteral("30 dias"), 30}, {QStringLiteral("Nunca avisar"), 0}},
         offeredOr(preferences.backupReminderDays(), {0, 3, 7, 15, 30}, 7));
+    reminderChoice->setAccessibleName(reminder->text());
     connect(reminderChoice, &ui::DropDown::activated, this, [this](int, const QVariant &value) {
         const int days = value.isValid() ? value.toInt() : 7;
         startFlow(this, [days](ui::FlowGuard guard, QPointer<BackupPage> page) {
@@ -514,15 +514,14 @@ QWidget *BackupPage::buildAutoBackupCard(const AppPreferences &preferences)
         layout->addWidget(turnOn);
         return card;
     }
-    const app::Theme &theme = ui::themeOf(this);
     const bool failed = preferences.autoBackupError().has_value();
     auto *folder = new ui::ListTile(*preferences.autoBackupDir(), autoBackupStatusLine(preferences));
     folder->setObjectName(QStringLiteral("autoBackupFolder"));
     // A long path must not widen the screen past the window.
     folder->titleLabel()->setElided(true, 2);
-    folder->setLeadingGlyph(failed ? errorGlyph : cloudDoneGlyph, failed ? theme.colors.error : theme.colors.primary);
+    folder->setLeadingGlyph(failed ? errorGlyph : cloudDoneGlyph, failed ? &app::ColorScheme::error : &app::ColorScheme::primary);
     if (failed) {
-        folder->setAccentColor(theme.colors.error);
+        folder->setAccentColor(&app::ColorScheme::error);
     }
     layout->addWidget(folder);
 

@@ -29,6 +29,15 @@ QCoro::Task<void> settleThroughForm(QWidget *anchor, app::AppContext &context, T
 }  // namespace
 #endif
 
+#ifdef VORLEK_HAS_PAY_INVOICE_FORM
+namespace {
+QCoro::Task<void> payThroughForm(QWidget *anchor, app::AppContext &context, InvoiceSummary invoice)
+{
+    co_await showPayInvoiceForm(anchor, context, std::move(invoice));
+}
+}  // namespace
+#endif
+
 BillActions defaultBillActions(app::AppContext &context)
 {
     BillActions actions;
@@ -54,7 +63,7 @@ BillActions defaultBillActions(app::AppContext &context)
 #endif
 #ifdef VORLEK_HAS_PAY_INVOICE_FORM
     actions.payInvoice = [&context](QWidget *anchor, const InvoiceSummary &invoice) {
-        app::startDetached(showPayInvoiceForm(anchor, context, invoice), "bills: pay invoice");
+        app::startDetached(payThroughForm(anchor, context, invoice), "bills: pay invoice");
     };
 #endif
     return actions;

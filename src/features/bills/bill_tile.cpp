@@ -122,7 +122,7 @@ BillTile::BillTile(TransactionRecord entry, const BillTileView &view, QWidget *p
     // The due text carries its status colour; the account name beside it keeps the plain style.
     auto *due = new ui::Label(view.dueText, &app::TextTheme::bodySmall);
     due->setObjectName(QStringLiteral("dueText"));
-    due->setCustomColor(dueColor(ui::themeOf(this), view.status));
+    due->setCustomColor([status = view.status](const app::Theme &theme) { return dueColor(theme, status); });
     if (view.status != DueStatus::later) {
         due->setFontRole(&app::TextTheme::bodySmall, QFont::DemiBold);
     }
@@ -149,10 +149,9 @@ BillTile::BillTile(TransactionRecord entry, const BillTileView &view, QWidget *p
 
     // On a narrow row the button goes under the amount, leaving the texts their width.
     auto *trailing = new ui::ReflowBox;
-    const auto &theme = ui::themeOf(this);
     auto *amount = new ui::MoneyText(view.amountCents,
-                                     {.font = app::styled(theme.text.titleSmall, QFont::DemiBold),
-                                      .color = view.income ? theme.finance.income : theme.finance.expense,
+                                     {.font = app::styled(ui::themeOf(this).text.titleSmall, QFont::DemiBold),
+                                      .color = view.income ? &app::FinanceColors::income : &app::FinanceColors::expense,
                                       .sign = view.income});
     amount->setObjectName(QStringLiteral("amount"));
     trailing->addWidget(amount);

@@ -191,10 +191,13 @@ QWidget *BillsPage::buildFigures()
     layout->addWidget(figureCard(QStringLiteral("A pagar até o fim do mês"), _toPay, this), 1);
     layout->addWidget(figureCard(QStringLiteral("A receber até o fim do mês"), _toReceive, this), 1);
     _toPay->setObjectName(QStringLiteral("toPay"));
+    _toPay->setColor(&app::FinanceColors::expense);
     _toReceive->setObjectName(QStringLiteral("toReceive"));
+    _toReceive->setColor(&app::FinanceColors::income);
 
     _overdueCard = new ui::Card;
     _overdueCard->setObjectName(QStringLiteral("overdueCard"));
+    _overdueCard->setColor(&app::ColorScheme::errorContainer);
     auto *overdueRow = new QHBoxLayout;
     overdueRow->setSpacing(12);
     overdueRow->addWidget(new GlyphMark(ui::glyphs::warningAmber, &app::ColorScheme::onErrorContainer, 24));
@@ -203,6 +206,7 @@ QWidget *BillsPage::buildFigures()
                           1);
     _overdue = new ui::MoneyText(0, {.font = app::styled(ui::themeOf(this).text.titleMedium, QFont::Bold)});
     _overdue->setObjectName(QStringLiteral("overdue"));
+    _overdue->setColor(&app::ColorScheme::onErrorContainer);
     overdueRow->addWidget(_overdue);
     _overdueCard->body()->addLayout(overdueRow);
     _overdueCard->hide();
@@ -291,14 +295,9 @@ void BillsPage::render()
     const bool cardsOn = preferences.hasValue() && preferences.latest()->has(AppModule::cards);
     const ShownBills shown = shownBills(*pending.latest(), invoices.valueOr(), cardsOn, _kind);
     const BillFigures figures = billFigures(shown, _today, monthRange(today).end);
-    const auto &theme = ui::themeOf(this);
     _toPay->setCents(figures.toPayCents);
-    _toPay->setColor(theme.finance.expense);
     _toReceive->setCents(figures.toReceiveCents);
-    _toReceive->setColor(theme.finance.income);
     _overdue->setCents(figures.overdueCents);
-    _overdue->setColor(theme.colors.onErrorContainer);
-    _overdueCard->setColor(theme.colors.errorContainer);
     _overdueCard->setVisible(figures.overdueCents > 0);
 
     clearLayout(_itemsLayout);
@@ -359,12 +358,11 @@ void BillsPage::fillList(const QList<BillItem> &items)
             QStringLiteral("Cadastre contas a pagar ou a receber. Para repetir todo mês, ligue \"Repetir\" no formulário.")));
         return;
     }
-    const auto &theme = ui::themeOf(this);
     for (const auto &group : groupByDue(items, _today)) {
         auto *header = new ui::Label(groupHeader(group.status, group.items.size()), &app::TextTheme::titleSmall);
         header->setObjectName(QStringLiteral("groupHeader"));
         header->setFontRole(&app::TextTheme::titleSmall, QFont::Bold);
-        header->setCustomColor(dueColor(theme, group.status));
+        header->setCustomColor([status = group.status](const app::Theme &theme) { return dueColor(theme, status); });
         _itemsLayout->addWidget(header);
         _itemsLayout->addWidget(cardOfRows(group.items, false));
     }

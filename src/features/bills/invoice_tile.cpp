@@ -17,8 +17,9 @@ InvoiceTile::InvoiceTile(InvoiceSummary invoice, QStringView todayIso, QWidget *
     setObjectName(QStringLiteral("InvoiceTile"));
     setClickable(true);
     titleLabel()->setElided(true);
-    const auto &theme = ui::themeOf(this);
-    subtitleLabel()->setCustomColor(dueColor(theme, dueStatus(_invoice.dueIso(), todayIso)));
+    subtitleLabel()->setCustomColor([status = dueStatus(_invoice.dueIso(), todayIso)](const app::Theme &theme) {
+        return dueColor(theme, status);
+    });
     // A card without a stored colour (alpha 0) would paint an invisible avatar.
     const QColor cardColor = QColor::fromRgba(_invoice.card.color);
     setLeading(new BillAvatar(ui::glyphs::creditCard, cardColor.alpha() > 0 ? AvatarTone::given : AvatarTone::outline,
@@ -27,8 +28,8 @@ InvoiceTile::InvoiceTile(InvoiceSummary invoice, QStringView todayIso, QWidget *
     // On a narrow row the button goes under the amount, leaving the texts their width.
     auto *trailing = new ui::ReflowBox;
     trailing->addWidget(new ui::MoneyText(-_invoice.remainingCents(),
-                                        {.font = app::styled(theme.text.titleSmall, QFont::DemiBold),
-                                         .color = theme.finance.expense}));
+                                        {.font = app::styled(ui::themeOf(this).text.titleSmall, QFont::DemiBold),
+                                         .color = &app::FinanceColors::expense}));
     auto *pay = new ui::Button(QStringLiteral("Pagar"), ui::Button::Variant::tonal);
     pay->setMinimumSize(48, 40);
     trailing->addWidget(pay);

@@ -148,9 +148,8 @@ QWidget *RecurrencesPage::rowOf(const Recurrence &series, const QList<Transactio
     auto *layout = new QHBoxLayout(trailing);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    const auto &theme = ui::themeOf(this);
-    layout->addWidget(new ui::MoneyText(view.amountCents, {.color = view.income ? theme.finance.income : theme.finance.expense,
-                                                          .sign = view.income}));
+    layout->addWidget(new ui::MoneyText(
+        view.amountCents, {.color = view.income ? &app::FinanceColors::income : &app::FinanceColors::expense, .sign = view.income}));
     if (canStop) {
         auto *stopButton = new ui::IconButton(ui::glyphs::stopCircle, QStringLiteral("Parar de repetir"));
         stopButton->setObjectName(QStringLiteral("stop"));

@@ -36,10 +36,15 @@ namespace vorlek::features {
 
 namespace {
 
-QCoro::Task<void> payShown(ui::FlowGuard guard, QPointer<QWidget> anchor, app::AppContext &context, InvoiceSummary invoice)
+// A dismissed form gives back the choice the page had before the payment.
+QCoro::Task<void> payInvoice(ui::FlowGuard guard, QPointer<CardDetailPage> page, app::AppContext &context,
+                             InvoiceSummary invoice, std::optional<QString> chosenBefore)
 {
-    co_await showPayInvoiceForm(anchor.data(), context, std::move(invoice));
+    const bool paid = co_await showPayInvoiceForm(page.data(), context, std::move(invoice));
     guard.check();
+    if (!paid) {
+        page->chooseInvoice(std::move(chosenBefore));
+    }
 }
 
 QCoro::Task<void> editCard(ui::FlowGuard guard, QPointer<QWidget> anchor, app::AppContext &context, CreditCard card)
@@ -56,19 +61,24 @@ QCoro::Task<void> toggleArchived(ui::FlowGuard guard, QPointer<QWidget> page, ap
     ui::showMessage(page.data(), card.archived ? QStringLiteral("Cartão reativado.") : QStringLiteral("Cartão arquivado."));
 }
 
-QWidget *totalsRow(const QString &label, QWidget *value)
+QCoro::Task<void> newPurchase(ui::FlowGuard guard, QPointer<QWidget> anchor, app::AppContext &context, QString cardId)
+{
+    co_await showTransactionForm(anchor.data(), context, TransactionFormArgs{.cardId = cardId});
+    guard.check();
+}
+
+QWidget *totalsRow(const QString &label, QWidget *value, ui::Label **labelOut = nullptr)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(new ui::Label(label), 1);
+    auto *text = new ui::Label(label);
+    layout->addWidget(text, 1);
     layout->addWidget(value);
+    if (labelOut != nullptr) {
+        *labelOut = text;
+    }
     return row;
-}
-
-QWidget *textValue(const QString &text)
-{
-    return new ui::Label(text, &app::TextTheme::bodyMedium);
 }
 
 QFrame *divider()
@@ -81,20 +91,21 @@ QFrame *divider()
 
 // A painted list of entries sized to show them all, inside the page's own scrolling; a tapped
 // row opens the entry form for its entry.
-TransactionListView *entryList(const QList<TransactionRecord> &entries, const TransactionLookups &lookups, QDate today,
-                               bool grouped)
+TransactionListView *entryList(const QString &name)
 {
     auto *view = new TransactionListView;
-    view->setEntries(entries, lookups, std::nullopt, today, grouped);
+    view->setObjectName(name);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setFixedHeight(view->rowModel()->rowCount() * view->rowHeight() + 4);
     return view;
 }
 
-QCoro::Task<void> newPurchase(ui::FlowGuard guard, QPointer<QWidget> anchor, app::AppContext &context, QString cardId)
+// Applies the entries by id and fits the list's height to its rows.
+void fill(TransactionListView &view, const QList<TransactionRecord> &entries, const TransactionLookups &lookups,
+          QDate today, bool grouped)
 {
-    co_await showTransactionForm(anchor.data(), context, TransactionFormArgs{.cardId = cardId});
-    guard.check();
+    view.setEntries(entries, lookups, std::nullopt, today, grouped);
+    view.setFixedHeight(view.rowModel()->rowCount() * view.rowHeight() + 4);
+    view.setVisible(!entries.isEmpty());
 }
 
 }  // namespace
@@ -123,10 +134,126 @@ CardDetailPage::CardDetailPage(app::AppContext &context, QString id, QWidget *pa
     _page->setFloatingButton(_newPurchase);
     // Shown by the render once the card is known not to be archived.
     _newPurchase->hide();
+    _page->setBody(buildBody());
+    _page->showLoading();
     _page->setRender([this] { render(); });
     _page->setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     // The first render waits for the event loop, so that building the page never reads data.
     _page->scheduleRender();
+}
+
+void CardDetailPage::chooseInvoice(std::optional<QString> key)
+{
+    if (key != _chosenKey) {
+        _chosenKey = std::move(key);
+        _page->scheduleRender();
+    }
+}
+
+std::optional<InvoiceSummary> CardDetailPage::shownInvoice() const
+{
+    if (!_card || _shown < 0 || _shown >= _invoices.size()) {
+        return std::nullopt;
+    }
+    return _invoices.at(_shown);
+}
+
+QWidget *CardDetailPage::buildBody()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    _limit = new LimitBar(0, 0);
+    _plastic = new CardPlastic(CreditCard{}, _limit);
+    column->addWidget(_plastic);
+    column->addSpacing(16);
+
+    auto *navigation = new QHBoxLayout;
+    _previous = new ui::IconButton(ui::glyphs::chevronLeft);
+    _previous->setObjectName(QStringLiteral("previousInvoice"));
+    _previous->setToolTip(QStringLiteral("Fatura anterior"));
+    _next = new ui::IconButton(ui::glyphs::chevronRight);
+    _next->setObjectName(QStringLiteral("nextInvoice"));
+    _next->setToolTip(QStringLiteral("Próxima fatura"));
+    connect(_previous, &QAbstractButton::clicked, this, [this] {
+        if (_shown > 0) {
+            chooseInvoice(_invoices.at(_shown - 1).monthKey);
+        }
+    });
+    connect(_next, &QAbstractButton::clicked, this, [this] {
+        if (_shown >= 0 && _shown + 1 < _invoices.size()) {
+            chooseInvoice(_invoices.at(_shown + 1).monthKey);
+        }
+    });
+    auto *middle = new QVBoxLayout;
+    _month = new ui::Label({}, &app::TextTheme::titleMedium);
+    _month->setObjectName(QStringLiteral("invoiceMonth"));
+    _month->setAlignment(Qt::AlignCenter);
+    _status = new ui::Label({}, &app::TextTheme::labelLarge);
+    _status->setObjectName(QStringLiteral("invoiceStatus"));
+    _status->setFontRole(&app::TextTheme::labelLarge, QFont::Bold);
+    _status->setAlignment(Qt::AlignCenter);
+    middle->addWidget(_month);
+    middle->addWidget(_status);
+    navigation->addWidget(_previous);
+    navigation->addLayout(middle, 1);
+    navigation->addWidget(_next);
+    column->addLayout(navigation);
+    column->addSpacing(8);
+    column->addWidget(buildTotals());
+    column->addSpacing(16);
+
+    _noPurchases = new ui::Label(QStringLiteral("Nenhuma compra nesta fatura."), &app::TextTheme::bodyMedium,
+                                 &app::ColorScheme::onSurfaceVariant);
+    _noPurchases->setObjectName(QStringLiteral("noPurchases"));
+    _noPurchases->setAlignment(Qt::AlignCenter);
+    column->addWidget(_noPurchases);
+    _purchases = entryList(QStringLiteral("invoiceEntries"));
+    column->addWidget(_purchases);
+    _paymentsHeader = new ui::SectionHeader(QStringLiteral("Pagamentos desta fatura"));
+    column->addWidget(_paymentsHeader);
+    _paymentsCard = new ui::Card;
+    _payments = entryList(QStringLiteral("invoicePayments"));
+    _paymentsCard->body()->addWidget(_payments);
+    column->addWidget(_paymentsCard);
+    column->addStretch(1);
+    return content;
+}
+
+QWidget *CardDetailPage::buildTotals()
+{
+    auto *totals = new ui::Card;
+    totals->setObjectName(QStringLiteral("invoiceTotals"));
+    _closingDate = new ui::Label({}, &app::TextTheme::bodyMedium);
+    _dueDate = new ui::Label({}, &app::TextTheme::bodyMedium);
+    totals->body()->addWidget(totalsRow(QStringLiteral("Fecha em"), _closingDate));
+    totals->body()->addWidget(totalsRow(QStringLiteral("Vence em"), _dueDate));
+    totals->body()->addWidget(divider());
+    _charges = new ui::MoneyText(0);
+    totals->body()->addWidget(totalsRow(QStringLiteral("Compras"), _charges));
+    _credits = new ui::MoneyText(0);
+    _creditsRow = totalsRow(QStringLiteral("Estornos"), _credits);
+    totals->body()->addWidget(_creditsRow);
+    _paid = new ui::MoneyText(0, {.color = &app::FinanceColors::income});
+    _paidRow = totalsRow(QStringLiteral("Pago"), _paid);
+    totals->body()->addWidget(_paidRow);
+    totals->body()->addWidget(divider());
+    QFont large = ui::themeOf(this).text.titleLarge;
+    large.setBold(true);
+    _closingAmount = new ui::MoneyText(0, {.font = large});
+    auto *closing = totalsRow({}, _closingAmount, &_closingLabel);
+    closing->setObjectName(QStringLiteral("invoiceClosingLine"));
+    totals->body()->addWidget(closing);
+    _paySpace = new QWidget;
+    _paySpace->setFixedHeight(8);
+    totals->body()->addWidget(_paySpace);
+    _pay = new ui::Button(QString());
+    _pay->setObjectName(QStringLiteral("payInvoiceButton"));
+    _pay->setGlyph(ui::glyphs::payments);
+    connect(_pay, &QAbstractButton::clicked, this, &CardDetailPage::payShownInvoice);
+    totals->body()->addWidget(_pay);
+    return totals;
 }
 
 void CardDetailPage::render()
@@ -150,6 +277,8 @@ void CardDetailPage::render()
     }
     if (!cardsById.contains(_id)) {
         _card.reset();
+        _invoices.clear();
+        _shown = -1;
         _newPurchase->hide();
         _page->setTitle(QString());
         if (!cards.hasValue()) {
@@ -165,89 +294,37 @@ void CardDetailPage::render()
     _archiveItem->setText(card.archived ? QStringLiteral("Reativar") : QStringLiteral("Arquivar"));
     _newPurchase->setVisible(!card.archived);
     const QList<TransactionRecord> entries = transactions.valueOr();
-    const QList<InvoiceSummary> invoices = invoicesOf(card, entries, today);
-    const qsizetype shown = shownInvoiceIndex(invoices, _chosenKey);
-    const InvoiceSummary &invoice = invoices.at(shown);
+    _invoices = invoicesOf(card, entries, today);
+    _shown = shownInvoiceIndex(_invoices, _chosenKey);
+    _plastic->setCard(card);
+    _limit->setFigures(card.limitCents, limitUsed(card, entries));
+    showInvoice(_invoices.at(_shown), lookups, today);
+    _page->showContent();
+}
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(0);
-    column->addWidget(new CardPlastic(card, new LimitBar(card.limitCents, limitUsed(card, entries))));
-    column->addSpacing(16);
+void CardDetailPage::showInvoice(const InvoiceSummary &invoice, const TransactionLookups &lookups, QDate today)
+{
+    _previous->setEnabled(_shown > 0);
+    _next->setEnabled(_shown + 1 < _invoices.size());
+    _month->setText(QStringLiteral("Fatura de ") + invoiceMonthLabel(invoice.monthKey));
+    _status->setText(label(invoice.status));
+    _status->setCustomColor(
+        [status = invoice.status](const app::Theme &theme) { return invoiceStatusColor(theme, status); });
 
-    auto *navigation = new QHBoxLayout;
-    auto *previous = new ui::IconButton(ui::glyphs::chevronLeft);
-    previous->setObjectName(QStringLiteral("previousInvoice"));
-    previous->setToolTip(QStringLiteral("Fatura anterior"));
-    previous->setEnabled(shown > 0);
-    auto *next = new ui::IconButton(ui::glyphs::chevronRight);
-    next->setObjectName(QStringLiteral("nextInvoice"));
-    next->setToolTip(QStringLiteral("Próxima fatura"));
-    next->setEnabled(shown + 1 < invoices.size());
-    connect(previous, &QAbstractButton::clicked, this, [this, key = shown > 0 ? invoices.at(shown - 1).monthKey : QString()] {
-        _chosenKey = key;
-        _page->scheduleRender();
-    });
-    connect(next, &QAbstractButton::clicked, this,
-            [this, key = shown + 1 < invoices.size() ? invoices.at(shown + 1).monthKey : QString()] {
-                _chosenKey = key;
-                _page->scheduleRender();
-            });
-    auto *middle = new QVBoxLayout;
-    auto *month = new ui::Label(QStringLiteral("Fatura de ") + invoiceMonthLabel(invoice.monthKey), &app::TextTheme::titleMedium);
-    month->setObjectName(QStringLiteral("invoiceMonth"));
-    month->setAlignment(Qt::AlignCenter);
-    auto *status = new ui::Label(label(invoice.status), &app::TextTheme::labelLarge);
-    status->setObjectName(QStringLiteral("invoiceStatus"));
-    status->setFontRole(&app::TextTheme::labelLarge, QFont::Bold);
-    status->setCustomColor(invoiceStatusColor(ui::themeOf(this), invoice.status));
-    status->setAlignment(Qt::AlignCenter);
-    middle->addWidget(month);
-    middle->addWidget(status);
-    navigation->addWidget(previous);
-    navigation->addLayout(middle, 1);
-    navigation->addWidget(next);
-    column->addLayout(navigation);
-    column->addSpacing(8);
-
-    auto *totals = new ui::Card;
-    totals->setObjectName(QStringLiteral("invoiceTotals"));
-    totals->body()->addWidget(totalsRow(QStringLiteral("Fecha em"), textValue(formatDate(invoice.closingDate))));
-    totals->body()->addWidget(totalsRow(QStringLiteral("Vence em"), textValue(formatDate(invoice.dueDate))));
-    totals->body()->addWidget(divider());
-    totals->body()->addWidget(totalsRow(QStringLiteral("Compras"), new ui::MoneyText(invoice.chargesCents)));
-    if (invoice.creditsCents != 0) {
-        totals->body()->addWidget(totalsRow(QStringLiteral("Estornos"), new ui::MoneyText(-invoice.creditsCents)));
-    }
-    if (invoice.paymentsCents != 0) {
-        totals->body()->addWidget(totalsRow(
-            QStringLiteral("Pago"), new ui::MoneyText(-invoice.paymentsCents, {.color = ui::themeOf(this).finance.income})));
-    }
-    totals->body()->addWidget(divider());
+    _closingDate->setText(formatDate(invoice.closingDate));
+    _dueDate->setText(formatDate(invoice.dueDate));
+    _charges->setCents(invoice.chargesCents);
+    _credits->setCents(-invoice.creditsCents);
+    _creditsRow->setVisible(invoice.creditsCents != 0);
+    _paid->setCents(-invoice.paymentsCents);
+    _paidRow->setVisible(invoice.paymentsCents != 0);
     const bool owes = invoice.remainingCents() > 0;
-    QFont large = ui::themeOf(this).text.titleLarge;
-    large.setBold(true);
-    auto *closing = totalsRow(owes ? QStringLiteral("Falta pagar") : QStringLiteral("Total"),
-                              new ui::MoneyText(owes ? invoice.remainingCents() : invoice.totalCents(), {.font = large}));
-    closing->setObjectName(QStringLiteral("invoiceClosingLine"));
-    totals->body()->addWidget(closing);
-    if (const auto payLabel = payButtonLabel(invoice)) {
-        auto *pay = new ui::Button(*payLabel);
-        pay->setObjectName(QStringLiteral("payInvoiceButton"));
-        pay->setGlyph(ui::glyphs::payments);
-        connect(pay, &QAbstractButton::clicked, this, [this, invoice] {
-            const QPointer<QWidget> anchor(this);
-            app::AppContext &context = _context;
-            ui::runGuarded(this, [anchor, &context, invoice](ui::FlowGuard guard) {
-                return payShown(guard, anchor, context, invoice);
-            });
-        });
-        totals->body()->addSpacing(8);
-        totals->body()->addWidget(pay);
-    }
-    column->addWidget(totals);
-    column->addSpacing(16);
+    _closingLabel->setText(owes ? QStringLiteral("Falta pagar") : QStringLiteral("Total"));
+    _closingAmount->setCents(owes ? invoice.remainingCents() : invoice.totalCents());
+    const auto payLabel = payButtonLabel(invoice);
+    _pay->setText(payLabel.value_or(QString()));
+    _pay->setVisible(payLabel.has_value());
+    _paySpace->setVisible(payLabel.has_value());
 
     const QList<TransactionRecord> items = invoice.items();
     QList<TransactionRecord> purchases;
@@ -255,28 +332,28 @@ void CardDetailPage::render()
     for (const TransactionRecord &entry : items) {
         (entry.type == TransactionType::cardPayment ? payments : purchases).append(entry);
     }
-    if (items.isEmpty()) {
-        auto *none = new ui::Label(QStringLiteral("Nenhuma compra nesta fatura."), &app::TextTheme::bodyMedium,
-                                   &app::ColorScheme::onSurfaceVariant);
-        none->setObjectName(QStringLiteral("noPurchases"));
-        none->setAlignment(Qt::AlignCenter);
-        column->addWidget(none);
-    } else if (!purchases.isEmpty()) {
-        auto *list = entryList(purchases, lookups, today, true);
-        list->setObjectName(QStringLiteral("invoiceEntries"));
-        column->addWidget(list);
+    _noPurchases->setVisible(items.isEmpty());
+    fill(*_purchases, purchases, lookups, today, true);
+    fill(*_payments, payments, lookups, today, false);
+    _paymentsHeader->setVisible(!payments.isEmpty());
+    _paymentsCard->setVisible(!payments.isEmpty());
+}
+
+void CardDetailPage::payShownInvoice()
+{
+    const auto invoice = shownInvoice();
+    if (!invoice) {
+        return;
     }
-    if (!payments.isEmpty()) {
-        column->addWidget(new ui::SectionHeader(QStringLiteral("Pagamentos desta fatura")));
-        auto *holder = new ui::Card;
-        auto *list = entryList(payments, lookups, today, false);
-        list->setObjectName(QStringLiteral("invoicePayments"));
-        holder->body()->addWidget(list);
-        column->addWidget(holder);
-    }
-    column->addStretch(1);
-    _page->setBody(content);
-    _page->showContent();
+    // Pinned before the form opens: once paid in full the invoice would give way to the next
+    // default one, and the payment would look as if it went there.
+    const std::optional<QString> before = _chosenKey;
+    chooseInvoice(invoice->monthKey);
+    const QPointer<CardDetailPage> page(this);
+    app::AppContext &context = _context;
+    ui::runGuarded(this, [page, &context, invoice = *invoice, before](ui::FlowGuard guard) {
+        return payInvoice(guard, page, context, invoice, before);
+    });
 }
 
 void CardDetailPage::startPurchase()

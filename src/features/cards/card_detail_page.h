@@ -1,35 +1,56 @@
 #pragma once
 
 #include "app/pages/app_context.h"
+#include "domain/card_invoices.h"
 #include "domain/records.h"
 
 #include <QWidget>
 
 #include <optional>
 
+class QVBoxLayout;
+
 namespace vorlek::app {
 class ProviderWatcher;
 }
 
 namespace vorlek::ui {
+class Button;
+class Card;
+class IconButton;
+class Label;
+class MoneyText;
 class PageScaffold;
-class RowListModel;
+class SectionHeader;
 }  // namespace vorlek::ui
 
 namespace vorlek::features {
 
+class CardPlastic;
+class LimitBar;
+class TransactionListView;
+struct TransactionLookups;
+
 // One card: its limit in use and its invoices month by month, with the totals, the entries and
-// the payments of the invoice shown, and its payment; also the card's edit and archive.
+// the payments of the invoice shown, and its payment; also the card's edit and archive. The page
+// is built once and updated in place, so the scroll position and the open dialogs stay.
 class CardDetailPage : public QWidget {
     Q_OBJECT
 public:
     CardDetailPage(app::AppContext &context, QString id, QWidget *parent = nullptr);
     const QString &id() const { return _id; }
-    // The invoice key chosen with the arrows, none before any.
+    // The invoice key chosen with the arrows (or by paying it), none before any.
     const std::optional<QString> &chosenKey() const { return _chosenKey; }
+    void chooseInvoice(std::optional<QString> key);
+    // The invoice on show, when the card is.
+    std::optional<InvoiceSummary> shownInvoice() const;
 
 private:
+    QWidget *buildBody();
+    QWidget *buildTotals();
     void render();
+    void showInvoice(const InvoiceSummary &invoice, const TransactionLookups &lookups, QDate today);
+    void payShownInvoice();
     void archive();
     void edit();
     void startPurchase();
@@ -38,10 +59,35 @@ private:
     QString _id;
     std::optional<QString> _chosenKey;
     std::optional<CreditCard> _card;
+    QList<InvoiceSummary> _invoices;
+    qsizetype _shown = -1;
     ui::PageScaffold *_page;
     QAction *_archiveItem;
     QWidget *_newPurchase = nullptr;
     app::ProviderWatcher *_watcher;
+
+    CardPlastic *_plastic = nullptr;
+    LimitBar *_limit = nullptr;
+    ui::IconButton *_previous = nullptr;
+    ui::IconButton *_next = nullptr;
+    ui::Label *_month = nullptr;
+    ui::Label *_status = nullptr;
+    ui::Label *_closingDate = nullptr;
+    ui::Label *_dueDate = nullptr;
+    ui::MoneyText *_charges = nullptr;
+    QWidget *_creditsRow = nullptr;
+    ui::MoneyText *_credits = nullptr;
+    QWidget *_paidRow = nullptr;
+    ui::MoneyText *_paid = nullptr;
+    ui::Label *_closingLabel = nullptr;
+    ui::MoneyText *_closingAmount = nullptr;
+    ui::Button *_pay = nullptr;
+    QWidget *_paySpace = nullptr;
+    ui::Label *_noPurchases = nullptr;
+    TransactionListView *_purchases = nullptr;
+    ui::SectionHeader *_paymentsHeader = nullptr;
+    ui::Card *_paymentsCard = nullptr;
+    TransactionListView *_payments = nullptr;
 };
 
 }  // namespace vorlek::features

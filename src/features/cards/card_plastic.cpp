@@ -5,6 +5,7 @@
 #include "features/cards/cards_view_model.h"
 #include "shared/display/money_text.h"
 #include "shared/icons/glyph.h"
+#include "shared/ui/glyph_icon.h"
 #include "shared/ui/label.h"
 #include "shared/ui/theme_access.h"
 
@@ -60,37 +61,50 @@ private:
 }  // namespace
 
 CardPlastic::CardPlastic(const CreditCard &card, QWidget *content, QWidget *parent)
-    : QWidget(parent), _color(QColor::fromRgba(card.color))
+    : QWidget(parent),
+      _name(whiteLabel({}, &app::TextTheme::titleMedium, white)),
+      _brand(whiteLabel({}, &app::TextTheme::bodyMedium, mutedWhite)),
+      _lastFour(whiteLabel({}, &app::TextTheme::bodyMedium, mutedWhite))
 {
     setObjectName(QStringLiteral("cardPlastic"));
-    // A colour stored without its alpha still paints a card that white text can be read on.
-    _color.setAlpha(255);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(0);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    auto *icon = whiteLabel(ui::glyphs::creditCard.text(), &app::TextTheme::titleMedium, white);
-    QFont iconFont(QStringLiteral("Material Icons Outlined"));
-    iconFont.setPixelSize(20);
-    icon->setFont(iconFont);
+    // A picture, not a text: as a label, screen readers would spell out its code point.
+    auto *icon = new ui::GlyphIcon(ui::glyphs::creditCard, 20, &app::ColorScheme::onSurface);
+    icon->setCustomColor(white);
     header->addWidget(icon);
-    auto *name = whiteLabel(card.name, &app::TextTheme::titleMedium, white);
-    name->setFontRole(&app::TextTheme::titleMedium, QFont::Bold);
-    name->setElided(true);
-    name->setObjectName(QStringLiteral("cardName"));
-    header->addWidget(name, 1);
-    header->addWidget(whiteLabel(label(card.brand), &app::TextTheme::bodyMedium, mutedWhite));
+    _name->setFontRole(&app::TextTheme::titleMedium, QFont::Bold);
+    _name->setElided(true);
+    _name->setObjectName(QStringLiteral("cardName"));
+    header->addWidget(_name, 1);
+    header->addWidget(_brand);
     layout->addLayout(header);
-    if (card.last4 && !card.last4->isEmpty()) {
-        layout->addSpacing(6);
-        layout->addWidget(whiteLabel(QStringLiteral("•••• ") + *card.last4, &app::TextTheme::bodyMedium, mutedWhite));
-    }
+    _lastFour->setObjectName(QStringLiteral("cardLastFour"));
+    _lastFour->setContentsMargins(0, 6, 0, 0);
+    layout->addWidget(_lastFour);
     layout->addSpacing(12);
     if (content != nullptr) {
         layout->addWidget(content);
     }
+    setCard(card);
+}
+
+void CardPlastic::setCard(const CreditCard &card)
+{
+    _color = QColor::fromRgba(card.color);
+    // A colour stored without its alpha still paints a card that white text can be read on.
+    _color.setAlpha(255);
+    setAccessibleName(card.name);
+    _name->setText(card.name);
+    _brand->setText(label(card.brand));
+    const bool digits = card.last4 && !card.last4->isEmpty();
+    _lastFour->setText(digits ? QStringLiteral("•••• ") + *card.last4 : QString());
+    _lastFour->setVisible(digits);
+    update();
 }
 
 void CardPlastic::setClickable(bool clickable)
@@ -157,6 +171,15 @@ LimitBar::LimitBar(qint64 limitCents, qint64 usedCents, QWidget *parent)
     layout->addLayout(texts);
     connect(_follower, &ui::HideValuesFollower::changed, this, &LimitBar::refresh);
     refresh();
+}
+
+void LimitBar::setFigures(qint64 limitCents, qint64 usedCents)
+{
+    if (limitCents != _limit || usedCents != _used) {
+        _limit = limitCents;
+        _used = usedCents;
+        refresh();
+    }
 }
 
 double LimitBar::ratio() const

@@ -20,6 +20,8 @@ class CardPlastic : public QWidget {
 
 public:
     CardPlastic(const CreditCard &card, QWidget *content, QWidget *parent = nullptr);
+    // Shows the card as edited, keeping the content.
+    void setCard(const CreditCard &card);
     void setClickable(bool clickable);
 
 signals:
@@ -32,6 +34,9 @@ protected:
 
 private:
     QColor _color;
+    ui::Label *_name;
+    ui::Label *_brand;
+    ui::Label *_lastFour;
     bool _clickable = false;
 };
 
@@ -41,6 +46,7 @@ class LimitBar : public QWidget {
 
 public:
     LimitBar(qint64 limitCents, qint64 usedCents, QWidget *parent = nullptr);
+    void setFigures(qint64 limitCents, qint64 usedCents);
     double ratio() const;
     QString usedText() const;
     QString availableText() const;

@@ -21,6 +21,7 @@
 #include "shared/ui/list_tile.h"
 #include "shared/ui/page_scaffold.h"
 
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace vorlek::features {
@@ -57,10 +58,41 @@ CardsPage::CardsPage(app::AppContext &context, QWidget *parent)
     auto *fab = new ui::FloatingActionButton(ui::glyphs::add, QStringLiteral("Novo cartão"));
     connect(fab, &QAbstractButton::clicked, this, &CardsPage::newCard);
     _page->setFloatingButton(fab);
+    _page->setBody(buildBody());
+    _page->showLoading();
     _page->setRender([this] { render(); });
     _page->setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     // The first render waits for the event loop, so that building the page never reads data.
     _page->scheduleRender();
+}
+
+CardPlastic *CardsPage::cardFace(const QString &id) const
+{
+    const auto found = _faces.constFind(id);
+    return found == _faces.cend() ? nullptr : found->plastic;
+}
+
+ui::ListTile *CardsPage::archivedRow(const QString &id) const
+{
+    const auto found = _archived.constFind(id);
+    return found == _archived.cend() ? nullptr : found->tile;
+}
+
+QWidget *CardsPage::buildBody()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    _active = new QVBoxLayout;
+    _active->setSpacing(12);
+    column->addLayout(_active);
+    _archivedHeader = new ui::SectionHeader(QStringLiteral("Arquivados"));
+    column->addWidget(_archivedHeader);
+    _archivedCard = new ui::Card;
+    column->addWidget(_archivedCard);
+    column->addStretch(1);
+    return content;
 }
 
 void CardsPage::render()
@@ -81,53 +113,121 @@ void CardsPage::render()
         return;
     }
     const QList<CreditCard> all = cards.valueOr();
-    if (all.isEmpty()) {
-        _page->showEmpty();
-        return;
-    }
-    const QList<TransactionRecord> entries = transactions.valueOr();
-    const auto byCard = invoices.valueOr();
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    QList<CreditCard> active;
     QList<CreditCard> archived;
     for (const CreditCard &card : all) {
-        if (card.archived) {
-            archived.append(card);
+        (card.archived ? archived : active).append(card);
+    }
+    showActive(active, invoices.valueOr(), transactions.valueOr(), today);
+    showArchived(archived);
+    if (all.isEmpty()) {
+        _page->showEmpty();
+    } else {
+        _page->showContent();
+    }
+}
+
+CardsPage::Face &CardsPage::faceFor(const CreditCard &card)
+{
+    auto found = _faces.find(card.id);
+    if (found != _faces.end()) {
+        return *found;
+    }
+    Face face;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    face.lines = new QVBoxLayout;
+    face.lines->setSpacing(0);
+    column->addLayout(face.lines);
+    column->addSpacing(10);
+    face.limit = new LimitBar(card.limitCents, 0);
+    column->addWidget(face.limit);
+    face.plastic = new CardPlastic(card, content);
+    face.plastic->setClickable(true);
+    connect(face.plastic, &CardPlastic::clicked, this, [this, id = card.id] { openCard(id); });
+    return *_faces.insert(card.id, face);
+}
+
+void CardsPage::showActive(const QList<CreditCard> &cards, const QHash<QString, QList<InvoiceSummary>> &invoices,
+                           const QList<TransactionRecord> &entries, QDate today)
+{
+    QSet<QString> kept;
+    QList<CardPlastic *> order;
+    for (const CreditCard &card : cards) {
+        Face &face = faceFor(card);
+        kept.insert(card.id);
+        face.plastic->setCard(card);
+        face.limit->setFigures(card.limitCents, limitUsed(card, entries));
+        const QList<CardFaceLine> lines = cardFaceLines(card, invoices.value(card.id), today);
+        if (lines != face.shownLines) {
+            while (QLayoutItem *item = face.lines->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            for (const CardFaceLine &line : lines) {
+                face.lines->addWidget(cardFaceLine(line.label, line.amountCents, line.emphasised));
+            }
+            face.shownLines = lines;
+        }
+        order.append(face.plastic);
+    }
+    for (auto it = _faces.begin(); it != _faces.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
             continue;
         }
-        const QList<InvoiceSummary> cardInvoices = byCard.value(card.id);
-        auto *face = new QWidget;
-        auto *faceColumn = new QVBoxLayout(face);
-        faceColumn->setContentsMargins(0, 0, 0, 0);
-        faceColumn->setSpacing(0);
-        for (const CardFaceLine &line : cardFaceLines(card, cardInvoices, today)) {
-            faceColumn->addWidget(cardFaceLine(line.label, line.amountCents, line.emphasised));
-        }
-        faceColumn->addSpacing(10);
-        faceColumn->addWidget(new LimitBar(card.limitCents, limitUsed(card, entries)));
-        auto *plastic = new CardPlastic(card, face);
-        plastic->setClickable(true);
-        connect(plastic, &CardPlastic::clicked, this, [this, id = card.id] { openCard(id); });
-        column->addWidget(plastic);
+        delete it->plastic;
+        it = _faces.erase(it);
     }
-    if (!archived.isEmpty()) {
-        column->addWidget(new ui::SectionHeader(QStringLiteral("Arquivados")));
-        auto *holder = new ui::Card;
-        for (const CreditCard &card : archived) {
-            auto *tile = new ui::ListTile(card.name, QStringLiteral("Arquivado"));
-            tile->setLeading(new ui::EntityAvatar(ui::glyphs::creditCard, QColor::fromRgba(card.color), 40));
-            connect(tile, &ui::ListTile::clicked, this, [this, id = card.id] { openCard(id); });
-            holder->body()->addWidget(tile);
-        }
-        column->addWidget(holder);
+    // A card that stays keeps its widget; only its place in the column follows the new order.
+    while (QLayoutItem *item = _active->takeAt(0)) {
+        delete item;
     }
-    column->addStretch(1);
-    // The scaffold replaces (and deletes) the previous body.
-    _page->setBody(content);
-    _page->showContent();
+    for (CardPlastic *plastic : order) {
+        _active->addWidget(plastic);
+    }
+}
+
+void CardsPage::showArchived(const QList<CreditCard> &cards)
+{
+    QSet<QString> kept;
+    QList<ui::ListTile *> order;
+    for (const CreditCard &card : cards) {
+        kept.insert(card.id);
+        auto found = _archived.find(card.id);
+        if (found == _archived.end()) {
+            ArchivedRow row;
+            row.tile = new ui::ListTile(card.name, QStringLiteral("Arquivado"));
+            row.tile->setClickable(true);
+            connect(row.tile, &ui::ListTile::clicked, this, [this, id = card.id] { openCard(id); });
+            found = _archived.insert(card.id, row);
+        }
+        const QColor color = QColor::fromRgba(card.color);
+        if (found->avatar == nullptr || found->avatar->color() != color) {
+            found->avatar = new ui::EntityAvatar(ui::glyphs::creditCard, color, 40);
+            found->tile->setLeading(found->avatar);
+        }
+        found->tile->setTitle(card.name);
+        order.append(found->tile);
+    }
+    for (auto it = _archived.begin(); it != _archived.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it->tile;
+        it = _archived.erase(it);
+    }
+    while (QLayoutItem *item = _archivedCard->body()->takeAt(0)) {
+        delete item;
+    }
+    for (ui::ListTile *tile : order) {
+        _archivedCard->body()->addWidget(tile);
+    }
+    _archivedHeader->setVisible(!cards.isEmpty());
+    _archivedCard->setVisible(!cards.isEmpty());
 }
 
 void CardsPage::openCard(const QString &id)

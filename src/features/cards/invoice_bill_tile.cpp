@@ -51,7 +51,8 @@ InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> o
     auto *status = new ui::Label(label(_invoice.status), &app::TextTheme::bodyMedium);
     status->setObjectName(QStringLiteral("invoiceStatus"));
     status->setFontRole(&app::TextTheme::bodyMedium, QFont::DemiBold);
-    status->setCustomColor(invoiceStatusColor(ui::themeOf(this), _invoice.status));
+    status->setCustomColor(
+        [invoiceStatus = _invoice.status](const app::Theme &theme) { return invoiceStatusColor(theme, invoiceStatus); });
     auto *due = new ui::Label(QStringLiteral(" · vence ") + formatDate(_invoice.dueDate), &app::TextTheme::bodyMedium,
                               &app::ColorScheme::onSurfaceVariant);
     // A narrow row wraps the due date under its words rather than cutting it.
@@ -64,7 +65,7 @@ InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> o
     QFont amountFont = ui::themeOf(this).text.bodyLarge;
     amountFont.setWeight(QFont::DemiBold);
     auto *amount = new ui::MoneyText(-_invoice.remainingCents(),
-                                     {.font = amountFont, .color = ui::themeOf(this).finance.expense, .sign = false});
+                                     {.font = amountFont, .color = &app::FinanceColors::expense, .sign = false});
     amount->setObjectName(QStringLiteral("invoiceAmount"));
     // On a narrow row the button goes under the amount, leaving the texts their width.
     auto *end = new ui::ReflowBox;

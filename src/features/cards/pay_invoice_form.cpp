@@ -157,7 +157,7 @@ QWidget *buildPaymentForm(app::AppContext &context, const std::shared_ptr<Paymen
 
 }  // namespace
 
-QCoro::Task<void> showPayInvoiceForm(QWidget *anchor, app::AppContext &context, InvoiceSummary summary)
+QCoro::Task<bool> showPayInvoiceForm(QWidget *anchor, app::AppContext &context, InvoiceSummary summary)
 {
     auto draft = std::make_shared<PaymentDraft>();
     draft->today = context.container.read(app::clockProvider)->today();
@@ -165,8 +165,9 @@ QCoro::Task<void> showPayInvoiceForm(QWidget *anchor, app::AppContext &context, 
     draft->accountId = summary.card.paymentAccountId;
     draft->accounts = payingAccounts(context.container.read(app::accountsProvider).valueOr());
     draft->invoice = std::move(summary);
-    co_await ui::showAdaptiveForm<bool>(
+    const std::optional<bool> paid = co_await ui::showAdaptiveForm<bool>(
         anchor, [&context, draft](ui::FormCloser<bool> close) { return buildPaymentForm(context, draft, close); });
+    co_return paid.value_or(false);
 }
 
 }  // namespace vorlek::features

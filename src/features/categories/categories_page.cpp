@@ -157,7 +157,7 @@ CategoriesPage::CategoriesPage(app::AppContext &context, QWidget *parent)
       _tabs(new ui::TabBar({QStringLiteral("Despesas"), QStringLiteral("Receitas")})),
       _duplicates(new ui::Button(QString(), ui::Button::Variant::text)),
       _model(new ui::RowListModel(this)),
-      _list(new ui::RowListView)
+      _list(new CategoryList)
 {
     setObjectName(QStringLiteral("CategoriesPage"));
     _duplicates->setObjectName(QStringLiteral("removeDuplicatesButton"));
@@ -171,6 +171,7 @@ CategoriesPage::CategoriesPage(app::AppContext &context, QWidget *parent)
     _list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(_list, &ui::RowListView::rowActivated, this, &CategoriesPage::openEditForm);
     connect(_list, &QWidget::customContextMenuRequested, this, &CategoriesPage::showRowMenu);
+    connect(_list, &CategoryList::menuRequested, this, &CategoriesPage::openRowMenu);
     setListBody(_list);
     setEmptyState(new ui::EmptyState(ui::glyphs::category, QStringLiteral("Nenhuma categoria"),
                                      QStringLiteral("Crie categorias para organizar seus lançamentos.")));
@@ -269,7 +270,12 @@ void CategoriesPage::removeDuplicates()
 void CategoriesPage::showRowMenu(const QPoint &position)
 {
     const QString id = _list->indexAt(position).data(ui::RowListModel::IdRole).toString();
-    const auto category = categoryOf(id.isEmpty() ? _list->currentId() : id);
+    openRowMenu(id.isEmpty() ? _list->currentId() : id, _list->viewport()->mapToGlobal(position));
+}
+
+void CategoriesPage::openRowMenu(const QString &id, const QPoint &anchor)
+{
+    const auto category = categoryOf(id);
     if (!category) {
         return;
     }
@@ -282,7 +288,7 @@ void CategoriesPage::showRowMenu(const QPoint &position)
             &QAction::triggered, this, [this, categoryId] { toggleArchived(categoryId); });
     connect(menu->addItem(ui::glyphs::deleteForever, QStringLiteral("Excluir"), true), &QAction::triggered, this,
             [this, categoryId] { deleteCategory(categoryId); });
-    menu->popup(_list->viewport()->mapToGlobal(position));
+    menu->popup(anchor);
 }
 
 }  // namespace vorlek::features

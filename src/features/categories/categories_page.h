@@ -2,6 +2,7 @@
 
 #include "app/pages/app_context.h"
 #include "domain/records.h"
+#include "features/categories/category_list.h"
 #include "shared/ui/page_scaffold.h"
 
 #include <optional>
@@ -25,7 +26,7 @@ public:
     explicit CategoriesPage(app::AppContext &context, QWidget *parent = nullptr);
 
     CategoryKind currentKind() const;
-    ui::RowListView *list() const { return _list; }
+    CategoryList *list() const { return _list; }
 
     void openNewForm();
     void openEditForm(const QString &id);
@@ -37,13 +38,14 @@ private:
     void render();
     std::optional<Category> categoryOf(const QString &id) const;
     void showRowMenu(const QPoint &position);
+    void openRowMenu(const QString &id, const QPoint &anchor);
 
     app::AppContext &_context;
     app::ProviderWatcher *_watcher;
     ui::TabBar *_tabs;
     ui::Button *_duplicates;
     ui::RowListModel *_model;
-    ui::RowListView *_list;
+    CategoryList *_list;
     QList<Category> _categories;
 };
 

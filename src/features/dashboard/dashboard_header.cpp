@@ -249,6 +249,7 @@ QWidget *BankHeader::buildTopRow()
     auto *area = new TapArea;
     area->setObjectName(QStringLiteral("profileArea"));
     area->setToolTip(QStringLiteral("Perfis"));
+    area->setAccessibleName(area->toolTip());
     _profileArea = area;
     _profileRow = new QHBoxLayout(area);
     _profileRow->setContentsMargins(4, 4, 4, 4);

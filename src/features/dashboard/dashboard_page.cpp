@@ -117,9 +117,9 @@ ui::RowListView *fittedList(const ui::ListRows &rows)
 }
 
 // One budget alert: the level's icon, the category with its bar, and the percentage.
-QWidget *alertRow(const BudgetAlert &alert, const app::Theme &theme)
+QWidget *alertRow(const BudgetAlert &alert)
 {
-    const QColor color = budgetColor(theme, alert.level);
+    const ui::ThemeColor color = [level = alert.level](const app::Theme &theme) { return budgetColor(theme, level); };
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("budgetAlert"));
     auto *layout = new QHBoxLayout(row);
@@ -192,6 +192,7 @@ DashboardPage::DashboardPage(app::AppContext &context, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scroll);
     _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setAccessibleName(QStringLiteral("Início"));
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
@@ -272,21 +273,15 @@ bool DashboardPage::event(QEvent *event)
     // The budget alerts take their colours from the theme when built.
     if (ui::isThemeChange(event)) {
         _scheduler->schedule();
-        placeSyncIndicator();
     }
     return QWidget::event(event);
 }
 
 void DashboardPage::placeSyncIndicator()
 {
-    // The indicator takes its colour once; a theme with another header text colour needs a new one.
-    const QColor color = ui::themeOf(this).finance.onHeader;
-    if (_syncColor == color) {
-        return;
-    }
-    _syncColor = color;
     try {
-        _header->setSyncIndicator(new SyncIndicator(_context, color));
+        // The indicator reads the header's text colour when it paints, so it outlives theme changes.
+        _header->setSyncIndicator(new SyncIndicator(_context, &app::FinanceColors::onHeader));
     } catch (...) {
         // A run without cloud sync: the header has no sync button.
         _header->setSyncIndicator(nullptr);
@@ -479,9 +474,8 @@ QWidget *DashboardPage::budgetSection()
         return nullptr;
     }
     auto *body = panel();
-    const app::Theme &theme = ui::themeOf(this);
     for (const BudgetAlert &alert : _view.budgetAlerts) {
-        body->body()->addWidget(alertRow(alert, theme));
+        body->body()->addWidget(alertRow(alert));
     }
     return section(QStringLiteral("Orçamento"), QStringLiteral("Ver"), [this] { _context.router.go(QStringLiteral("/planning")); },
                    body, QStringLiteral("budgetSection"));
@@ -505,6 +499,7 @@ QWidget *DashboardPage::accountsSection()
         }
         auto *list = fittedList(rows);
         list->setObjectName(QStringLiteral("accountList"));
+        list->setAccessibleName(QStringLiteral("Contas"));
         connect(list, &ui::RowListView::rowActivated, this,
                 [this](const QString &id) { _context.router.push(accountDetail(id)); });
         body->body()->addWidget(list);

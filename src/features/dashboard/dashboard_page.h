@@ -90,7 +90,6 @@ private:
     QHash<QString, Account> _accountsById;
     QHash<QString, CreditCard> _cardsById;
     QDate _today;
-    QColor _syncColor;
     bool _twoColumns = false;
 };
 

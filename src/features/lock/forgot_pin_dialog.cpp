@@ -4,6 +4,7 @@
 #include "shared/ui/button.h"
 #include "shared/ui/check_box.h"
 #include "shared/ui/dialog_frame.h"
+#include "shared/ui/glyph_icon.h"
 #include "shared/ui/label.h"
 #include "shared/ui/modal_overlay.h"
 #include "shared/ui/theme_access.h"
@@ -27,9 +28,7 @@ QCoro::Task<bool> askToEraseForgottenProfile(QWidget *context, QString profileNa
     auto *frame = new ui::DialogFrame({}, host);
     frame->hide();
     frame->setObjectName(QStringLiteral("forgotPinDialog"));
-    auto *icon = new QLabel;
-    icon->setPixmap(ui::glyphPixmap(ui::glyphs::warning, ui::themeOf(context).colors.error, 28, context->devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
+    auto *icon = new ui::GlyphIcon(ui::glyphs::warning, 28, &app::ColorScheme::error);
     auto *title = new ui::Label(QStringLiteral("Esqueceu o PIN?"), &app::TextTheme::headlineSmall);
     title->setAlignment(Qt::AlignCenter);
     auto *message = new ui::Label(
@@ -45,7 +44,7 @@ QCoro::Task<bool> askToEraseForgottenProfile(QWidget *context, QString profileNa
         new CheckRow(QStringLiteral("Entendo que os dados do perfil \"%1\" serão apagados.").arg(profileName), frame);
     understood->setObjectName(QStringLiteral("understoodRow"));
     understood->setMaximumWidth(bodyMaximumWidth);
-    frame->body()->addWidget(icon);
+    frame->body()->addWidget(icon, 0, Qt::AlignHCenter);
     frame->body()->addWidget(title);
     frame->body()->addWidget(message);
     frame->body()->addWidget(understood);

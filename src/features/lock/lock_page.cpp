@@ -323,8 +323,8 @@ QCoro::Task<void> LockPage::submit(ui::FlowGuard guard, LockPage *page, QString 
     std::optional<QString> failure;
     try {
         outcome = co_await session.unlock(std::move(pin));
-    } catch (const VorlekError &error) {
-        failure = error.message();
+    } catch (const VorlekError &) {
+        failure = ui::userMessage(std::current_exception());
     } catch (const std::exception &) {
         failure = QStringLiteral("Não foi possível abrir este perfil.");
     }

@@ -36,8 +36,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace vorlek::features {
 
 namespace {
@@ -51,6 +49,19 @@ QCoro::Task<void> nothingToAwait()
 {
     co_return;
 }
+
+// The brand mark on the header colour of the theme on show.
+class HeaderMark : public QWidget {
+public:
+    HeaderMark(int size, QWidget *parent) : QWidget(parent) { setFixedSize(size, size); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        ui::paintVorlekMark(painter, QRectF(rect()), ui::themeOf(this).finance.header);
+    }
+};
 
 // The person-add picture of a further profile: the icon in a primary-container circle.
 class NewProfileBadge : public QWidget {
@@ -115,10 +126,8 @@ QCoro::Task<void> linkRestoredProfile(std::function<QCoro::Task<void>(SyncLink)>
         }
         co_await linkNewProfile(std::move(link));
         co_return;
-    } catch (const VorlekError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (const std::exception &) {
+        failure = ui::userMessage(std::current_exception());
     }
     if (window != nullptr) {
         ui::showMessage(window, cloudLinkFailedMessage(failure));
@@ -167,6 +176,7 @@ void OnboardingPage::showStep(bool fade)
     _topRow->setVisible(step > 0);
     _backButton->setEnabled(!_state.isBusy());
     _progress->setValue(step / double(lastStep));
+    _progress->setAccessibleName(QStringLiteral("Etapa %1 de %2").arg(step).arg(lastStep));
     if (_body != nullptr) {
         _body->hide();
         _body->deleteLater();
@@ -262,7 +272,7 @@ QWidget *OnboardingPage::welcome()
     if (further) {
         column->addWidget(new NewProfileBadge(content), 0, Qt::AlignLeft);
     } else {
-        column->addWidget(new ui::VorlekMark(104, ui::themeOf(this).finance.header, content), 0, Qt::AlignLeft);
+        column->addWidget(new HeaderMark(104, content), 0, Qt::AlignLeft);
     }
     column->addSpacing(8);
     column->addWidget(further
@@ -363,10 +373,9 @@ QWidget *OnboardingPage::pinStep()
                                          QStringLiteral("Ele será pedido sempre que você abrir o app.")));
     // Both phases hold the card's room, so the pad stays where it is when the phase changes;
     // the confirm phase shows no card.
-    const app::ColorScheme &colors = ui::themeOf(this).colors;
     auto *card = new ui::Card(content);
     card->setObjectName(QStringLiteral("pinWarning"));
-    card->setColor(colors.tertiaryContainer);
+    card->setColor(&app::ColorScheme::tertiaryContainer);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(new ui::GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0, Qt::AlignTop);
@@ -384,7 +393,7 @@ QWidget *OnboardingPage::pinStep()
     if (const auto &restoring = _state.restoreData()) {
         auto *restoreCard = new ui::Card(content);
         restoreCard->setObjectName(QStringLiteral("restoreCard"));
-        restoreCard->setColor(colors.secondaryContainer);
+        restoreCard->setColor(&app::ColorScheme::secondaryContainer);
         auto *restoreRow = new QHBoxLayout;
         restoreRow->setSpacing(12);
         restoreRow->addWidget(new ui::GlyphIcon(ui::glyphs::restore, 22, &app::ColorScheme::onSecondaryContainer, restoreCard), 0, Qt::AlignTop);
@@ -632,12 +641,12 @@ QCoro::Task<void> OnboardingPage::finish(ui::FlowGuard guard, OnboardingPage *pa
     QString failure;
     try {
         if (session == nullptr) {
-            throw std::runtime_error("sessão indisponível");
+            throw StateError(QStringLiteral("sessão indisponível"));
         }
         co_await session->createProfile(std::move(data));
         co_return;
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (const std::exception &) {
+        failure = ui::userMessage(std::current_exception());
     }
     guard.check();
     page->_state.finishFailed(failure);
@@ -713,10 +722,8 @@ QCoro::Task<void> OnboardingPage::finishRestore(ui::FlowGuard guard, OnboardingP
         }
         co_await session->restoreProfile(data, pin);
         restored = true;
-    } catch (const VorlekError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (const std::exception &) {
+        failure = ui::userMessage(std::current_exception());
     }
     // The profile exists now: its link is made whether or not the wizard is still there.
     if (restored) {

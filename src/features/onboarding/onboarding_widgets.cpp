@@ -65,18 +65,15 @@ ChoiceCard::ChoiceCard(ui::Glyph glyph, const QString &title, const QString &des
 
 void ChoiceCard::applyColors()
 {
-    const app::ColorScheme &colors = ui::themeOf(this).colors;
-    _title->setCustomColor(isChecked() ? std::optional(colors.onPrimaryContainer) : std::nullopt);
-    _description->setCustomColor(isChecked() ? std::optional(app::withOpacity(colors.onPrimaryContainer, 0.8)) : std::nullopt);
-    update();
-}
-
-bool ChoiceCard::event(QEvent *event)
-{
-    if (ui::isThemeChange(event)) {
-        applyColors();
+    if (isChecked()) {
+        _title->setCustomColor(&app::ColorScheme::onPrimaryContainer);
+        _description->setCustomColor(
+            [](const app::Theme &theme) { return app::withOpacity(theme.colors.onPrimaryContainer, 0.8); });
+    } else {
+        _title->setCustomColor({});
+        _description->setCustomColor({});
     }
-    return QAbstractButton::event(event);
+    update();
 }
 
 void ChoiceCard::keyPressEvent(QKeyEvent *event)

@@ -16,12 +16,12 @@
 #include "shared/ui/button.h"
 #include "shared/ui/dialogs.h"
 #include "shared/ui/flow_layout.h"
+#include "shared/ui/glyph_icon.h"
 #include "shared/ui/guarded_flow.h"
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -228,7 +228,6 @@ void GoalDetail::render()
     auto *history = new ui::Card;
     auto *rows = history->body();
     rows->setContentsMargins(12, 8, 12, 8);
-    const app::Theme &theme = ui::themeOf(this);
     bool any = false;
     for (const GoalEntry &entry : entries) {
         if (entry.goalId != _goalId) {
@@ -240,14 +239,14 @@ void GoalDetail::render()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);
         const bool deposit = entry.amountCents >= 1;
-        auto *icon = new QLabel;
-        icon->setPixmap(ui::glyphPixmap(deposit ? ui::glyphs::addCircle : ui::glyphs::removeCircle,
-                                        deposit ? theme.finance.income : theme.finance.expense, 24,
-                                        devicePixelRatioF()));
+        const ui::FinanceRole colour = deposit ? &app::FinanceColors::income : &app::FinanceColors::expense;
+        auto *icon = new ui::GlyphIcon(deposit ? ui::glyphs::addCircle : ui::glyphs::removeCircle, 24,
+                                       &app::ColorScheme::onSurfaceVariant);
+        icon->setCustomColor(colour);
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(new ui::MoneyText(entry.amountCents, {.color = deposit ? theme.finance.income : theme.finance.expense, .sign = true}));
+        texts->addWidget(new ui::MoneyText(entry.amountCents, {.color = colour, .sign = true}));
         QString when = formatIsoDate(entry.date);
         if (!entry.note.isEmpty()) {
             when += QStringLiteral(" · ") + entry.note;

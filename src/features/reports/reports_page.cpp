@@ -75,8 +75,8 @@ QDate todayOf(app::ProviderContainer &container)
 // A small filled square or dot in one colour.
 class Swatch : public QWidget {
 public:
-    Swatch(const QColor &color, int size, qreal radius, QWidget *parent = nullptr)
-        : QWidget(parent), _color(color), _radius(radius)
+    Swatch(ui::ThemeColor color, int size, qreal radius, QWidget *parent = nullptr)
+        : QWidget(parent), _color(std::move(color)), _radius(radius)
     {
         setFixedSize(size, size);
     }
@@ -87,12 +87,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(_color);
+        painter.setBrush(_color.in(ui::themeOf(this), Qt::transparent));
         painter.drawRoundedRect(rect(), _radius, _radius);
     }
 
 private:
-    QColor _color;
+    ui::ThemeColor _color;
     qreal _radius;
 };
 
@@ -109,7 +109,7 @@ ui::Card *titledCard(const QString &title, const QString &subtitle, QVBoxLayout 
     return card;
 }
 
-QWidget *figureCard(const QString &label, qint64 cents, const QColor &color, bool sign)
+QWidget *figureCard(const QString &label, qint64 cents, ui::FinanceRole color, bool sign)
 {
     auto *card = new ui::Card;
     auto *layout = card->body();
@@ -121,7 +121,7 @@ QWidget *figureCard(const QString &label, qint64 cents, const QColor &color, boo
     return card;
 }
 
-QWidget *legend(const QColor &color, const QString &label)
+QWidget *legend(ui::FinanceRole color, const QString &label)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -261,8 +261,8 @@ void ReportsPage::render()
     const ReportFigures figures = reportFigures(ledger ? *ledger : ReportLedger(), range);
     const QStringList labels = monthLabels(range.chartMonths);
     const app::Theme &theme = ui::themeOf(this);
-    const QColor income = theme.finance.income;
-    const QColor expense = theme.finance.expense;
+    constexpr ui::FinanceRole income = &app::FinanceColors::income;
+    constexpr ui::FinanceRole expense = &app::FinanceColors::expense;
 
     for (int i = 0; i < _chips.size(); ++i) {
         _chips[i]->setChecked(reportPeriods[static_cast<std::size_t>(i)] == _period);
@@ -339,6 +339,7 @@ void ReportsPage::render()
     legendRow->addStretch();
     body->addLayout(legendRow);
     auto *bars = new ui::IncomeExpenseBars(labels, figures.monthIncome, figures.monthExpense, _selected);
+    bars->setAccessibleName(QStringLiteral("Receitas x despesas"));
     connect(bars, &ui::IncomeExpenseBars::monthSelected, this, &ReportsPage::tapMonth);
     body->addWidget(bars);
     auto *caption = new ui::Label(barsCaption(figures, range.chartMonths, _selected, hidden), &app::TextTheme::bodySmall);

@@ -95,17 +95,10 @@ QCoro::Task<std::optional<QString>> askProfileName(QWidget *context, QString cur
     frame->setObjectName(QStringLiteral("profileNameDialog"));
     auto *field = new ui::TextField;
     field->setObjectName(QStringLiteral("profileNameField"));
+    field->setAccessibleLabel(QStringLiteral("Nome do perfil"));
     field->setMaxLength(profileNameMaximum);
+    // The name is kept as typed: a person's "da" or "dos" stays in lower case.
     field->setText(current);
-    QLineEdit *edit = field->lineEdit();
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString capitalised = capitalisedWords(text);
-        if (capitalised != text) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(capitalised);
-            edit->setCursorPosition(cursor);
-        }
-    });
     frame->body()->addWidget(field);
     auto *cancel = new ui::Button(QStringLiteral("Cancelar"), ui::Button::Variant::text);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -124,7 +117,7 @@ QCoro::Task<std::optional<QString>> askProfileName(QWidget *context, QString cur
     QObject::connect(save, &QAbstractButton::clicked, overlay, accept);
     QObject::connect(field, &ui::TextField::returnPressed, overlay, accept);
     overlay->open();
-    edit->setFocus();
+    field->lineEdit()->setFocus();
     co_await ui::untilFinished(overlay);
     co_return *typed;
 }
@@ -299,12 +292,10 @@ QWidget *SettingsPage::profileSection()
     });
     card->body()->addWidget(_switchProfileRow);
 
-    const QColor error = ui::themeOf(this).colors.error;
     auto *deleteRow = new ui::ListTile(QStringLiteral("Excluir este perfil"));
-    _deleteRow = deleteRow;
     deleteRow->setObjectName(QStringLiteral("deleteProfileRow"));
     deleteRow->setLeadingGlyph(ui::glyphs::deleteForever);
-    deleteRow->setAccentColor(error);
+    deleteRow->setAccentColor(&app::ColorScheme::error);
     deleteRow->setClickable(true);
     connect(deleteRow, &ui::ListTile::clicked, this, [this] {
         const QPointer<SettingsPage> page(this);
@@ -400,6 +391,7 @@ QWidget *SettingsPage::privacySection()
     autoLockRow->setLeadingGlyph(timerGlyph);
     _autoLock = new ui::DropDown;
     _autoLock->setObjectName(QStringLiteral("autoLockChoice"));
+    _autoLock->setAccessibleName(QStringLiteral("Bloqueio automático"));
     std::vector<ui::DropDownItem> items;
     for (const AutoLockChoice &choice : autoLockChoices) {
         items.push_back({.text = QString::fromUtf16(choice.label), .value = choice.minutes});
@@ -597,14 +589,6 @@ void SettingsPage::wrapTitles()
     for (ui::ListTile *tile : findChildren<ui::ListTile *>()) {
         tile->titleLabel()->setWordWrap(true);
     }
-}
-
-bool SettingsPage::event(QEvent *event)
-{
-    if (ui::isThemeChange(event) && _deleteRow != nullptr) {
-        _deleteRow->setAccentColor(ui::themeOf(this).colors.error);
-    }
-    return ui::PageScaffold::event(event);
 }
 
 void SettingsPage::resizeEvent(QResizeEvent *event)

@@ -48,7 +48,6 @@ public:
     AppPreferences shownPreferences() const { return _preferences.value_or(AppPreferences()); }
 
 protected:
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -89,7 +88,6 @@ private:
     DeviceUnlockTile *_deviceUnlock = nullptr;
     ui::SwitchTile *_reminders = nullptr;
     ui::ListTile *_backupRow = nullptr;
-    ui::ListTile *_deleteRow = nullptr;
 };
 
 }  // namespace vorlek::features

@@ -13,7 +13,6 @@
 #include "shared/ui/switch.h"
 #include "features/more/menu_rows.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -22,15 +21,6 @@ namespace vorlek::features {
 namespace {
 
 constexpr ui::Glyph addPhotoGlyph{0xe439};
-
-QCoro::Task<std::optional<QByteArray>> readFile(QString path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        co_return std::nullopt;
-    }
-    co_return file.readAll();
-}
 
 }  // namespace
 
@@ -115,19 +105,21 @@ QCoro::Task<void> PhotoTile::choose()
             co_return;
         }
     }
-    const std::optional<QByteArray> bytes = co_await readFile(*path);
-    std::optional<QString> photo;
-    if (bytes) {
-        photo = co_await ui::squarePhotoBase64(*bytes);
-    }
+    const ui::PhotoChoice choice = co_await ui::photoFromFile(*path);
     if (!self) {
         co_return;
     }
-    if (!photo) {
+    switch (choice.outcome) {
+    case ui::PhotoChoice::Outcome::tooLarge:
+        ui::showMessage(self, QStringLiteral("Essa imagem tem mais de 20 MB. Escolha uma menor."));
+        co_return;
+    case ui::PhotoChoice::Outcome::unusable:
         ui::showMessage(self, QStringLiteral("Não foi possível abrir essa imagem. Tente outra (JPG ou PNG)."));
         co_return;
+    case ui::PhotoChoice::Outcome::photo:
+        break;
     }
-    co_await session->setProfilePhoto(*photo);
+    co_await session->setProfilePhoto(choice.base64);
     if (self) {
         ui::showMessage(self, QStringLiteral("Foto do perfil atualizada."));
     }

@@ -108,15 +108,4 @@ QString aboutLine(const QString &versionText)
     return QStringLiteral("Versão ") + release + QStringLiteral(" · seus dados ficam apenas neste aparelho, criptografados.");
 }
 
-QString capitalisedWords(const QString &text)
-{
-    QString capitalised = text;
-    for (qsizetype i = 0; i < capitalised.size(); ++i) {
-        if (capitalised[i].isLetter() && (i == 0 || capitalised[i - 1].isSpace())) {
-            capitalised[i] = capitalised[i].toUpper();
-        }
-    }
-    return capitalised;
-}
-
 }  // namespace vorlek::features

@@ -71,7 +71,4 @@ std::optional<QString> newPinProblem(const QString &pin);
 // The about line, with the version's release numbers ("1.2.1" of "1.2.1+5").
 QString aboutLine(const QString &versionText);
 
-// Each word's first letter in capitals, as the name field types it.
-QString capitalisedWords(const QString &text);
-
 }  // namespace vorlek::features

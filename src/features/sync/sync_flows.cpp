@@ -122,7 +122,7 @@ QWidget *cloudChoiceForm(const QList<CloudFile> &files, bool offerCreate,
     return body;
 }
 
-QWidget *joinChoiceForm(QWidget *screen, const ui::FormCloser<std::optional<JoinChoice>> &close)
+QWidget *joinChoiceForm(const ui::FormCloser<std::optional<JoinChoice>> &close)
 {
     QVBoxLayout *column = nullptr;
     QWidget *body = formBody(QStringLiteral("O que fazer com os dados deste aparelho?"), {}, column);
@@ -138,7 +138,7 @@ QWidget *joinChoiceForm(QWidget *screen, const ui::FormCloser<std::optional<Join
         choiceTile(ui::glyphs::cloudDownload, QStringLiteral("Usar só os dados da nuvem"),
                    QStringLiteral("Os dados atuais deste aparelho são trocados pelos da nuvem. Use quando este "
                                   "aparelho não tem nada que precise ser guardado."),
-                   ui::themeOf(screen).colors.error, false, body),
+                   &app::ColorScheme::error, false, body),
         close, JoinChoice::replace);
     addCancel<JoinChoice>(column, close);
     return body;
@@ -182,7 +182,7 @@ QCoro::Task<void> joinCopy(QPointer<QWidget> screen, app::ProviderContainer &con
         co_return;
     }
     const std::optional<JoinChoice> choice = flatten(co_await ui::showAdaptiveForm<std::optional<JoinChoice>>(
-        screen, [screen](ui::FormCloser<std::optional<JoinChoice>> close) { return joinChoiceForm(screen, close); }));
+        screen, [](ui::FormCloser<std::optional<JoinChoice>> close) { return joinChoiceForm(close); }));
     if (!choice || screen == nullptr) {
         co_return;
     }

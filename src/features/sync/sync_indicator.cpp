@@ -13,14 +13,15 @@
 
 namespace vorlek::features {
 
-SyncIndicator::SyncIndicator(app::AppContext &context, QColor color, QWidget *parent)
-    : QWidget(parent), _context(context), _color(std::move(color))
+SyncIndicator::SyncIndicator(app::AppContext &context, ui::ThemeColor color, QWidget *parent)
+    : QWidget(parent), _context(context), _color(std::move(color)),
+      _watcher(new app::ProviderWatcher(context.container, [this] { render(); }, this))
 {
     setObjectName(QStringLiteral("SyncIndicator"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _link = context.container.listen(app::syncLinkProvider, [this] { render(); });
-    _activity = context.container.listen(app::syncActivityProvider, [this] { render(); });
+    _watcher->watch(app::syncLinkProvider);
+    _watcher->watch(app::syncActivityProvider);
     render();
 }
 

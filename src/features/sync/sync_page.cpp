@@ -59,7 +59,8 @@ ui::Button *filledButton(ui::Glyph glyph, const QString &text, QWidget *parent)
 }  // namespace
 
 SyncPage::SyncPage(app::AppContext &context, QWidget *parent)
-    : ui::PageScaffold(QStringLiteral("Sincronização"), 760, parent), _context(context)
+    : ui::PageScaffold(QStringLiteral("Sincronização"), 760, parent), _context(context),
+      _watcher(new app::ProviderWatcher(context.container, [this] { scheduleRender(); }, this))
 {
     setObjectName(QStringLiteral("SyncPage"));
     setBackVisible(true);
@@ -71,8 +72,8 @@ SyncPage::SyncPage(app::AppContext &context, QWidget *parent)
         }
     });
     setRender([this] { render(); });
-    _link = context.container.listen(app::syncLinkProvider, [this] { scheduleRender(); });
-    _activity = context.container.listen(app::syncActivityProvider, [this] { scheduleRender(); });
+    _watcher->watch(app::syncLinkProvider);
+    _watcher->watch(app::syncActivityProvider);
     render();
 }
 
@@ -151,12 +152,11 @@ QWidget *SyncPage::withLink(const SyncLink &link)
                                   std::nullopt, false, actions);
     disconnect->setObjectName(QStringLiteral("disconnectRow"));
     connect(disconnect, &ui::ListTile::clicked, this, [this] { startFlow(&disconnectThisComputer); });
-    const QColor error = ui::themeOf(this).colors.error;
     auto *remove = choiceTile(ui::glyphs::deleteForever, QStringLiteral("Apagar a cópia da nuvem"),
                               QStringLiteral("Os outros aparelhos param de sincronizar. Os dados de cada aparelho "
                                              "continuam neles."),
-                              error, false, actions);
-    remove->setAccentColor(error);
+                              &app::ColorScheme::error, false, actions);
+    remove->setAccentColor(&app::ColorScheme::error);
     remove->setObjectName(QStringLiteral("deleteCloudRow"));
     connect(remove, &ui::ListTile::clicked, this, [this] { startFlow(&deleteCloudCopy); });
     actions->body()->addWidget(syncNow);

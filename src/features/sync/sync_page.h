@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pages/app_context.h"
-#include "app/providers/provider_container.h"
+#include "app/providers/provider_watcher.h"
 #include "app/sync/sync_controller.h"
 #include "data/sync/sync_link.h"
 #include "shared/ui/page_scaffold.h"
@@ -24,8 +24,7 @@ private:
     void startFlow(QCoro::Task<void> (*flow)(QWidget *, app::ProviderContainer &));
 
     app::AppContext &_context;
-    app::ProviderSubscription _link;
-    app::ProviderSubscription _activity;
+    app::ProviderWatcher *_watcher;
 };
 
 }  // namespace vorlek::features

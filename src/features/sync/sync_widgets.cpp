@@ -22,10 +22,10 @@ QWidget *syncPoint(ui::Glyph glyph, const QString &text, QWidget *parent)
 }
 
 ui::ListTile *choiceTile(ui::Glyph glyph, const QString &title, const QString &subtitle,
-                         std::optional<QColor> iconColor, bool chevron, QWidget *parent)
+                         ui::ThemeColor iconColor, bool chevron, QWidget *parent)
 {
     auto *tile = new ui::ListTile(title, subtitle, parent);
-    tile->setLeadingGlyph(glyph, iconColor);
+    tile->setLeadingGlyph(glyph, std::move(iconColor));
     if (chevron) {
         tile->setTrailing(new ui::GlyphIcon(ui::glyphs::chevronRight, 24, &app::ColorScheme::onSurfaceVariant, tile));
     }

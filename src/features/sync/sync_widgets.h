@@ -19,6 +19,6 @@ QWidget *syncPoint(ui::Glyph glyph, const QString &text, QWidget *parent);
 // A tappable row: pictogram (in `iconColor` when given), title, second line and a chevron when
 // `chevron`.
 ui::ListTile *choiceTile(ui::Glyph glyph, const QString &title, const QString &subtitle,
-                         std::optional<QColor> iconColor, bool chevron, QWidget *parent);
+                         ui::ThemeColor iconColor, bool chevron, QWidget *parent);
 
 }  // namespace vorlek::features

@@ -1,14 +1,12 @@
 #include "platform/linux/notifications_freedesktop.h"
 
 #include "core/errors.h"
+#include "platform/linux/notification_schedule.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <QCoroDBus>
 
@@ -31,30 +29,6 @@ QDBusMessage notificationsCall(const QString &method)
 {
     return QDBusMessage::createMethodCall(QString::fromLatin1(notificationsService), QString::fromLatin1(notificationsPath),
                                           QString::fromLatin1(notificationsInterface), method);
-}
-
-QJsonObject toJson(const ScheduledNotification &notification)
-{
-    return QJsonObject{
-        {QStringLiteral("id"), notification.id},
-        {QStringLiteral("title"), notification.title},
-        {QStringLiteral("body"), notification.body},
-        {QStringLiteral("at"), notification.at.toUTC().toString(Qt::ISODateWithMs)},
-    };
-}
-
-// Entries that do not have the expected form are skipped rather than failing the whole file.
-std::optional<ScheduledNotification> fromJson(const QJsonValue &value)
-{
-    const QJsonObject object = value.toObject();
-    const QJsonValue id = object.value(QLatin1String("id"));
-    const QJsonValue title = object.value(QLatin1String("title"));
-    const QJsonValue body = object.value(QLatin1String("body"));
-    const QDateTime at = QDateTime::fromString(object.value(QLatin1String("at")).toString(), Qt::ISODateWithMs);
-    if (!id.isDouble() || !title.isString() || !body.isString() || !at.isValid()) {
-        return std::nullopt;
-    }
-    return ScheduledNotification{id.toInt(), title.toString(), body.toString(), at.toUTC()};
 }
 
 }  // namespace
@@ -116,23 +90,14 @@ void FreedesktopNotifications::load()
     if (!file.open(QIODevice::ReadOnly)) {
         return;
     }
-    const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).array();
-    for (const QJsonValue &entry : entries) {
-        if (auto notification = fromJson(entry)) {
-            _schedule.append(std::move(*notification));
-        }
-    }
+    _schedule = decodeSchedule(file.readAll());
 }
 
 void FreedesktopNotifications::save() const
 {
-    QJsonArray entries;
-    for (const ScheduledNotification &notification : _schedule) {
-        entries.append(toJson(notification));
-    }
     QDir().mkpath(_folder);
     QSaveFile file(schedulePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(encodeSchedule(_schedule)) < 0 || !file.commit()) {
         throw StateError(QStringLiteral("Não foi possível gravar as notificações agendadas."));
     }
 }

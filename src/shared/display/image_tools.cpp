@@ -3,9 +3,14 @@
 #include "core/errors.h"
 
 #include <QBuffer>
+#include <QCoroFuture>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace vorlek::ui {
 
@@ -40,7 +45,58 @@ std::optional<QString> squarePhotoBase64Now(const QByteArray &imageBytes)
 
 QCoro::Task<std::optional<QString>> squarePhotoBase64(QByteArray imageBytes)
 {
-    co_return squarePhotoBase64Now(imageBytes);
+    co_return co_await QtConcurrent::run(squarePhotoBase64Now, std::move(imageBytes));
+}
+
+std::optional<QByteArray> readPhotoBytes(QIODevice &device)
+{
+    QByteArray bytes;
+    if (!device.isSequential()) {
+        if (device.size() > profilePhotoFileLimit) {
+            return std::nullopt;
+        }
+        bytes.reserve(device.size());
+    }
+    // In pieces: one read of the whole limit would take its 20 MB at once, for any file. A file
+    // that grows while it is read still stops one byte past the limit.
+    constexpr qint64 piece = 64 * 1024;
+    while (bytes.size() <= profilePhotoFileLimit) {
+        const QByteArray read = device.read(std::min(piece, profilePhotoFileLimit + 1 - bytes.size()));
+        if (read.isEmpty()) {
+            break;
+        }
+        bytes += read;
+    }
+    if (bytes.size() > profilePhotoFileLimit) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+namespace {
+
+PhotoChoice readAndDecodePhoto(const QString &path, const PhotoDecoder &decode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const std::optional<QByteArray> bytes = readPhotoBytes(file);
+    if (!bytes) {
+        return PhotoChoice{PhotoChoice::Outcome::tooLarge, {}};
+    }
+    std::optional<QString> photo = decode(*bytes);
+    if (!photo) {
+        return {};
+    }
+    return PhotoChoice{PhotoChoice::Outcome::photo, std::move(*photo)};
+}
+
+}  // namespace
+
+QCoro::Task<PhotoChoice> photoFromFile(QString path, PhotoDecoder decode)
+{
+    co_return co_await QtConcurrent::run(readAndDecodePhoto, std::move(path), std::move(decode));
 }
 
 QByteArray PhotoCache::bytes(const QString &base64)

@@ -1,6 +1,7 @@
 #include "shared/display/level_bar.h"
 
 #include "shared/theme/color_scheme.h"
+#include "shared/ui/theme_access.h"
 
 #include <QPainter>
 
@@ -20,19 +21,23 @@ double clampedShare(double value)
 
 }  // namespace
 
-LevelBar::LevelBar(double value, const QColor &color, QWidget *parent)
-    : QWidget(parent), _fill(clampedShare(value)), _color(color)
+LevelBar::LevelBar(double value, ThemeColor color, QWidget *parent)
+    : QWidget(parent), _fill(clampedShare(value)), _color(std::move(color))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(barHeight);
 }
 
-void LevelBar::setColor(const QColor &color)
+void LevelBar::setColor(ThemeColor color)
 {
-    if (color != _color) {
-        _color = color;
-        update();
-    }
+    _color = std::move(color);
+    update();
+}
+
+QColor LevelBar::shownColor() const
+{
+    const app::Theme &theme = themeOf(this);
+    return _color.in(theme, theme.colors.primary);
 }
 
 void LevelBar::setValue(double value)
@@ -57,11 +62,12 @@ void LevelBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const qreal radius = std::min(barRadius, barHeight / 2.0);
-    painter.setBrush(app::withOpacity(_color, 0.18));
+    const QColor color = shownColor();
+    painter.setBrush(app::withOpacity(color, 0.18));
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
     if (_fill > 0) {
         painter.setClipRect(filledRect());
-        painter.setBrush(_color);
+        painter.setBrush(color);
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/theme_access.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -10,10 +12,12 @@ class LevelBar : public QWidget {
     Q_OBJECT
 
 public:
-    LevelBar(double value, const QColor &color, QWidget *parent = nullptr);
+    // The colour is read from the theme at every paint.
+    LevelBar(double value, ThemeColor color, QWidget *parent = nullptr);
 
     void setValue(double value);
-    void setColor(const QColor &color);
+    void setColor(ThemeColor color);
+    QColor shownColor() const;
     // The filled share, after clamping.
     double fill() const { return _fill; }
     QRectF filledRect() const;
@@ -25,7 +29,7 @@ protected:
 
 private:
     double _fill;
-    QColor _color;
+    ThemeColor _color;
 };
 
 }  // namespace vorlek::ui

@@ -63,10 +63,16 @@ void MoneyText::setCents(qint64 cents)
     update();
 }
 
-void MoneyText::setColor(std::optional<QColor> color)
+void MoneyText::setColor(ThemeColor color)
 {
     _options.color = std::move(color);
     update();
+}
+
+QColor MoneyText::shownColor() const
+{
+    const app::Theme &theme = themeOf(this);
+    return _options.color.in(theme, theme.colors.onSurface);
 }
 
 void MoneyText::setAlignment(Qt::Alignment alignment)
@@ -101,7 +107,7 @@ void MoneyText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QFont font = shownFont();
     painter.setFont(font);
-    painter.setPen(_options.color.value_or(themeOf(this).colors.onSurface));
+    painter.setPen(shownColor());
     const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, width());
     painter.drawText(rect(), static_cast<int>(_alignment | Qt::TextSingleLine), shown);
 }
@@ -135,10 +141,16 @@ void AnimatedMoney::setCents(qint64 cents)
     _animation.start();
 }
 
-void AnimatedMoney::setColor(std::optional<QColor> color)
+void AnimatedMoney::setColor(ThemeColor color)
 {
     _color = std::move(color);
     update();
+}
+
+QColor AnimatedMoney::shownColor() const
+{
+    const app::Theme &theme = themeOf(this);
+    return _color.in(theme, theme.colors.onSurface);
 }
 
 QString AnimatedMoney::text() const
@@ -177,11 +189,11 @@ void AnimatedMoney::paintEvent(QPaintEvent *)
         font.setPixelSize(std::max(1, font.pixelSize() * width() / natural));
     }
     painter.setFont(font);
-    painter.setPen(_color.value_or(themeOf(this).colors.onSurface));
+    painter.setPen(shownColor());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
-HideValuesButton::HideValuesButton(std::optional<QColor> iconColor, QWidget *parent)
+HideValuesButton::HideValuesButton(ThemeColor iconColor, QWidget *parent)
     : IconButton(glyphs::visibility, {}, parent), _follower(new HideValuesFollower(this))
 {
     setIconColor(std::move(iconColor));

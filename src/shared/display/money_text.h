@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ui/icon_button.h"
+#include "shared/ui/theme_access.h"
 
 #include <QColor>
 #include <QFont>
@@ -38,7 +39,8 @@ private:
 
 struct MoneyTextOptions {
     std::optional<QFont> font = {};
-    std::optional<QColor> color = {};
+    // Read from the theme at every paint; none is on-surface.
+    ThemeColor color = {};
     bool sign = false;
 };
 
@@ -51,7 +53,9 @@ public:
 
     void setCents(qint64 cents);
     qint64 cents() const { return _cents; }
-    void setColor(std::optional<QColor> color);
+    void setColor(ThemeColor color);
+    // The colour it paints with in its theme now.
+    QColor shownColor() const;
     void setAlignment(Qt::Alignment alignment);
     // The text on show: the amount, or the hidden form.
     QString text() const;
@@ -81,7 +85,8 @@ public:
     explicit AnimatedMoney(qint64 cents, std::optional<QFont> font = {}, QWidget *parent = nullptr);
 
     void setCents(qint64 cents);
-    void setColor(std::optional<QColor> color);
+    void setColor(ThemeColor color);
+    QColor shownColor() const;
     QString text() const;
     QVariantAnimation *animation() { return &_animation; }
 
@@ -97,7 +102,7 @@ private:
     qint64 _target;
     double _shown;
     std::optional<QFont> _font;
-    std::optional<QColor> _color;
+    ThemeColor _color;
     QVariantAnimation _animation;
     HideValuesFollower *_follower;
 };
@@ -107,7 +112,7 @@ class HideValuesButton : public IconButton {
     Q_OBJECT
 
 public:
-    explicit HideValuesButton(std::optional<QColor> iconColor = {}, QWidget *parent = nullptr);
+    explicit HideValuesButton(ThemeColor iconColor = {}, QWidget *parent = nullptr);
 
 private:
     void refresh();

@@ -13,6 +13,12 @@ namespace vorlek::ui {
 
 namespace {
 
+// In the palette's order.
+constexpr std::array<QStringView, colorPalette.size()> paletteColorNames{
+    u"Verde-azulado", u"Azul", u"Índigo", u"Roxo", u"Rosa", u"Vermelho", u"Laranja-escuro",
+    u"Laranja", u"Amarelo", u"Verde-claro", u"Verde", u"Ciano", u"Marrom", u"Cinza-azulado",
+};
+
 constexpr int swatchDiameter = 40;
 constexpr int swatchSpacing = 10;
 constexpr int avatarSize = 44;
@@ -31,7 +37,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(avatarBox, avatarBox);
-        setAccessibleName(key);
+        setAccessibleName(iconName(key));
     }
 
     void setColor(const QColor &color)
@@ -66,6 +72,16 @@ private:
 
 }  // namespace
 
+QString paletteColorName(quint32 argb)
+{
+    for (size_t i = 0; i < colorPalette.size(); ++i) {
+        if (colorPalette[i] == argb) {
+            return paletteColorNames[i].toString();
+        }
+    }
+    return QStringLiteral("Cor");
+}
+
 ColorSwatch::ColorSwatch(quint32 argb, int diameter, QWidget *parent)
     : QAbstractButton(parent), _argb(argb), _diameter(diameter)
 {
@@ -74,7 +90,7 @@ ColorSwatch::ColorSwatch(quint32 argb, int diameter, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(diameter, diameter);
-    setAccessibleName(QStringLiteral("Cor"));
+    setAccessibleName(paletteColorName(argb));
 }
 
 QSize ColorSwatch::sizeHint() const

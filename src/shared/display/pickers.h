@@ -15,7 +15,11 @@ inline constexpr std::array<quint32, 14> colorPalette{
     0xFFFB8C00, 0xFFFDD835, 0xFF7CB342, 0xFF43A047, 0xFF00ACC1, 0xFF6D4C41, 0xFF546E7A,
 };
 
-// One colour circle; checked shows the ring and the check mark.
+// The name of a palette colour in words, for assistive tools ("Azul", "Verde-azulado"); "Cor"
+// for a colour outside the palette.
+QString paletteColorName(quint32 argb);
+
+// One colour circle, named by its colour; checked shows the ring and the check mark.
 class ColorSwatch : public QAbstractButton {
     Q_OBJECT
 

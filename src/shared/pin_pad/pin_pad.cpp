@@ -2,6 +2,7 @@
 
 #include "shared/icons/glyph.h"
 #include "core/crypto/secret_bytes.h"
+#include "shared/ui/accessibility.h"
 #include "shared/ui/button_keys.h"
 #include "shared/ui/detached_task.h"
 #include "shared/ui/label.h"
@@ -197,6 +198,7 @@ PinPad::PinPad(PinCompletion onCompleted, QWidget *parent)
     _message->setAlignment(Qt::AlignCenter);
     _message->setWordWrap(true);
     _message->setObjectName(QStringLiteral("pinMessage"));
+    markAsAlertLine(_message);
     _spinner->setDiameter(24);
     auto *spinnerBox = new QWidget;
     auto *spinnerLayout = new QVBoxLayout(spinnerBox);
@@ -390,7 +392,12 @@ void PinPad::refresh()
 {
     _dots->setCount(static_cast<int>(_digits.size()));
     _dots->setErrorBorder(_error.has_value());
-    _message->setText(_error.value_or(QString()));
+    const QString message = _error.value_or(QString());
+    const bool announce = !message.isEmpty() && message != _message->text();
+    _message->setText(message);
+    if (announce) {
+        announceAlert(_message);
+    }
     balanceMessage();
     _messageLine->setCurrentIndex(_busy ? 1 : 0);
     const bool active = isActive();

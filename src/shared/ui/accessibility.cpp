@@ -20,6 +20,7 @@ namespace vorlek::ui {
 namespace {
 
 constexpr char alertLineProperty[] = "vorlekAlertLine";
+constexpr char alertLineHelpProperty[] = "vorlekAlertLineHelp";
 
 QString withoutMnemonic(QString text)
 {
@@ -425,14 +426,15 @@ private:
     }
 };
 
-// An error line: an alert while it shows a text, so that screen readers speak it at once.
+// An error line: an alert while it shows an error, so that screen readers speak it at once.
 class AlertLineAccessible final : public QAccessibleWidget {
 public:
     explicit AlertLineAccessible(QLabel *line) : QAccessibleWidget(line, QAccessible::AlertMessage) {}
 
     QAccessible::Role role() const override
     {
-        return line()->text().isEmpty() ? QAccessible::StaticText : QAccessible::AlertMessage;
+        const bool error = !line()->text().isEmpty() && !line()->property(alertLineHelpProperty).toBool();
+        return error ? QAccessible::AlertMessage : QAccessible::StaticText;
     }
 
     QString text(QAccessible::Text kind) const override
@@ -496,6 +498,11 @@ void installAccessibility()
 void markAsAlertLine(QWidget *line)
 {
     line->setProperty(alertLineProperty, true);
+}
+
+void setAlertLineShowsHelp(QWidget *line, bool help)
+{
+    line->setProperty(alertLineHelpProperty, help);
 }
 
 void announceAlert(QWidget *line)

@@ -39,6 +39,9 @@ void installAccessibility();
 // the label is first shown.
 void markAsAlertLine(QWidget *line);
 
+// For an alert line that shows a help text while there is no error: the help is plain text.
+void setAlertLineShowsHelp(QWidget *line, bool help);
+
 // Has assistive tools speak the text of an alert line at once.
 void announceAlert(QWidget *line);
 

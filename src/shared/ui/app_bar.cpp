@@ -1,5 +1,6 @@
 #include "shared/ui/app_bar.h"
 
+#include "shared/ui/button.h"
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
@@ -68,6 +69,9 @@ void AppBar::addActionWidget(QWidget *widget)
     if (auto *button = qobject_cast<IconButton *>(widget)) {
         _actionWidgets.append(button);
         applyTheme();
+    } else if (auto *textButton = qobject_cast<Button *>(widget)) {
+        // The bar is the header colour, which can be the primary colour a text button uses.
+        textButton->setContentColor(&app::FinanceColors::onHeader);
     }
 }
 

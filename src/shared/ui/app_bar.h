@@ -27,7 +27,7 @@ public:
     void setBackButtonVisible(bool visible);
     // An icon action at the end of the bar, drawn in the on-header colour.
     IconButton *addAction(Glyph glyph, const QString &tooltip);
-    // Any other element at the end of the bar.
+    // Any other element at the end of the bar; a text button's label takes the on-header colour.
     void addActionWidget(QWidget *widget);
     // An element in place of the title (a search field); none shows the title again.
     void setTitleWidget(QWidget *widget);

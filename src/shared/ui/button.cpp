@@ -39,9 +39,9 @@ void Button::setDestructive(bool destructive)
     update();
 }
 
-void Button::setContentColor(const QColor &color)
+void Button::setContentColor(ThemeColor color)
 {
-    _contentColor = color;
+    _contentColor = std::move(color);
     update();
 }
 
@@ -74,7 +74,8 @@ QSize Button::minimumSizeHint() const
 
 Button::Colors Button::colors() const
 {
-    const app::ColorScheme &c = themeOf(this).colors;
+    const app::Theme &theme = themeOf(this);
+    const app::ColorScheme &c = theme.colors;
     if (!isEnabled()) {
         const QColor disabledContainer = _variant == Variant::filled || _variant == Variant::tonal
                                              ? app::withOpacity(c.onSurface, 0.12)
@@ -90,11 +91,11 @@ Button::Colors Button::colors() const
         return {_destructive ? c.errorContainer : c.secondaryContainer,
                 _destructive ? c.onErrorContainer : c.onSecondaryContainer, Qt::transparent};
     case Variant::outlined:
-        return {Qt::transparent, _contentColor.isValid() ? _contentColor : accent, c.outline};
+        return {Qt::transparent, _contentColor.in(theme, accent), c.outline};
     case Variant::text:
         break;
     }
-    return {Qt::transparent, _contentColor.isValid() ? _contentColor : accent, Qt::transparent};
+    return {Qt::transparent, _contentColor.in(theme, accent), Qt::transparent};
 }
 
 void Button::paintEvent(QPaintEvent *)

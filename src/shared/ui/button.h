@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/icons/glyph.h"
+#include "shared/ui/theme_access.h"
 
 #include <QAbstractButton>
 
@@ -20,8 +21,9 @@ public:
     // Error colours, for actions that destroy data.
     void setDestructive(bool destructive);
     bool isDestructive() const { return _destructive; }
-    // Content colour in place of the role (a text button on a coloured panel).
-    void setContentColor(const QColor &color);
+    // Content colour in place of the role (a text button on a coloured panel), read from the
+    // theme at every paint.
+    void setContentColor(ThemeColor color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -42,7 +44,7 @@ private:
     Variant _variant;
     Glyph _glyph;
     bool _destructive = false;
-    QColor _contentColor;
+    ThemeColor _contentColor;
 };
 
 }  // namespace vorlek::ui

@@ -17,7 +17,7 @@ Card::Card(QWidget *parent) : QWidget(parent), _body(new QVBoxLayout(this))
     setAttribute(Qt::WA_Hover);
 }
 
-void Card::setColor(std::optional<QColor> color)
+void Card::setColor(ThemeColor color)
 {
     _color = std::move(color);
     update();
@@ -43,8 +43,8 @@ void Card::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = theme.shapes.cardRadius;
     const QPainterPath shape = roundedPath(QRectF(rect()), CornerRadii::all(radius));
-    painter.fillPath(shape, _color.value_or(theme.colors.*_surfaceRole));
-    if (theme.isDark() == false && !_color) {
+    painter.fillPath(shape, _color.in(theme, theme.colors.*_surfaceRole));
+    if (theme.isDark() == false && !_color.isSet()) {
         // White cards on a near-white page need an edge to read as cards.
         painter.setPen(QPen(app::withOpacity(theme.colors.outlineVariant, 0.6), 1));
         painter.drawPath(roundedPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerRadii::all(radius)));

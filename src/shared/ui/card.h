@@ -19,8 +19,9 @@ public:
     explicit Card(QWidget *parent = nullptr);
 
     QVBoxLayout *body() const { return _body; }
-    // Another background (a coloured banner); none goes back to the role.
-    void setColor(std::optional<QColor> color);
+    // Another background (a coloured banner), read from the theme at every paint; none goes
+    // back to the role.
+    void setColor(ThemeColor color);
     // The surface role it paints when no colour is given. On a surface that is itself the low
     // container (a sheet), a higher container keeps the card apart from it.
     void setSurfaceRole(ColorRole role);
@@ -37,7 +38,7 @@ protected:
 
 private:
     QVBoxLayout *_body;
-    std::optional<QColor> _color;
+    ThemeColor _color;
     ColorRole _surfaceRole = &app::ColorScheme::surfaceContainerLow;
     bool _clickable = false;
 };

@@ -24,6 +24,7 @@ void bindCentsInput(TextField &field)
 CentsField::CentsField(const QString &label, QWidget *parent) : TextField(label, parent)
 {
     setPrefix(QStringLiteral("R$ "));
+    setAccessibleLabel(QStringLiteral("Valor"));
     bindCentsInput(*this);
     setCents(0);
     // Connected after the formatter, so the value read is the formatted one.

@@ -1,5 +1,6 @@
 #include "shared/ui/form_panel.h"
 
+#include "shared/ui/accessibility.h"
 #include "shared/ui/button.h"
 #include "shared/ui/drop_down.h"
 #include "shared/ui/label.h"
@@ -49,6 +50,7 @@ FormPanel::FormPanel(const QString &title, const QString &submitLabel, QWidget *
     _fields->setSpacing(12);
     column->addLayout(_fields);
     _formError->setObjectName(QStringLiteral("formError"));
+    markAsAlertLine(_formError);
     _formError->setWordWrap(true);
     _formError->hide();
     column->addWidget(_formError);
@@ -141,8 +143,12 @@ void FormPanel::setFieldError(QWidget *field, const QString &text)
 
 void FormPanel::setFormError(const QString &text)
 {
+    const bool announce = !text.isEmpty() && text != _formError->text();
     _formError->setText(text);
     _formError->setVisible(!text.isEmpty());
+    if (announce) {
+        announceAlert(_formError);
+    }
     if (!text.isEmpty()) {
         // Once the surface has taken the longer form: where the window cannot hold it all, the
         // message must not stay below the fold.

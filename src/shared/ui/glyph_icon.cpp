@@ -11,7 +11,7 @@ GlyphIcon::GlyphIcon(Glyph glyph, int size, ColorRole role, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void GlyphIcon::setCustomColor(std::optional<QColor> color)
+void GlyphIcon::setCustomColor(ThemeColor color)
 {
     _custom = std::move(color);
     update();
@@ -20,7 +20,8 @@ void GlyphIcon::setCustomColor(std::optional<QColor> color)
 void GlyphIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor color = _custom.value_or(themeOf(this).colors.*_role);
+    const app::Theme &theme = themeOf(this);
+    const QColor color = _custom.in(theme, theme.colors.*_role);
     paintGlyph(painter, QRectF(rect()), _glyph, color, _size);
 }
 

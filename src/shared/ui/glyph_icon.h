@@ -17,8 +17,8 @@ class GlyphIcon : public QWidget {
 public:
     GlyphIcon(Glyph glyph, int size, ColorRole role, QWidget *parent = nullptr);
 
-    // A colour outside the scheme; none goes back to the role.
-    void setCustomColor(std::optional<QColor> color);
+    // A colour outside the scheme, read from the theme at every paint; none goes back to the role.
+    void setCustomColor(ThemeColor color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,7 +27,7 @@ private:
     Glyph _glyph;
     int _size;
     ColorRole _role;
-    std::optional<QColor> _custom;
+    ThemeColor _custom;
 };
 
 }  // namespace vorlek::ui

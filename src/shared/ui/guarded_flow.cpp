@@ -39,9 +39,10 @@ QString userMessage(const std::exception_ptr &error)
     }
     try {
         std::rethrow_exception(error);
-    } catch (const ArgumentError &known) {
-        return known.message();
-    } catch (const StateError &known) {
+    } catch (const VorlekError &known) {
+        if (known.hasDetail()) {
+            qWarning().noquote() << "Falha de uma operação:" << known.detail();
+        }
         return known.message();
     } catch (const std::exception &other) {
         qWarning().noquote() << "Falha de uma operação:" << other.what();

@@ -14,9 +14,10 @@ namespace vorlek::ui {
 // The one line shown for an error that carries no text meant for the user.
 QString genericFailureMessage();
 
-// The pt-BR text of an error for the user: the message of an argument or state error as it
-// stands (those are written for the user), the generic line for anything else. The error itself
-// goes to the debug output, never to the screen: no library text in English, no SQL.
+// The pt-BR text of an error for the user: the message of any of our errors as it stands (those
+// are written for the user), the generic line for anything else. The developer's account (an
+// error's detail, a library's text) goes to the debug output, never to the screen: no English,
+// no SQL.
 QString userMessage(const std::exception_ptr &error);
 
 // Raised by `FlowGuard::check` when the page or form of a flow is gone; `runGuarded` ends the

@@ -27,7 +27,7 @@ void IconButton::setGlyph(Glyph glyph)
     update();
 }
 
-void IconButton::setIconColor(std::optional<QColor> color)
+void IconButton::setIconColor(ThemeColor color)
 {
     _iconColor = std::move(color);
     update();
@@ -55,7 +55,7 @@ void IconButton::paintEvent(QPaintEvent *)
     const app::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor color = _iconColor.value_or(theme.colors.onSurfaceVariant);
+    QColor color = _iconColor.in(theme, theme.colors.onSurfaceVariant);
     if (!isEnabled()) {
         color = app::withOpacity(color, 0.38);
     }

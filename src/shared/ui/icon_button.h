@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/icons/glyph.h"
+#include "shared/ui/theme_access.h"
 
 #include <QAbstractButton>
 
@@ -17,8 +18,9 @@ public:
 
     void setGlyph(Glyph glyph);
     Glyph glyph() const { return _glyph; }
-    // Icon colour in place of on-surface-variant; none goes back to it.
-    void setIconColor(std::optional<QColor> color);
+    // Icon colour in place of on-surface-variant, read from the theme at every paint; none goes
+    // back to it.
+    void setIconColor(ThemeColor color);
     // No badge, a dot (0) or a count.
     void setBadge(std::optional<int> count);
     std::optional<int> badge() const { return _badge; }
@@ -31,7 +33,7 @@ protected:
 
 private:
     Glyph _glyph;
-    std::optional<QColor> _iconColor;
+    ThemeColor _iconColor;
     std::optional<int> _badge;
     int _iconSize = 24;
 };

@@ -29,7 +29,7 @@ void Label::setColorRole(ColorRole color)
     applyTheme();
 }
 
-void Label::setCustomColor(std::optional<QColor> color)
+void Label::setCustomColor(ThemeColor color)
 {
     _customColor = std::move(color);
     applyTheme();
@@ -129,7 +129,7 @@ void Label::applyTheme()
     }
     setFont(font);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, _customColor.value_or(theme.colors.*_color));
+    p.setColor(QPalette::WindowText, _customColor.in(theme, theme.colors.*_color));
     setPalette(p);
 }
 

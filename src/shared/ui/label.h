@@ -19,8 +19,9 @@ public:
 
     void setFontRole(FontRole font, int weight = 0);
     void setColorRole(ColorRole color);
-    // A colour outside the scheme (finance colours, on-header); none goes back to the role.
-    void setCustomColor(std::optional<QColor> color);
+    // A colour outside the scheme (finance colours, on-header), read from the theme whenever it
+    // changes; none goes back to the role.
+    void setCustomColor(ThemeColor color);
     // Cut with an ellipsis where the text no longer fits, after at most `maxLines` lines (wrapped
     // at word boundaries, or anywhere in a long word such as a folder path).
     void setElided(bool elided, int maxLines = 1);
@@ -41,7 +42,7 @@ private:
     FontRole _font;
     int _weight = 0;
     ColorRole _color;
-    std::optional<QColor> _customColor;
+    ThemeColor _customColor;
     bool _elided = false;
     int _maxLines = 1;
 };

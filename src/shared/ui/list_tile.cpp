@@ -60,7 +60,7 @@ void ListTile::setSubtitle(const QString &subtitle)
     _subtitle->setVisible(!subtitle.isEmpty());
 }
 
-void ListTile::setLeadingGlyph(Glyph glyph, std::optional<QColor> color)
+void ListTile::setLeadingGlyph(Glyph glyph, ThemeColor color)
 {
     _leadingGlyph = glyph;
     _leadingColor = std::move(color);
@@ -97,7 +97,7 @@ void ListTile::setTrailing(QWidget *trailing)
     }
 }
 
-void ListTile::setAccentColor(std::optional<QColor> color)
+void ListTile::setAccentColor(ThemeColor color)
 {
     _accent = std::move(color);
     _title->setCustomColor(_accent);
@@ -122,7 +122,7 @@ void ListTile::paintEvent(QPaintEvent *)
         paintStateLayer(painter, shape, theme.colors.onSurface, underMouse(), false, hasFocus());
     }
     if (!_leadingGlyph.isNull() && _leading != nullptr) {
-        const QColor color = _accent.value_or(_leadingColor.value_or(theme.colors.onSurfaceVariant));
+        const QColor color = _accent.in(theme, _leadingColor.in(theme, theme.colors.onSurfaceVariant));
         paintGlyph(painter, QRectF(_leading->geometry()), _leadingGlyph, color, 24);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/icons/glyph.h"
+#include "shared/ui/theme_access.h"
 
 #include <QWidget>
 
@@ -23,11 +24,11 @@ public:
     void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);
     // An icon in on-surface-variant (or the given colour) as leading element.
-    void setLeadingGlyph(Glyph glyph, std::optional<QColor> color = {});
+    void setLeadingGlyph(Glyph glyph, ThemeColor color = {});
     void setLeading(QWidget *leading);
     void setTrailing(QWidget *trailing);
     // Title (and leading icon) in another colour, such as the error colour of a delete row.
-    void setAccentColor(std::optional<QColor> color);
+    void setAccentColor(ThemeColor color);
     void setClickable(bool clickable);
     bool isClickable() const { return _clickable; }
     QString title() const;
@@ -53,8 +54,8 @@ private:
     Label *_title;
     Label *_subtitle;
     Glyph _leadingGlyph;
-    std::optional<QColor> _leadingColor;
-    std::optional<QColor> _accent;
+    ThemeColor _leadingColor;
+    ThemeColor _accent;
     bool _clickable = false;
 };
 

@@ -88,7 +88,14 @@ PageScaffold::PageScaffold(const QString &title, int contentWidth, QWidget *pare
 
 void PageScaffold::setTitle(const QString &title)
 {
+    const QString before = _appBar->title();
     _appBar->setTitle(title);
+    // The body speaks as the page, unless it was given a name of its own.
+    for (QWidget *body : {static_cast<QWidget *>(_scroll), static_cast<QWidget *>(_list)}) {
+        if (body != nullptr && body->accessibleName() == before) {
+            body->setAccessibleName(title);
+        }
+    }
 }
 
 void PageScaffold::setBackVisible(bool visible)
@@ -127,6 +134,8 @@ void PageScaffold::enableSearch(const QString &hint)
     _searchField->setObjectName(QStringLiteral("searchField"));
     _searchField->setFrame(false);
     _searchField->setPlaceholderText(hint);
+    // A placeholder is no name to assistive tools.
+    _searchField->setAccessibleName(!hint.isEmpty() ? hint : QStringLiteral("Buscar"));
     _searchField->hide();
     applySearchTheme();
     connect(_searchButton, &QAbstractButton::clicked, this, [this] { setSearching(!_searching); });
@@ -177,6 +186,8 @@ void PageScaffold::setBody(QWidget *content)
     if (_scroll == nullptr) {
         _scroll = new QScrollArea;
         _scroll->setFrameShape(QFrame::NoFrame);
+        // The body takes the keyboard to scroll; it speaks as the page.
+        _scroll->setAccessibleName(_appBar->title());
         _scroll->setWidgetResizable(true);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _scroll->viewport()->setAutoFillBackground(false);
@@ -227,6 +238,10 @@ void PageScaffold::setListBody(RowListView *list)
     }
     _list = list;
     _body = list;
+    // The keyboard reaches the list itself; unless it has a name of its own it speaks as the page.
+    if (list->accessibleName().isEmpty()) {
+        list->setAccessibleName(_appBar->title());
+    }
     list->setMaximumContentWidth(_contentWidth);
     _contentHolder->layout()->addWidget(list);
     applyEndRoom();
@@ -305,6 +320,10 @@ void PageScaffold::setState(PageState state)
         break;
     }
     _stack->setCurrentWidget(shown);
+    // The stack raises the state it shows, which would bury the floating button under it.
+    if (_floating != nullptr) {
+        _floating->raise();
+    }
 }
 
 void PageScaffold::showContent()

@@ -94,7 +94,7 @@ void ProgressIndicator::setStroke(qreal stroke)
     update();
 }
 
-void ProgressIndicator::setColor(std::optional<QColor> color)
+void ProgressIndicator::setColor(ThemeColor color)
 {
     _color = std::move(color);
     update();
@@ -102,11 +102,12 @@ void ProgressIndicator::setColor(std::optional<QColor> color)
 
 void ProgressIndicator::paintCircular(QPainter &painter) const
 {
-    const app::ColorScheme &c = themeOf(this).colors;
+    const app::Theme &theme = themeOf(this);
+    const app::ColorScheme &c = theme.colors;
     const qreal stroke = _stroke;
     const qreal side = std::min(width(), height()) - stroke;
     const QRectF ring((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-    QPen pen(_color.value_or(c.primary), stroke);
+    QPen pen(_color.in(theme, c.primary), stroke);
     pen.setCapStyle(Qt::RoundCap);
     if (_value) {
         painter.setPen(QPen(c.surfaceContainerHighest, stroke));

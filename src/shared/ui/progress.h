@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/theme_access.h"
+
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -20,9 +22,10 @@ public:
     void setValue(std::optional<double> value);
     std::optional<double> value() const { return _value; }
     void setDiameter(int diameter);
-    // The ring's stroke (4 by default) and its colour (the primary colour by default).
+    // The ring's stroke (4 by default) and its colour (the primary colour by default), read from
+    // the theme at every paint.
     void setStroke(qreal stroke);
-    void setColor(std::optional<QColor> color);
+    void setColor(ThemeColor color);
 
     QSize sizeHint() const override;
 
@@ -39,7 +42,7 @@ private:
     std::optional<double> _value;
     int _diameter = 40;
     qreal _stroke = 4;
-    std::optional<QColor> _color;
+    ThemeColor _color;
     QVariantAnimation _spin;
 };
 

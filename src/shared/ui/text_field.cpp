@@ -98,11 +98,21 @@ void TextField::setPlaceholder(const QString &placeholder)
     refreshAccessibleName();
 }
 
+void TextField::setAccessibleLabel(const QString &name)
+{
+    _accessibleLabel = name;
+    refreshAccessibleName();
+}
+
 void TextField::refreshAccessibleName()
 {
-    // The field speaks under its label; a field without one, under its placeholder.
-    const QString label = _label->text();
-    _edit->setAccessibleName(!label.isEmpty() ? label : _edit->placeholderText());
+    // The field speaks under its label; a field without one, under the name given for it, else
+    // under its placeholder.
+    QString name = _label->text();
+    if (name.isEmpty()) {
+        name = !_accessibleLabel.isEmpty() ? _accessibleLabel : _edit->placeholderText();
+    }
+    _edit->setAccessibleName(name);
 }
 
 void TextField::setPrefix(const QString &prefix)
@@ -146,6 +156,7 @@ void TextField::refreshLine()
 {
     const QString shown = _error.isEmpty() ? _helper : _error;
     _line->setText(shown);
+    setAlertLineShowsHelp(_line, _error.isEmpty());
     _edit->setAccessibleDescription(shown);
     _line->setColorRole(_error.isEmpty() ? &app::ColorScheme::onSurfaceVariant : &app::ColorScheme::error);
     _counter->setVisible(_showCounter);

@@ -19,6 +19,9 @@ public:
     QString text() const;
     void setText(const QString &text);
     void setLabel(const QString &label);
+    // The name assistive tools give the field while it shows no label of its own (an amount
+    // under the form's heading, the one field of a dialog named by its title).
+    void setAccessibleLabel(const QString &name);
     void setPlaceholder(const QString &placeholder);
     void setPrefix(const QString &prefix);
     void setSuffix(const QString &suffix);
@@ -56,6 +59,7 @@ private:
     Label *_counter;
     QString _error;
     QString _helper;
+    QString _accessibleLabel;
     bool _showCounter = false;
 };
 

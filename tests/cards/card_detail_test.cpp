@@ -1,0 +1,229 @@
+#include "shared/display/error_state.h"
+#include "app/providers/ledger_providers.h"
+#include "core/money.h"
+#include "data/repositories/cards_repository.h"
+#include "features/cards/card_detail_page.h"
+#include "features/cards/card_plastic.h"
+#include "features/cards/cards_page.h"
+#include "features/cards/cards_view_model.h"
+#include "features/transactions/transaction_tile.h"
+#include "shared/display/row_list_model.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/ui/button.h"
+#include "shared/ui/form_panel.h"
+#include "shared/ui/label.h"
+#include "shared/ui/modal_overlay.h"
+#include "support/profile_screen_fixture.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace vorlek;
+using namespace vorlek::features;
+using vorlek::test::run;
+
+namespace {
+
+// On 10 June 2025, a card closing on the 3rd and due on the 10th: six purchases on the open
+// invoice of July, two payments on it, and a purchase in three installments, which leaves
+// invoices for August and September after it.
+class CardScreens : public test::ProfileScreenTest {
+protected:
+    void SetUp() override
+    {
+        account = run(container.read(app::accountsRepoProvider)
+                          ->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .name = QStringLiteral("Corrente")}));
+        for (const Category &category : run(db->select<Category>())) {
+            if (category.kind == CategoryKind::expense) {
+                categoryId = category.id;
+            }
+        }
+        cards = container.read(app::cardsRepoProvider);
+        cardId = addCard(QStringLiteral("Roxinho"));
+        for (int i = 0; i < 6; ++i) {
+            purchase(cardId, 1000 + i, QStringLiteral("2025-06-0%1").arg(4 + i % 5));
+        }
+        purchase(cardId, 30000, QStringLiteral("2025-06-09"), 3);
+        pay(cardId, 100);
+        pay(cardId, 200);
+    }
+
+    QString addCard(const QString &name)
+    {
+        CardFields fields;
+        fields.name = name;
+        fields.closingDay = 3;
+        fields.dueDay = 10;
+        fields.limitCents = 500000;
+        fields.paymentAccountId = account;
+        return run(cards->create(fields));
+    }
+    void purchase(const QString &card, qint64 cents, const QString &date, qint64 installments = 1)
+    {
+        TransactionDraft draft;
+        draft.amountCents = cents;
+        draft.date = date;
+        draft.description = QStringLiteral("Compra");
+        draft.categoryId = categoryId;
+        run(cards->createPurchase(draft, card, installments));
+    }
+    void pay(const QString &card, qint64 cents)
+    {
+        run(cards->payInvoice({.accountId = account, .amountCents = cents, .cardId = card,
+                               .date = QStringLiteral("2025-06-10"), .invoiceMonth = QStringLiteral("2025-07")}));
+    }
+
+    CardDetailPage *openDetail()
+    {
+        auto *detail = show(new CardDetailPage(context, cardId));
+        EXPECT_TRUE(waitFor([this] { return payments() != nullptr && payments()->rowModel()->rowCount() == 2; }));
+        return detail;
+    }
+    TransactionListView *payments() { return host.findChild<TransactionListView *>(QStringLiteral("invoicePayments")); }
+    // Runs the layout passes a render asked for, so the scroll range is the final one.
+    static void settleLayouts()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+    // The page body's scroll bar; the error state scrolls on its own.
+    QScrollBar *pageScroll(QWidget *page)
+    {
+        for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
+            if (dynamic_cast<ui::ErrorState *>(area) == nullptr) {
+                return area->verticalScrollBar();
+            }
+        }
+        return nullptr;
+    }
+    ui::FormPanel *openForm(const QString &name)
+    {
+        waitFor([&] {
+            auto *form = host.findChild<ui::FormPanel *>(name);
+            return form != nullptr && form->isVisible();
+        });
+        return host.findChild<ui::FormPanel *>(name);
+    }
+
+    QString account;
+    QString categoryId;
+    std::shared_ptr<CardsRepository> cards;
+    QString cardId;
+};
+
+TEST_F(CardScreens, ADetailUpdatesInPlaceUnderAnOpenDialogAndKeepsItsScroll)
+{
+    host.resize(1000, 600);
+    CardDetailPage *detail = openDetail();
+    QScrollBar *scroll = pageScroll(detail);
+    ASSERT_TRUE(waitFor([scroll] { return scroll->maximum() > 0; }));
+    settleLayouts();
+    scroll->setValue(scroll->maximum());
+    const int position = scroll->value();
+    const QPointer<TransactionListView> shownPayments(payments());
+    const QPointer<TransactionListView> purchases(host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries")));
+    const QPointer<CardPlastic> plastic(detail->findChild<CardPlastic *>());
+
+    // A payment arrives while the purchase form is open over the page.
+    QTest::mouseClick(host.findChild<QAbstractButton *>(QStringLiteral("newPurchaseButton")), Qt::LeftButton);
+    ASSERT_NE(openForm(QStringLiteral("transactionForm")), nullptr);
+    pay(cardId, 300);
+    ASSERT_TRUE(waitFor([&] { return shownPayments != nullptr && shownPayments->rowModel()->rowCount() == 3; }))
+        << "the same list takes the new row";
+    EXPECT_EQ(payments(), shownPayments.data());
+    EXPECT_EQ(host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries")), purchases.data());
+    EXPECT_EQ(detail->findChild<CardPlastic *>(), plastic.data());
+    EXPECT_EQ(scroll->value(), position) << scroll->maximum();
+    // Nothing was built over the dialog: it is still the topmost thing in the window.
+    const auto children = host.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    EXPECT_NE(qobject_cast<ui::ModalOverlay *>(children.last()), nullptr);
+    ui::dismissOverlays(&host);
+
+    // An edit of the card redraws its face in place too.
+    CardFields renamed;
+    renamed.name = QStringLiteral("Roxo");
+    renamed.closingDay = 3;
+    renamed.dueDay = 10;
+    renamed.limitCents = 500000;
+    renamed.paymentAccountId = account;
+    run(cards->edit(cardId, renamed));
+    ASSERT_TRUE(waitFor([&] { return plastic->findChild<ui::Label *>(QStringLiteral("cardName"))->text() == renamed.name; }));
+    EXPECT_EQ(scroll->value(), position);
+}
+
+TEST_F(CardScreens, AnInvoicePaidInFullStaysOnShow)
+{
+    CardDetailPage *detail = openDetail();
+    ASSERT_TRUE(detail->shownInvoice().has_value());
+    EXPECT_EQ(detail->shownInvoice()->monthKey, QStringLiteral("2025-07")) << "the open invoice";
+    auto *payButton = host.findChild<ui::Button *>(QStringLiteral("payInvoiceButton"));
+    ASSERT_TRUE(waitFor([payButton] { return payButton->isVisible(); }));
+
+    // A dismissed form leaves the page choosing its invoice as before.
+    QTest::mouseClick(payButton, Qt::LeftButton);
+    ASSERT_NE(openForm(QStringLiteral("payInvoiceForm")), nullptr);
+    ui::dismissOverlays(&host);
+    EXPECT_TRUE(waitFor([detail] { return detail->chosenKey() == std::nullopt; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QTest::mouseClick(payButton, Qt::LeftButton);
+    ui::FormPanel *form = openForm(QStringLiteral("payInvoiceForm"));
+    ASSERT_NE(form, nullptr);
+    const QPointer<ui::FormPanel> open(form);
+    form->submit();
+    ASSERT_TRUE(waitFor([&] { return open == nullptr || open->isDone(); }));
+    // Paid in full, the invoice would give way to the last future one; the payment's stays.
+    ASSERT_TRUE(waitFor([detail] { return detail->shownInvoice()->status == InvoiceStatus::paid; }));
+    EXPECT_EQ(detail->shownInvoice()->monthKey, QStringLiteral("2025-07"));
+    EXPECT_EQ(host.findChild<ui::Label *>(QStringLiteral("invoiceMonth"))->text(), QStringLiteral("Fatura de Julho de 2025"));
+}
+
+TEST_F(CardScreens, TheInvoiceStatusFollowsTheTheme)
+{
+    app::ThemeController theme(app::Brightness::light);
+    theme.attach(&host);
+    openDetail();
+    auto *status = host.findChild<ui::Label *>(QStringLiteral("invoiceStatus"));
+    for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light}) {
+        theme.setPreference(preference);
+        theme.finishAnimation();
+        EXPECT_EQ(status->palette().color(QPalette::WindowText), invoiceStatusColor(theme.theme(), InvoiceStatus::open));
+    }
+}
+
+TEST_F(CardScreens, TheCardsListUpdatesEachCardInPlaceAndKeepsItsScroll)
+{
+    const QString last = addCard(QStringLiteral("Verde"));
+    addCard(QStringLiteral("Azul"));
+    addCard(QStringLiteral("Preto"));
+    host.resize(1000, 500);
+    auto *page = show(new CardsPage(context));
+    ASSERT_TRUE(waitFor([&] { return page->cardFace(last) != nullptr; }));
+    QScrollBar *scroll = pageScroll(page);
+    ASSERT_TRUE(waitFor([scroll] { return scroll->maximum() > 0; }));
+    settleLayouts();
+    scroll->setValue(scroll->maximum());
+    const int position = scroll->value();
+    const QPointer<CardPlastic> first(page->cardFace(cardId));
+    const QPointer<CardPlastic> changed(page->cardFace(last));
+    auto *limit = changed->findChild<LimitBar *>();
+    EXPECT_EQ(limit->usedText(), QStringLiteral("Usado ") + formatCents(0));
+
+    purchase(last, 12345, QStringLiteral("2025-06-09"));
+    ASSERT_TRUE(waitFor([&] { return limit->usedText() == QStringLiteral("Usado ") + formatCents(12345); }));
+    EXPECT_EQ(page->cardFace(last), changed.data());
+    EXPECT_EQ(page->cardFace(cardId), first.data());
+    EXPECT_EQ(scroll->value(), position);
+
+    // Archived, the card leaves the faces for the archived rows; the others stay as they were.
+    run(cards->setArchived(last, true));
+    ASSERT_TRUE(waitFor([&] { return page->archivedRow(last) != nullptr; }));
+    EXPECT_EQ(page->cardFace(last), nullptr);
+    EXPECT_EQ(page->cardFace(cardId), first.data());
+}
+
+}  // namespace
