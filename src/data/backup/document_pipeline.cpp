@@ -6,7 +6,7 @@ namespace vorlek {
 
 void DocumentPipeline::noteUnreadable(const TableDescriptor &table, const VorlekError &refusal)
 {
-    qWarning().noquote() << "Unreadable row left out of a backup:" << table.sqlName << "-" << refusal.message();
+    qWarning().noquote() << "Unreadable row left out of a backup:" << table.sqlName << "-" << refusal.detail();
 }
 
 DocumentPipeline::DocumentPipeline(BackupDocumentWriter &writer) : _writer(writer)
