@@ -190,6 +190,19 @@ TEST(PageScaffold, ErrorShowsItsWholeTextWithTheRetryOfThePage)
     EXPECT_EQ(retried, 1);
 }
 
+// Pages and tools find the body's scroll area as the page's first; the error state's own comes
+// with the first error.
+TEST(PageScaffold, TheBodysScrollAreaIsThePagesFirstUntilAnErrorIsShown)
+{
+    PageScaffold page(QStringLiteral("Backup e dados"));
+    auto *body = new QWidget;
+    page.setBody(body);
+    auto *scroll = page.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(body));
+    EXPECT_EQ(page.findChildren<QScrollArea *>().size(), 1);
+}
+
 TEST(PageScaffold, SearchReplacesTheTitleAndClosingItEmptiesTheQuery)
 {
     PageScaffold page(QStringLiteral("Lançamentos"), 820);
