@@ -251,10 +251,13 @@ QCoro::Task<void> exportCsvFlow(ui::FlowGuard guard, QPointer<BackupPage> page)
     const QString name = csvFileName(page->preferences().userName(), nowUtc(page).toLocal().date());
     const std::optional<QString> path = co_await saveBackupFile(page, sheet.bytes, name, QStringLiteral("Salvar planilha"), app::FileKind::spreadsheet);
     guard.check();
-    const QString saved = QStringLiteral("Planilha salva: ") + (path ? *path : QString()) + QStringLiteral(" (")
-        + QString::number(sheet.written) + QStringLiteral(" lançamentos)");
-    ui::showMessage(page, path ? withLeftOut(saved, sheet.leftOut, row_checks::RowsNoun::entries)
-                               : QStringLiteral("Exportação cancelada."));
+    if (!path) {
+        ui::showMessage(page, QStringLiteral("Exportação cancelada."));
+        co_return;
+    }
+    const QString saved = QStringLiteral("Planilha salva: ") + *path + QStringLiteral(" (") + QString::number(sheet.written)
+        + QStringLiteral(" lançamentos)");
+    ui::showMessage(page, withLeftOut(saved, sheet.leftOut, row_checks::RowsNoun::entries));
 }
 
 QCoro::Task<std::optional<QString>> passwordOf(std::shared_ptr<app::SessionController> session, QString profileId)
