@@ -1,9 +1,13 @@
 // The figures of a profile of --rows=N transactions (default 10000), each beside its floor, in
 // real time (the work runs on the database thread) with the peak memory (VmHWM, reset before each
-// case where the kernel allows it, else the process's peak so far). Prints a
-// table of figure / floor / ratio / goal at the end; scripts/bench.sh runs it at each size.
+// case where the kernel allows it, else the process's peak so far). The screens are the app's
+// own pages in a window of the offscreen platform. Prints a table of figure / floor / ratio /
+// goal / verdict at the end; scripts/bench.sh runs it at each size.
 // The generated profile is cached in $TMPDIR/vorlek-bench between runs.
+#include "app/pages/app_context.h"
 #include "app/providers/data_providers.h"
+#include "app/providers/ledger_providers.h"
+#include "app/router/router.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/crypto/encrypted_blob.h"
@@ -22,19 +26,31 @@
 #include "domain/card_invoices.h"
 #include "domain/goal_progress.h"
 #include "domain/month_forecast.h"
+#include "features/dashboard/dashboard_page.h"
+#include "features/transactions/transaction_tile.h"
+#include "features/transactions/transactions_page.h"
+#include "shared/display/row_list_model.h"
+#include "shared/ui/render_scheduler.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -76,6 +92,21 @@ double peakMegabytes()
     }
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// The process's resident memory now (VmRSS), what the peak of a case starts from.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
         }
     }
@@ -219,31 +250,49 @@ struct Fixture {
 
 // --- floors -------------------------------------------------------------------------------------
 
-const char *const transactionColumns =
+const std::string transactionColumns =
     "SELECT id, created_at, updated_at, deleted_at, type, amount_cents, date, description, category_id, "
     "account_id, to_account_id, notes, status, due_date, recurrence_id, recurrence_date, card_id, invoice_month, "
     "installment_group_id, installment_number, installment_count, payment_method FROM transactions";
 
-sqlite3 *openRaw(bool encrypted)
+// SQLite's own page cache, or the 64 MB the app's connection sets (for reads over a warm cache,
+// beside the app's reads over its connection).
+enum class Cache { sqliteDefault, appsConnection };
+
+// The key as the app's connection applies it: the hex key goes in through "PRAGMA hexkey", so
+// SQLite3MC derives the page key from it (PBKDF2, 64,007 rounds) on every open.
+void applyAppsKey(sqlite3 *handle)
 {
-    const Fixture &fixture = Fixture::shared();
+    sqlite3_exec(handle, ("PRAGMA hexkey = '" + databaseKey.toStdString() + "';").c_str(), nullptr, nullptr, nullptr);
+}
+
+sqlite3 *openRaw(const QString &file, bool encrypted, Cache cache)
+{
     sqlite3 *handle = nullptr;
     // Without SQLite's per-call locking, as the app's own connection opens its file.
-    sqlite3_open_v2((encrypted ? fixture.profile : fixture.plain).toUtf8().constData(), &handle,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (encrypted) {
-        sqlite3_exec(handle, ("PRAGMA hexkey = '" + databaseKey.toStdString() + "';").c_str(), nullptr, nullptr, nullptr);
+        applyAppsKey(handle);
     }
-    sqlite3_exec(handle, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
+    if (cache == Cache::appsConnection) {
+        sqlite3_exec(handle, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
+    }
     return handle;
+}
+
+sqlite3 *openRaw(bool encrypted, Cache cache)
+{
+    const Fixture &fixture = Fixture::shared();
+    return openRaw(encrypted ? fixture.profile : fixture.plain, encrypted, cache);
 }
 
 // Every column of every row read with the C API; nothing is built.
 qint64 stepEveryColumn(sqlite3_stmt *statement)
 {
     qint64 sum = 0;
+    const int columns = sqlite3_column_count(statement);
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < 22; ++c) {
+        for (int c = 0; c < columns; ++c) {
             if (sqlite3_column_type(statement, c) == SQLITE_INTEGER) {
                 sum += sqlite3_column_int64(statement, c);
             } else {
@@ -256,12 +305,21 @@ qint64 stepEveryColumn(sqlite3_stmt *statement)
     return sum;
 }
 
+qint64 stepOnce(sqlite3 *handle, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+    const qint64 sum = stepEveryColumn(statement);
+    sqlite3_finalize(statement);
+    return sum;
+}
+
 // Steps the typed read's own statement over an open connection whose cache holds the file.
 void rawRead(benchmark::State &state, bool encrypted)
 {
-    sqlite3 *handle = openRaw(encrypted);
+    sqlite3 *handle = openRaw(encrypted, Cache::appsConnection);
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(handle, transactionColumns, -1, &statement, nullptr);
+    sqlite3_prepare_v2(handle, transactionColumns.c_str(), -1, &statement, nullptr);
     resetPeakMemory();
     for (auto _ : state) {
         benchmark::DoNotOptimize(stepEveryColumn(statement));
@@ -271,24 +329,87 @@ void rawRead(benchmark::State &state, bool encrypted)
     sqlite3_close(handle);
 }
 
-// The floor of an unlock: open the locked file with its key and read every row once, each page
-// read from the file and decrypted as the unlock must. On a thread of its own, as the app's
-// connection runs on one: its memory then comes and goes as the app's does.
-void rawOpenRead(benchmark::State &state)
+// What the home screen's figures need, in one pass over the live rows: the sums per account,
+// destination, card and invoice month, category, type and status, and whether the row is in the
+// month shown (its money in and out, the budgets' spending).
+const char *const figuresAggregate =
+    "SELECT account_id, to_account_id, card_id, invoice_month, category_id, type, status, "
+    "substr(date, 1, 7) = '2025-06', sum(amount_cents), count(*) FROM transactions WHERE deleted_at IS NULL "
+    "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8";
+const std::string liveTransactionColumns = std::string(transactionColumns) + " WHERE deleted_at IS NULL";
+
+// The floors of an unlock: open the locked file, keyed as the app keys it, with SQLite's own
+// cache, and read once what the figures need: one aggregate pass, or every live row (what a
+// design holding the rows must read). On a thread of its own, as the app's connection runs on
+// one: its memory then comes and goes as the app's does.
+void rawOpenRead(benchmark::State &state, const char *sql)
 {
     resetPeakMemory();
     for (auto _ : state) {
-        std::thread reader([] {
-            sqlite3 *handle = openRaw(true);
-            sqlite3_stmt *statement = nullptr;
-            sqlite3_prepare_v2(handle, transactionColumns, -1, &statement, nullptr);
-            benchmark::DoNotOptimize(stepEveryColumn(statement));
-            sqlite3_finalize(statement);
+        std::thread reader([sql] {
+            sqlite3 *handle = openRaw(true, Cache::sqliteDefault);
+            benchmark::DoNotOptimize(stepOnce(handle, sql));
             sqlite3_close(handle);
         });
         reader.join();
     }
     reportPeak(state);
+}
+
+// What one open costs with the key as the app applies it, beside the same open of a file keyed
+// with the raw key (no derivation): the difference is the key derivation. Small files, so the
+// open is all there is.
+void keyedOpen(benchmark::State &state, bool rawKey)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("keyed.db"));
+    const std::string rawPragma = "PRAGMA key = 'raw:" + databaseKey.toStdString() + "';";
+    const auto key = [&](sqlite3 *handle) {
+        if (rawKey) {
+            sqlite3_exec(handle, rawPragma.c_str(), nullptr, nullptr, nullptr);
+        } else {
+            applyAppsKey(handle);
+        }
+    };
+    {
+        sqlite3 *handle = nullptr;
+        sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        key(handle);
+        sqlite3_exec(handle, "CREATE TABLE t (x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+    }
+    for (auto _ : state) {
+        sqlite3 *handle = nullptr;
+        sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        key(handle);
+        if (stepOnce(handle, "SELECT x FROM t") != 1) {
+            state.SkipWithError("the keyed file did not open");
+        }
+        sqlite3_close(handle);
+    }
+}
+
+// The floor of a search or of "Todo o período" on the transactions screen, over a warm cache as
+// the app's connection has: the listed entries' money in and out, and the rows a window shows,
+// picked in SQL by the period and the searched text.
+void rawListed(benchmark::State &state, const char *search, bool allPeriods)
+{
+    sqlite3 *handle = openRaw(true, Cache::appsConnection);
+    std::string where = " WHERE deleted_at IS NULL";
+    if (search) {
+        where += std::string(" AND description LIKE '%") + search + "%'";
+    }
+    if (!allPeriods) {
+        where += " AND date >= '2025-06-01' AND date < '2025-07-01'";
+    }
+    const std::string sums = "SELECT type, sum(amount_cents), count(*) FROM transactions" + where + " GROUP BY type";
+    std::string window = transactionColumns + where + " ORDER BY date DESC, created_at DESC LIMIT 40";
+    benchmark::DoNotOptimize(stepOnce(handle, sums.c_str()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stepOnce(handle, sums.c_str()));
+        benchmark::DoNotOptimize(stepOnce(handle, window.c_str()));
+    }
+    sqlite3_close(handle);
 }
 
 // --- the app's work -----------------------------------------------------------------------------
@@ -388,6 +509,7 @@ public:
         }
     }
     int updates() const { return _updates; }
+    app::ProviderContainer &container() { return _container; }
     const QList<TransactionRecord> &transactions() { return *_container.read(app::transactionsProvider).latest(); }
 
 private:
@@ -397,22 +519,96 @@ private:
     int _updates = 0;
 };
 
-// Unlock: open the file with its key and run the app's provider graph until every figure of the
-// home screen holds data.
+// The app's pages over a provider container, in a shown window of the offscreen platform.
+class Window {
+public:
+    explicit Window(app::ProviderContainer &container)
+        : _router(app::RouteTable{}, [] { return app::SessionStatus::unlocked; }), _context{container, _router}
+    {
+        _host.resize(1280, 800);
+        app::holdContext(_host, _context);
+        _host.show();
+    }
+    ~Window() { delete _page; }
+
+    template<typename Page>
+    Page *open()
+    {
+        auto *page = new Page(_context, &_host);
+        page->resize(_host.size());
+        page->show();
+        _page = page;
+        return page;
+    }
+    // Paints what the window shows now, as the next frame would.
+    void paint() { _host.repaint(); }
+
+private:
+    app::Router _router;
+    app::AppContext _context;
+    QWidget _host;
+    QPointer<QWidget> _page;
+};
+
+// The dashboard over a freshly opened profile: the provider graph's figures and the page itself.
+struct Home {
+    std::shared_ptr<AppDatabase> db;
+    std::unique_ptr<HomeGraph> graph;
+    std::unique_ptr<Window> window;
+    features::DashboardPage *page = nullptr;
+
+    explicit Home(std::shared_ptr<AppDatabase> opened)
+        : db(std::move(opened)), graph(std::make_unique<HomeGraph>(db, true)), window(std::make_unique<Window>(graph->container()))
+    {
+        page = window->open<features::DashboardPage>();
+        graph->waitUntilReady();
+        showNow();
+    }
+    void showNow()
+    {
+        page->flush();
+        window->paint();
+    }
+    // What a lock does: the pages go, then the providers let go, then the file closes.
+    void lock()
+    {
+        window.reset();
+        graph.reset();
+        await(db->close());
+        db.reset();
+    }
+};
+
+// Unlock: open the file with its key and run the app's provider graph and the dashboard page until
+// every figure of the home screen holds data and is painted. The resident memory then is the
+// dashboard's.
 void unlockToHome(benchmark::State &state)
 {
     const Fixture &fixture = Fixture::shared();
+    state.counters["start_MB"] = residentMegabytes();
+    double dashboard = 0;
     resetPeakMemory();
     for (auto _ : state) {
-        std::shared_ptr<AppDatabase> db = fixture.open();
-        auto graph = std::make_unique<HomeGraph>(db, true);
-        graph->waitUntilReady();
+        Home home(fixture.open());
         state.PauseTiming();
-        graph.reset();
-        await(db->close());
+        dashboard = std::max(dashboard, residentMegabytes());
+        home.lock();
         state.ResumeTiming();
     }
+    state.counters["dashboard_MB"] = dashboard;
     reportPeak(state);
+}
+
+// Lock from the dashboard: until the pages, the providers' values and the open file are gone.
+void lockFromHome(benchmark::State &state)
+{
+    const Fixture &fixture = Fixture::shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Home home(fixture.open());
+        state.ResumeTiming();
+        home.lock();
+    }
 }
 
 // One edit: the app's provider graph after one commit, the transaction list alone or every
@@ -497,26 +693,269 @@ void watchAfterInsert(benchmark::State &state)
     await(db->close());
 }
 
+// --- saving one entry ------------------------------------------------------------------------
+
+// Account entries (no card, no transfer, no series) around the middle of the newest-first list.
+QList<TransactionRecord> entriesInTheMiddle(AppDatabase &db, qint64 count)
+{
+    const auto rows = await(db.customSelect(QStringLiteral(
+        "SELECT id FROM transactions WHERE deleted_at IS NULL AND card_id IS NULL AND to_account_id IS NULL "
+        "AND recurrence_id IS NULL AND account_id IS NOT NULL ORDER BY date DESC, rowid LIMIT ? OFFSET ?"),
+        {SqlValue(qint64(count)), SqlValue(rowCount / 2)}));
+    QList<TransactionRecord> entries;
+    for (const auto &row : rows) {
+        const QString id = std::get<QString>(row.at(0));
+        entries.append(await(db.select<TransactionRecord>(Query{.where = QStringLiteral("id = ?"), .args = {id}})).front());
+    }
+    return entries;
+}
+
+TransactionDraft draftOf(const TransactionRecord &entry)
+{
+    TransactionDraft draft;
+    draft.type = entry.type;
+    draft.amountCents = entry.amountCents;
+    draft.date = entry.date;
+    draft.accountId = entry.accountId.value_or(QString());
+    draft.status = entry.status;
+    draft.description = entry.description;
+    draft.categoryId = entry.categoryId;
+    draft.notes = entry.notes;
+    draft.paymentMethod = entry.paymentMethod;
+    return draft;
+}
+
+enum class Save { insertAtTop, insertInMiddle, editThatMoves, remove };
+
+// One entry saved as the form saves it (the repository behind the providers), with the dashboard
+// open, until every figure caught up and the page is painted again. The write's own await is
+// counted apart: write_ms is until the commit returned, derived_ms the rest (the app's derived
+// work and the paint).
+void saveToFigures(benchmark::State &state, Save save)
+{
+    QTemporaryDir dir;
+    Home home(Fixture::shared().openCopy(dir));
+    const auto repository = home.graph->container().read(app::transactionsRepoProvider);
+    const QList<TransactionRecord> middle = entriesInTheMiddle(*home.db, state.max_iterations + 1);
+    if (middle.isEmpty()) {
+        state.SkipWithError("no account entry in the middle of the list");
+        return;
+    }
+    const QString newest = toIsoDate(today);
+    qint64 index = 0;
+    double writing = 0;
+    double total = 0;
+    resetPeakMemory();
+    for (auto _ : state) {
+        const int before = home.graph->updates();
+        QElapsedTimer timer;
+        timer.start();
+        TransactionDraft draft = draftOf(middle.at(save == Save::remove ? index : 0));
+        switch (save) {
+        case Save::insertAtTop:
+        case Save::insertInMiddle:
+            draft.date = save == Save::insertAtTop ? newest : middle.front().date;
+            draft.description = QStringLiteral("Padaria");
+            await(repository->create(draft));
+            break;
+        case Save::editThatMoves:
+            draft.date = index % 2 == 0 ? newest : middle.front().date;
+            await(repository->edit(middle.front().id, draft));
+            break;
+        case Save::remove:
+            await(repository->remove(middle.at(index).id));
+            break;
+        }
+        writing += double(timer.nsecsElapsed()) / 1e6;
+        while (home.graph->updates() == before) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        home.showNow();
+        total += double(timer.nsecsElapsed()) / 1e6;
+        ++index;
+    }
+    state.counters["write_ms"] = writing / double(index);
+    state.counters["derived_ms"] = (total - writing) / double(index);
+    reportPeak(state);
+    home.lock();
+}
+
+// --- the transactions screen ------------------------------------------------------------------
+
+// The longest time the interface thread spent in one event since the last reset: each event is
+// delivered through notify, the calls a test makes itself go through `block`.
+class BenchApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (_depth > 0) {
+            return QApplication::notify(receiver, event);
+        }
+        bool handled = false;
+        block([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+    void block(const std::function<void()> &work)
+    {
+        ++_depth;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            work();
+        } catch (...) {
+            --_depth;
+            throw;
+        }
+        --_depth;
+        _longest = std::max(_longest, timer.nsecsElapsed());
+    }
+    void resetLongest() { _longest = 0; }
+    double longestMilliseconds() const { return double(_longest) / 1e6; }
+
+private:
+    int _depth = 0;
+    qint64 _longest = 0;
+};
+
+BenchApplication &benchApp()
+{
+    return *static_cast<BenchApplication *>(QCoreApplication::instance());
+}
+
+// Runs the event loop until `done` holds, waking at least every 50 ms; false after `seconds`.
+bool waitUntil(const std::function<bool()> &done, int seconds = 120)
+{
+    QTimer wake;
+    wake.start(50);
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > seconds * 1000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void typeKey(QWidget *field, QChar key)
+{
+    const int code = key == u'\b' ? int(Qt::Key_Backspace) : int(key.toUpper().unicode());
+    const QString text = key == u'\b' ? QString() : QString(key);
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &press);
+    QCoreApplication::sendEvent(field, &release);
+}
+
+// Lançamentos over the profile, shown with its rows; `changes` counts what its list model was told.
+class TransactionsScreen {
+public:
+    TransactionsScreen() : _db(Fixture::shared().open())
+    {
+        _container.overrideWith(app::databaseProvider, _db);
+        _container.overrideWith(app::clockProvider,
+            std::shared_ptr<const Clock>(std::make_shared<FixedClock>(DateTime::fromLocal(today, QTime(12, 0)))));
+        _window = std::make_unique<Window>(_container);
+        _page = _window->open<features::TransactionsPage>();
+        QAbstractItemModel *model = _page->list()->rowModel();
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] { ++_changes; });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, model, [this] { ++_changes; });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [this] { ++_changes; });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, [this] { ++_changes; });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model, [this] { ++_changes; });
+        _ready = waitUntil([this] { return _page->state() == ui::PageState::content || _page->state() == ui::PageState::empty; });
+    }
+    ~TransactionsScreen()
+    {
+        _window.reset();
+        await(_db->close());
+    }
+    bool ready() const { return _ready; }
+    features::TransactionsPage &page() { return *_page; }
+
+    // Does `change`, then runs the loop until the list took new rows and no render is pending,
+    // and paints. False when the list never changed.
+    bool untilRepainted(const std::function<void()> &change)
+    {
+        const int before = _changes;
+        benchApp().block(change);
+        const bool changed = waitUntil([&] { return _changes != before && !_page->renderScheduler()->isPending(); }, 60);
+        QCoreApplication::processEvents();
+        benchApp().block([this] { _window->paint(); });
+        return changed;
+    }
+
+private:
+    std::shared_ptr<AppDatabase> _db;
+    app::ProviderContainer _container;
+    std::unique_ptr<Window> _window;
+    features::TransactionsPage *_page = nullptr;
+    int _changes = 0;
+    bool _ready = false;
+};
+
+// One keystroke in the search of Lançamentos, typed into the page's own field: "Lançamento 1" and
+// "Lançamento 12" in turn, so that every key changes the rows. ui_block_ms is the longest the
+// interface thread was busy in one go.
+void searchKeystroke(benchmark::State &state)
+{
+    TransactionsScreen screen;
+    features::TransactionsPage &page = screen.page();
+    page.setSearching(true);
+    const QString start = QStringLiteral("Lançamento 1");
+    if (!screen.ready() || !screen.untilRepainted([&] {
+            for (const QChar key : start) {
+                typeKey(page.searchField(), key);
+            }
+        })) {
+        state.SkipWithError("the search did not change the list");
+        return;
+    }
+    double longest = 0;
+    qint64 keys = 0;
+    for (auto _ : state) {
+        benchApp().resetLongest();
+        const QChar key = keys++ % 2 == 0 ? QChar(u'2') : QChar(u'\b');
+        if (!screen.untilRepainted([&] { typeKey(page.searchField(), key); })) {
+            state.SkipWithError("a keystroke did not change the list");
+            return;
+        }
+        longest = std::max(longest, benchApp().longestMilliseconds());
+    }
+    state.counters["ui_block_ms"] = longest;
+}
+
+// "Todo o período" turned on and off through the page's filter.
+void allPeriods(benchmark::State &state)
+{
+    TransactionsScreen screen;
+    if (!screen.ready()) {
+        state.SkipWithError("the transactions screen did not load");
+        return;
+    }
+    features::TransactionsPage &page = screen.page();
+    double longest = 0;
+    for (auto _ : state) {
+        benchApp().resetLongest();
+        features::TransactionFilter filter = page.filter();
+        filter.allPeriods = !filter.allPeriods;
+        if (!screen.untilRepainted([&] { page.setFilter(filter); })) {
+            state.SkipWithError("the period did not change the list");
+            return;
+        }
+        longest = std::max(longest, benchApp().longestMilliseconds());
+    }
+    state.counters["ui_block_ms"] = longest;
+}
+
 crypto::SecretKey sealingKey()
 {
     return crypto::SecretKey::fromBytes(QByteArray(32, '\x5a'));
 }
 const QByteArray salt(backupSaltSize, '\x11');
-
-// The process's resident memory now (VmRSS), what the peak of a case starts from.
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
 
 // What the app runs: the document written straight from the rows of one read transaction into
 // one buffer, sealed there.
@@ -641,25 +1080,57 @@ void merge(benchmark::State &state, bool plainInsert)
 
 // --- the table ----------------------------------------------------------------------------------
 
+// A goal: a ratio to the floor, milliseconds or megabytes, each with its limit at up to 100,000
+// transactions and at more (the larger profiles); none for a figure shown as a part of another.
+enum class Unit { ratio, milliseconds, megabytes, none };
+struct Goal {
+    Unit unit = Unit::none;
+    double upTo100k = 0;
+    double above100k = 0;
+    double limit() const { return rowCount <= 100'000 ? upTo100k : above100k; }
+};
+
 struct Figure {
-    const char *name;
-    const char *floor;  // nullptr: an absolute figure
-    const char *goal;
+    const char *label;
+    const char *benchmark;
+    const char *counter;  // nullptr: the benchmark's real time
+    const char *floor;    // nullptr: an absolute figure
+    Goal goal;
+    const char *note;
 };
 
 const Figure figures[] = {
-    {"unlock_to_home", "raw_open_read", "<= 2x"},
-    {"raw_open_read", "raw_read", "(the unlock's floor: open, decrypt and read every row)"},
-    {"edit_to_figures", nullptr, "< 16 ms at 100k, < 100 ms at 1M"},
-    {"edit_date_to_figures", nullptr, "< 16 ms at 100k, < 100 ms at 1M (the edited row moves)"},
-    {"edit_to_list", nullptr, "(part of the edit: the list held by its receiver)"},
-    {"derive_figures", nullptr, "(part of the edit: the figures alone)"},
-    {"watch_after_insert", nullptr, "(part of the edit)"},
-    {"typed_read", "raw_read", "<= 1.5x"},
-    {"list_query", "raw_read", "<= 1.2x"},
-    {"export", "export_floor", "<= 1.5x, peak <= 3x document"},
-    {"merge", "batch_insert", "<= 3x"},
-    {"raw_read", "raw_read_plain", "<= 1.3x (encrypted / plain)"},
+    {"unlock_to_home", "unlock_to_home", nullptr, "floor_open_aggregate", {Unit::ratio, 1.5, 1.5},
+        "<= 1.5x a true floor (open with the app's key, default cache, one aggregate pass)"},
+    {"", "unlock_to_home", nullptr, "floor_open_rows", {}, "beside the floor of a design that reads every live row"},
+    {"dashboard_memory", "unlock_to_home", "dashboard_MB", nullptr, {Unit::megabytes, 80, 300},
+        "< 80 MB at 100k, < 300 MB at 1M (this process's resident memory on the dashboard)"},
+    {"lock", "lock", nullptr, nullptr, {Unit::milliseconds, 300, 300}, "< 300 ms"},
+    {"key_open_app", "key_open_app", nullptr, "key_open_raw", {},
+        "one open keyed as the app keys it, beside the raw key: the difference is the derivation"},
+    {"save_insert_top", "save_insert_top", "derived_ms", nullptr, {Unit::milliseconds, 16, 50},
+        "< 16 ms at 100k, < 50 ms at 1M of derived work"},
+    {"save_insert_middle", "save_insert_middle", "derived_ms", nullptr, {Unit::milliseconds, 16, 50}, "as above"},
+    {"save_edit_moves", "save_edit_moves", "derived_ms", nullptr, {Unit::milliseconds, 16, 50}, "as above"},
+    {"save_delete", "save_delete", "derived_ms", nullptr, {Unit::milliseconds, 16, 50}, "as above"},
+    {"save_write", "save_insert_top", "write_ms", nullptr, {}, "(the commit itself, apart from the above)"},
+    {"search_keystroke", "search_keystroke", nullptr, "search_floor", {Unit::milliseconds, 50, 150},
+        "< 50 ms at 100k, < 150 ms at 1M, to the visible rows painted"},
+    {"", "search_keystroke", "ui_block_ms", nullptr, {Unit::milliseconds, 16, 16}, "interface thread blocked <= 16 ms"},
+    {"all_periods", "all_periods", nullptr, "all_periods_floor", {Unit::milliseconds, 50, 150},
+        "\"Todo o período\": < 50 ms at 100k, < 150 ms at 1M"},
+    {"", "all_periods", "ui_block_ms", nullptr, {Unit::milliseconds, 16, 16}, "interface thread blocked <= 16 ms"},
+    {"edit_to_figures", "edit_to_figures", nullptr, nullptr, {Unit::milliseconds, 16, 50}, "amount edited in place"},
+    {"edit_date_to_figures", "edit_date_to_figures", nullptr, nullptr, {Unit::milliseconds, 16, 50},
+        "the edited row moves (written straight to the database)"},
+    {"edit_to_list", "edit_to_list", nullptr, nullptr, {}, "(part of the edit: the list held by its receiver)"},
+    {"derive_figures", "derive_figures", nullptr, nullptr, {}, "(part of the edit: the figures alone)"},
+    {"watch_after_insert", "watch_after_insert", nullptr, nullptr, {}, "(part of the insert)"},
+    {"typed_read", "typed_read", nullptr, "raw_read", {Unit::ratio, 1.5, 1.5}, "<= 1.5x"},
+    {"list_query", "list_query", nullptr, "raw_read", {Unit::ratio, 1.2, 1.2}, "<= 1.2x"},
+    {"export", "export", nullptr, "export_floor", {Unit::ratio, 1.5, 1.5}, "<= 1.5x, peak <= 3x document"},
+    {"merge", "merge", nullptr, "batch_insert", {Unit::ratio, 3, 3}, "<= 3x"},
+    {"raw_read", "raw_read", nullptr, "raw_read_plain", {Unit::ratio, 1.3, 1.3}, "<= 1.3x (encrypted / plain)"},
 };
 
 class TableReporter : public benchmark::ConsoleReporter {
@@ -670,37 +1141,20 @@ public:
         for (const Run &run : runs) {
             Result &result = _results[run.run_name.function_name];
             result.milliseconds = run.GetAdjustedRealTime() * timeFactor(run.time_unit);
-            const auto peak = run.counters.find("peak_MB");
-            result.peak = peak == run.counters.end() ? 0 : double(peak->second);
-            const auto document = run.counters.find("document_MB");
-            result.documentMegabytes = document == run.counters.end() ? 0 : double(document->second);
-            const auto start = run.counters.find("start_MB");
-            result.startMegabytes = start == run.counters.end() ? 0 : double(start->second);
+            result.skipped = run.error_occurred;
+            for (const auto &[name, counter] : run.counters) {
+                result.counters[name] = double(counter);
+            }
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         std::printf("\n%lld transactions (real time, one process; ratios are within this run)\n", static_cast<long long>(rowCount));
-        std::printf("%-20s %12s %-16s %12s %8s %9s  %s\n", "figure", "ms", "floor", "floor ms", "ratio", "peak MB", "goal");
+        std::printf("%-20s %10s %-20s %10s %7s %8s %-8s  %s\n", "figure", "value", "floor", "floor ms", "ratio", "peak MB",
+            "verdict", "goal");
         for (const Figure &figure : figures) {
-            const auto found = _results.find(figure.name);
-            if (found == _results.end()) {
-                continue;
-            }
-            const Result &result = found->second;
-            const auto floor = figure.floor ? _results.find(figure.floor) : _results.end();
-            if (floor != _results.end()) {
-                std::printf("%-20s %12.2f %-16s %12.2f %8.2f %9.1f  %s\n", figure.name, result.milliseconds, figure.floor,
-                    floor->second.milliseconds, result.milliseconds / floor->second.milliseconds, result.peak, figure.goal);
-            } else {
-                std::printf("%-20s %12.2f %-16s %12s %8s %9.1f  %s\n", figure.name, result.milliseconds, "-", "-", "-",
-                    result.peak, figure.goal);
-            }
-            if (result.documentMegabytes > 0) {
-                std::printf("%-20s %12.1f MB document, peak %.1f MB = %.2fx the document (%.1f MB resident before)\n", "",
-                    result.documentMegabytes, result.peak, result.peak / result.documentMegabytes, result.startMegabytes);
-            }
+            printRow(figure);
         }
         std::fflush(stdout);
     }
@@ -708,10 +1162,53 @@ public:
 private:
     struct Result {
         double milliseconds = 0;
-        double peak = 0;
-        double documentMegabytes = 0;
-        double startMegabytes = 0;
+        bool skipped = false;
+        std::map<std::string, double> counters;
+        double counter(const char *name) const
+        {
+            const auto found = counters.find(name);
+            return found == counters.end() ? 0 : found->second;
+        }
     };
+
+    void printRow(const Figure &figure) const
+    {
+        const auto found = _results.find(figure.benchmark);
+        if (found == _results.end() || found->second.skipped) {
+            return;
+        }
+        const Result &result = found->second;
+        const double value = figure.counter ? result.counter(figure.counter) : result.milliseconds;
+        const auto floor = figure.floor ? _results.find(figure.floor) : _results.end();
+        const bool hasFloor = floor != _results.end() && !floor->second.skipped && floor->second.milliseconds > 0;
+        const double ratio = hasFloor ? value / floor->second.milliseconds : 0;
+        const char *unit = figure.counter && std::string_view(figure.counter).ends_with("_MB") ? "MB" : "ms";
+        char valueText[32];
+        std::snprintf(valueText, sizeof valueText, "%.2f %s", value, unit);
+        char floorText[16] = "-";
+        char ratioText[16] = "-";
+        if (hasFloor) {
+            std::snprintf(floorText, sizeof floorText, "%.2f", floor->second.milliseconds);
+            std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
+        }
+        std::printf("%-20s %10s %-20s %10s %7s %8.1f %-8s  %s\n", figure.label, valueText, hasFloor ? figure.floor : "-",
+            floorText, ratioText, result.counter("peak_MB"), verdict(figure.goal, figure.goal.unit == Unit::ratio ? ratio : value),
+            figure.note);
+        if (const double document = result.counter("document_MB"); document > 0) {
+            const double peak = result.counter("peak_MB");
+            std::printf("%-20s %10.1f MB document, peak %.1f MB = %.2fx the document (%.1f MB resident before)\n", "", document,
+                peak, peak / document, result.counter("start_MB"));
+        }
+    }
+    static const char *verdict(const Goal &goal, double value)
+    {
+        if (goal.unit == Unit::none || (goal.unit == Unit::ratio && value == 0)) {
+            return "";
+        }
+        // A ratio or a ceiling: "<=" for ratios, "<" for the absolute goals.
+        const bool met = goal.unit == Unit::ratio ? value <= goal.limit() : value < goal.limit();
+        return met ? "met" : "MISSED";
+    }
     static double timeFactor(benchmark::TimeUnit unit)
     {
         switch (unit) {
@@ -728,22 +1225,35 @@ void registerAll()
 {
     const bool large = rowCount >= 1'000'000;
     const int few = large ? 1 : 3;
+    const int saves = large ? 5 : 20;
     const auto add = [](const char *name, auto function, int iterations) {
         benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
     };
     add("raw_read", [](benchmark::State &s) { rawRead(s, true); }, large ? 2 : 10);
     add("raw_read_plain", [](benchmark::State &s) { rawRead(s, false); }, large ? 2 : 10);
-    add("raw_open_read", rawOpenRead, few);
+    add("key_open_app", [](benchmark::State &s) { keyedOpen(s, false); }, 10);
+    add("key_open_raw", [](benchmark::State &s) { keyedOpen(s, true); }, 10);
+    add("floor_open_aggregate", [](benchmark::State &s) { rawOpenRead(s, figuresAggregate); }, few);
+    add("floor_open_rows", [](benchmark::State &s) { rawOpenRead(s, liveTransactionColumns.c_str()); }, few);
     // Before any case that fills the heap, so that its peak is the unlock's own and not what
     // earlier cases left allocated.
     add("unlock_to_home", unlockToHome, few);
+    add("lock", lockFromHome, few);
     add("typed_read", [](benchmark::State &s) { typedRead(s, Query{}); }, large ? 2 : 10);
     add("list_query", [](benchmark::State &s) { typedRead(s, liveTransactions); }, large ? 2 : 10);
-    add("watch_after_insert", watchAfterInsert, large ? 5 : 20);
-    add("edit_to_list", [](benchmark::State &s) { editToFigures(s, false); }, large ? 5 : 20);
-    add("derive_figures", deriveOnly, large ? 5 : 20);
-    add("edit_to_figures", [](benchmark::State &s) { editToFigures(s, true); }, large ? 5 : 20);
+    add("watch_after_insert", watchAfterInsert, saves);
+    add("edit_to_list", [](benchmark::State &s) { editToFigures(s, false); }, saves);
+    add("derive_figures", deriveOnly, saves);
+    add("edit_to_figures", [](benchmark::State &s) { editToFigures(s, true); }, saves);
     add("edit_date_to_figures", [](benchmark::State &s) { editToFigures(s, true, Edit::date); }, large ? 6 : 20);
+    add("save_insert_top", [](benchmark::State &s) { saveToFigures(s, Save::insertAtTop); }, saves);
+    add("save_insert_middle", [](benchmark::State &s) { saveToFigures(s, Save::insertInMiddle); }, saves);
+    add("save_edit_moves", [](benchmark::State &s) { saveToFigures(s, Save::editThatMoves); }, saves);
+    add("save_delete", [](benchmark::State &s) { saveToFigures(s, Save::remove); }, saves);
+    add("search_floor", [](benchmark::State &s) { rawListed(s, "Lançamento 12", false); }, large ? 3 : 10);
+    add("search_keystroke", searchKeystroke, large ? 4 : 10);
+    add("all_periods_floor", [](benchmark::State &s) { rawListed(s, nullptr, true); }, large ? 3 : 10);
+    add("all_periods", allPeriods, large ? 4 : 10);
     add("export_floor", exportFloor, few);
     add("export", exportBackup, few);
     add("batch_insert", [](benchmark::State &s) { merge(s, true); }, few);
@@ -754,7 +1264,11 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // The pages need a window system; the offscreen one unless another is chosen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    BenchApplication application(argc, argv);
     std::vector<char *> arguments;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rows=", 7) == 0) {
