@@ -9,7 +9,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
-  xvfb xauth
+  xvfb xauth xdotool x11-apps netpbm
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64
   fonts-dejavu-core fonts-noto-color-emoji
 )
