@@ -329,18 +329,18 @@ void rawRead(benchmark::State &state, bool encrypted)
     sqlite3_close(handle);
 }
 
-// What the home screen's figures need, in one pass over the live rows: the sums per account,
-// destination, card and invoice month, category, type and status, and whether the row is in the
-// month shown (its money in and out, the budgets' spending).
-const char *const figuresAggregate =
-    "SELECT account_id, to_account_id, card_id, invoice_month, category_id, type, status, "
-    "substr(date, 1, 7) = '2025-06', sum(amount_cents), count(*) FROM transactions WHERE deleted_at IS NULL "
-    "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8";
+// What the home screen's figures need, in one pass over the live rows: the columns that place an
+// amount in an account's balance, a card's invoice, the month's money in and out and a budget's
+// spending. Summed as they are stepped, with no sort: SQLite's GROUP BY would sort them first,
+// which costs more than the read.
+const char *const figuresColumns =
+    "SELECT account_id, to_account_id, card_id, invoice_month, category_id, type, status, date, amount_cents "
+    "FROM transactions WHERE deleted_at IS NULL";
 const std::string liveTransactionColumns = std::string(transactionColumns) + " WHERE deleted_at IS NULL";
 
 // The floors of an unlock: open the locked file, keyed as the app keys it, with SQLite's own
-// cache, and read once what the figures need: one aggregate pass, or every live row (what a
-// design holding the rows must read). On a thread of its own, as the app's connection runs on
+// cache, and read once what the figures need: their columns of every live row, or every column
+// (what a design holding the rows must read). On a thread of its own, as the app's connection runs on
 // one: its memory then comes and goes as the app's does.
 void rawOpenRead(benchmark::State &state, const char *sql)
 {
@@ -1100,8 +1100,8 @@ struct Figure {
 };
 
 const Figure figures[] = {
-    {"unlock_to_home", "unlock_to_home", nullptr, "floor_open_aggregate", {Unit::ratio, 1.5, 1.5},
-        "<= 1.5x a true floor (open with the app's key, default cache, one aggregate pass)"},
+    {"unlock_to_home", "unlock_to_home", nullptr, "floor_open_figures", {Unit::ratio, 1.5, 1.5},
+        "<= 1.5x a true floor (open with the app's key, default cache, the figures' columns once)"},
     {"", "unlock_to_home", nullptr, "floor_open_rows", {}, "beside the floor of a design that reads every live row"},
     {"dashboard_memory", "unlock_to_home", "dashboard_MB", nullptr, {Unit::megabytes, 80, 300},
         "< 80 MB at 100k, < 300 MB at 1M (this process's resident memory on the dashboard)"},
@@ -1191,8 +1191,12 @@ private:
             std::snprintf(floorText, sizeof floorText, "%.2f", floor->second.milliseconds);
             std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
         }
-        std::printf("%-20s %10s %-20s %10s %7s %8.1f %-8s  %s\n", figure.label, valueText, hasFloor ? figure.floor : "-",
-            floorText, ratioText, result.counter("peak_MB"), verdict(figure.goal, figure.goal.unit == Unit::ratio ? ratio : value),
+        char peakText[16] = "-";
+        if (const double peak = result.counter("peak_MB"); peak > 0) {
+            std::snprintf(peakText, sizeof peakText, "%.1f", peak);
+        }
+        std::printf("%-20s %10s %-20s %10s %7s %8s %-8s  %s\n", figure.label, valueText, hasFloor ? figure.floor : "-",
+            floorText, ratioText, peakText, verdict(figure.goal, figure.goal.unit == Unit::ratio ? ratio : value),
             figure.note);
         if (const double document = result.counter("document_MB"); document > 0) {
             const double peak = result.counter("peak_MB");
@@ -1233,7 +1237,7 @@ void registerAll()
     add("raw_read_plain", [](benchmark::State &s) { rawRead(s, false); }, large ? 2 : 10);
     add("key_open_app", [](benchmark::State &s) { keyedOpen(s, false); }, 10);
     add("key_open_raw", [](benchmark::State &s) { keyedOpen(s, true); }, 10);
-    add("floor_open_aggregate", [](benchmark::State &s) { rawOpenRead(s, figuresAggregate); }, few);
+    add("floor_open_figures", [](benchmark::State &s) { rawOpenRead(s, figuresColumns); }, few);
     add("floor_open_rows", [](benchmark::State &s) { rawOpenRead(s, liveTransactionColumns.c_str()); }, few);
     // Before any case that fills the heap, so that its peak is the unlock's own and not what
     // earlier cases left allocated.

@@ -36,7 +36,7 @@ if [[ "${1:-}" == --in-display ]]; then
   xdotool type --delay 120 "${pin:0:5}"
   until_idle >/dev/null
   if [[ "${PERF:-}" == 1 ]]; then
-    perf record -F 499 -g -o "$out/perf.data" -p "$app" >"$out/perf.log" 2>&1 &
+    perf record -F 999 --call-graph dwarf,16384 -o "$out/perf.data" -p "$app" >"$out/perf.log" 2>&1 &
     recorder=$!
     sleep 1
   fi
