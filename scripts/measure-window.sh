@@ -4,7 +4,8 @@
 # cached in ${TMPDIR:-/tmp}/vorlek-window/rows-ROWS; the program runs under Xvfb and the PIN is
 # typed with xdotool. Prints the time from the last PIN digit until the program is idle (no CPU
 # time used for a second), its resident memory then, and writes a screenshot of the dashboard
-# beside the profile. With PERF=1 the unlock is recorded by perf (perf.data beside it).
+# beside the profile. With PERF=1 the unlock is recorded by perf (perf.data beside it), at
+# PERF_FREQ samples a second (999; less for the largest profiles).
 # Usage: scripts/measure-window.sh ROWS
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,7 +37,7 @@ if [[ "${1:-}" == --in-display ]]; then
   xdotool type --delay 120 "${pin:0:5}"
   until_idle >/dev/null
   if [[ "${PERF:-}" == 1 ]]; then
-    perf record -F 999 --call-graph dwarf,16384 -o "$out/perf.data" -p "$app" >"$out/perf.log" 2>&1 &
+    perf record -F "${PERF_FREQ:-999}" --call-graph dwarf,16384 -o "$out/perf.data" -p "$app" >"$out/perf.log" 2>&1 &
     recorder=$!
     sleep 1
   fi

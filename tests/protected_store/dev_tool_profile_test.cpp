@@ -71,7 +71,7 @@ TEST(DevToolProfile, TheProgramsVaultOpensTheGeneratedProfileWithItsPin)
 // A PIN the wizard would refuse makes no profile at all.
 TEST(DevToolProfile, APinTheWizardRefusesMakesNothing)
 {
-    for (const QString pin : {QStringLiteral("123456"), QStringLiteral("12a456"), QStringLiteral("4029")}) {
+    for (const QString &pin : {QStringLiteral("123456"), QStringLiteral("12a456"), QStringLiteral("4029")}) {
         const test::TempFolder home;
         EXPECT_EQ(generateProfile(home.path(), pin).exitCode, 1) << pin.toStdString();
         UserData user(home.path());
