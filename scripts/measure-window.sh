@@ -42,13 +42,16 @@ if [[ "${1:-}" == --in-display ]]; then
     sleep 1
   fi
   start=$(date +%s%N)
+  busy=$(cpu)
   xdotool type "${pin:5:1}"
   idle=$(until_idle)
+  busy=$(( $(cpu) - busy ))
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$app/status")
   if [[ -n "${recorder:-}" ]]; then kill -INT "$recorder"; wait "$recorder" || true; fi
   xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/dashboard.png"
-  printf 'last PIN digit -> idle: %d ms\nresident memory on the dashboard: %d MB\nscreenshot: %s\n' \
-    $(( (idle - start) / 1000000 )) $(( rss / 1024 )) "$out/dashboard.png"
+  # CPU time of every thread, in clock ticks: beside the wall time, what the load took away.
+  printf 'last PIN digit -> idle: %d ms (CPU time of all threads: %d ms)\nresident memory on the dashboard: %d MB\nscreenshot: %s\n' \
+    $(( (idle - start) / 1000000 )) $(( busy * 1000 / $(getconf CLK_TCK) )) $(( rss / 1024 )) "$out/dashboard.png"
   exit 0
 fi
 
