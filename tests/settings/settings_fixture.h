@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -94,11 +95,13 @@ protected:
 
     AppPreferences stored() { return run(SettingsRepository(*session->database()).read()); }
 
-    // Types six digits on the pad and waits until it has handled them.
+    // Types six digits on the pad and waits until it has handled them. Handling them may replace
+    // the pad and delete the old one, which counts as handled.
     bool typePin(ui::PinPad *pad, const QString &digits)
     {
+        const QPointer<ui::PinPad> typed(pad);
         QTest::keyClicks(pad, digits);
-        return waitFor([pad] { return !pad || (!pad->isBusy() && pad->digits().isEmpty()); });
+        return waitFor([typed] { return !typed || (!typed->isBusy() && typed->digits().isEmpty()); });
     }
 
     TempFolder folder;

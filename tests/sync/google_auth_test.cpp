@@ -163,10 +163,11 @@ TEST_F(GoogleAuthTest, OurStateWithoutCodeFailsAndEveryRequestRestartsTheLimit)
         co_await knock(url, "?error=server_error&state=" + stateOf(url).toLatin1());
     });
     EXPECT_EQ(messageOf(google.signIn()), QStringLiteral("Não foi possível entrar no Google."));
-    ASSERT_EQ(countdowns.made.size(), 1u);
-    EXPECT_EQ(countdowns.made[0]->lastLength, 300s);
+    // The listener and its countdown are gone with the sign-in; their starts remain.
+    ASSERT_EQ(countdowns.starts.size(), 1u);
+    EXPECT_EQ(countdowns.starts[0]->lastLength, 300s);
     // Started when the wait began and again for each of the two requests.
-    EXPECT_GE(countdowns.made[0]->starts, 2);
+    EXPECT_GE(countdowns.starts[0]->count, 2);
 }
 
 TEST_F(GoogleAuthTest, TheWaitEndsAfterItsLimitWithoutARequest)

@@ -40,8 +40,8 @@ protected:
 TEST_F(SyncAutoTest, SyncsSoonAfterStartAndThenEveryPeriod)
 {
     const auto timers = scheduler();
-    EXPECT_EQ(first().lastLength, 3s);
-    EXPECT_EQ(periodic().lastLength, 300s);
+    EXPECT_EQ(first().lastLength(), 3s);
+    EXPECT_EQ(periodic().lastLength(), 300s);
     first().expire();
     EXPECT_EQ(syncs, 1);
     periodic().expire();
@@ -64,9 +64,9 @@ TEST_F(SyncAutoTest, DataChangesDebounceOutsideTheQuietPeriodAndIgnoreSettings)
     emit database->tablesUpdated({QStringLiteral("transactions"), QStringLiteral("app_settings")});
     emit database->tablesUpdated({QStringLiteral("accounts")});
     EXPECT_TRUE(debounce().isActive());
-    EXPECT_EQ(debounce().lastLength, 20s);
+    EXPECT_EQ(debounce().lastLength(), 20s);
     // Restarted by the second change: the sync comes 20 s after the last one.
-    EXPECT_EQ(debounce().starts, 2);
+    EXPECT_EQ(debounce().starts(), 2);
     debounce().expire();
     EXPECT_EQ(syncs, 1);
 }

@@ -15,14 +15,23 @@
 
 namespace vorlek::test {
 
-// A countdown that only expires when the test says so; it remembers how it was started.
+// How a countdown was started. Kept apart from the countdown, whose owner may delete it before
+// the test looks.
+struct CountdownStarts {
+    std::chrono::milliseconds lastLength{0};
+    int count = 0;
+};
+
+// A countdown that only expires when the test says so; it records how it was started.
 class ManualCountdown final : public Countdown {
 public:
+    explicit ManualCountdown(std::shared_ptr<CountdownStarts> starts) : _starts(std::move(starts)) {}
+
     void start(std::chrono::milliseconds length) override
     {
         _active = true;
-        lastLength = length;
-        ++starts;
+        _starts->lastLength = length;
+        ++_starts->count;
     }
     void stop() override { _active = false; }
     bool isActive() const override { return _active; }
@@ -32,22 +41,27 @@ public:
         emit expired();
     }
 
-    std::chrono::milliseconds lastLength{0};
-    int starts = 0;
+    std::chrono::milliseconds lastLength() const { return _starts->lastLength; }
+    int starts() const { return _starts->count; }
 
 private:
+    std::shared_ptr<CountdownStarts> _starts;
     bool _active = false;
 };
 
-// Hands out manual countdowns and keeps a view of each, in the order they were made.
+// Hands out manual countdowns, in the order they were made: a view of each, valid while its
+// owner keeps it, and its starts, valid for the test's whole length.
 struct ManualCountdowns {
     std::vector<ManualCountdown *> made;
+    std::vector<std::shared_ptr<const CountdownStarts>> starts;
 
     CountdownFactory factory()
     {
         return [this] {
-            auto countdown = std::make_unique<ManualCountdown>();
+            auto record = std::make_shared<CountdownStarts>();
+            auto countdown = std::make_unique<ManualCountdown>(record);
             made.push_back(countdown.get());
+            starts.push_back(std::move(record));
             return std::unique_ptr<Countdown>(std::move(countdown));
         };
     }
