@@ -46,6 +46,8 @@ qcoro_files=(
   "qcoro_0.12.0.orig.tar.gz 809afafab61593f994c005ca6e242300e1e3e7f4db8b5d41f8c642aab9450fbc"
   "qcoro_0.12.0-1+deb13u1.debian.tar.xz 5d80fa2035d670c6c89a8fc22317d235ec9eba665a0a1aab24249140e50b1e9e"
 )
+# Bump when a build recipe below changes: the build folders are configured again.
+recipe=1
 # The cache's folders are named by these versions; remove one to build it again.
 qt_prefix="$cache/qt-$qt_version-mingw64"
 openssl_prefix="$cache/openssl-$openssl_version-mingw64"
@@ -130,9 +132,13 @@ fetch_source() {
   done
 }
 
-# Unpacks a fetched package into a fresh folder, with Debian's patches applied where its .dsc is.
+# Unpacks a fetched package, with Debian's patches applied where its .dsc is. A folder already
+# holding that version stays as it is, so that an interrupted build goes on where it stopped.
 unpack_source() {
-  local dsc=$1 orig=$2 debian=$3 into=$4
+  local version=$1 dsc=$2 orig=$3 debian=$4 into=$5
+  if [[ "$(cat "$into/.vorlek-unpacked" 2>/dev/null)" == "$version" ]]; then
+    return
+  fi
   rm -rf "$into"
   if [[ -f "$cache/src/$dsc" ]]; then
     dpkg-source --no-check -x "$cache/src/$dsc" "$into" >/dev/null
@@ -141,6 +147,21 @@ unpack_source() {
     tar -xf "$cache/src/$orig" -C "$into" --strip-components=1
     tar -xf "$cache/src/$debian" -C "$into"
   fi
+  echo "$version" >"$into/.vorlek-unpacked"
+}
+
+# Configures a CMake build folder unless it was configured for the same key (what is built, its
+# version and the recipe number above); a folder configured so is built on where it stopped.
+configure_once() {
+  local work=$1 key="$2 r$recipe"
+  shift 2
+  if [[ -f "$work/build.ninja" && "$(cat "$work/.vorlek-configured" 2>/dev/null)" == "$key" ]]; then
+    return
+  fi
+  rm -rf "$work"
+  mkdir -p "$work"
+  nice -n 15 cmake -B "$work" -G Ninja "$@" >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log"; exit 1; }
+  echo "$key" >"$work/.vorlek-configured"
 }
 
 built() { [[ -f "$1/.vorlek-complete" ]]; }
@@ -148,14 +169,12 @@ built() { [[ -f "$1/.vorlek-complete" ]]; }
 build_qt() {
   built "$qt_prefix" && return
   fetch_source qt6-base "$qt_version" "${qt_files[@]}"
-  local source="$cache/work/qt6-base-$qt_version" work="$cache/work/qt-build-$qt_version"
-  unpack_source qt6-base_6.4.2+dfsg-10.dsc qt6-base_6.4.2+dfsg.orig.tar.xz qt6-base_6.4.2+dfsg-10.debian.tar.xz "$source"
-  rm -rf "$work"
+  local source="$cache/work/qt6-base" work="$cache/work/qt-build"
+  unpack_source "$qt_version" qt6-base_6.4.2+dfsg-10.dsc qt6-base_6.4.2+dfsg.orig.tar.xz qt6-base_6.4.2+dfsg-10.debian.tar.xz "$source"
   log "Qt $qt_version: configuring (log: $work/configure.log)"
-  mkdir -p "$work"
   # Qt itself is built with mingw-w64's GCC; the tools (moc, rcc, uic) are the host's.
   # The bundled zlib, PCRE2, libpng, libjpeg, FreeType and HarfBuzz: nothing of the system's.
-  nice -n 15 cmake -S "$source" -B "$work" -G Ninja \
+  configure_once "$work" "qt6-base $qt_version" -S "$source" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -165,9 +184,9 @@ build_qt() {
     -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF -DFEATURE_icu=OFF -DFEATURE_glib=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
-    -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON >"$work/configure.log" 2>&1
+    -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON
   log "Qt $qt_version: building with $jobs jobs (log: $work/build.log)"
-  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1
+  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >"$work/install.log" 2>&1
   touch "$qt_prefix/.vorlek-complete"
 }
@@ -175,8 +194,8 @@ build_qt() {
 build_openssl() {
   built "$openssl_prefix" && return
   fetch_source openssl "$openssl_version" "${openssl_files[@]}"
-  local source="$cache/work/openssl-$openssl_version"
-  unpack_source openssl_3.0.20-1~deb12u2.dsc openssl_3.0.20.orig.tar.gz openssl_3.0.20-1~deb12u2.debian.tar.xz "$source"
+  local source="$cache/work/openssl"
+  unpack_source "$openssl_version" openssl_3.0.20-1~deb12u2.dsc openssl_3.0.20.orig.tar.gz openssl_3.0.20-1~deb12u2.debian.tar.xz "$source"
   log "OpenSSL $openssl_version: building (log: $source/build.log)"
   # Only libcrypto and libssl: the program uses libcrypto, Qt's TLS is Schannel.
   (cd "$source" \
@@ -200,17 +219,16 @@ app_toolchain_options() {
 build_qcoro() {
   built "$qcoro_prefix" && return
   fetch_source qcoro "$qcoro_version" "${qcoro_files[@]}"
-  local source="$cache/work/qcoro-$qcoro_version" work="$cache/work/qcoro-build-$qcoro_version"
-  unpack_source none qcoro_0.12.0.orig.tar.gz qcoro_0.12.0-1+deb13u1.debian.tar.xz "$source"
-  rm -rf "$work"
+  local source="$cache/work/qcoro" work="$cache/work/qcoro-build"
+  unpack_source "$qcoro_version" none qcoro_0.12.0.orig.tar.gz qcoro_0.12.0-1+deb13u1.debian.tar.xz "$source"
   log "QCoro $qcoro_version: building (log: $work/build.log)"
   # Coroutine code: built with clang like the program, static so that nothing more ships.
   mapfile -t toolchain < <(app_toolchain_options)
-  nice -n 15 cmake -S "$source" -B "$work" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+  configure_once "$work" "qcoro $qcoro_version" -S "$source" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$qcoro_prefix" -DUSE_QT_VERSION=6 -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_TESTING=OFF -DQCORO_BUILD_TESTING=OFF -DQCORO_BUILD_EXAMPLES=OFF \
     -DQCORO_WITH_QTDBUS=OFF -DQCORO_WITH_QTWEBSOCKETS=OFF -DQCORO_WITH_QTQUICK=OFF \
-    -DQCORO_WITH_QML=OFF -DQCORO_WITH_QTTEST=OFF >"$work/configure.log" 2>&1 || { tail -30 "$work/configure.log"; exit 1; }
+    -DQCORO_WITH_QML=OFF -DQCORO_WITH_QTTEST=OFF
   nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >"$work/install.log" 2>&1
   touch "$qcoro_prefix/.vorlek-complete"
@@ -219,13 +237,11 @@ build_qcoro() {
 build_googletest() {
   built "$gtest_prefix" && return
   local work="$cache/work/googletest-build"
-  rm -rf "$work"
   log "GoogleTest: building from /usr/src/googletest"
-  nice -n 15 cmake -S /usr/src/googletest -B "$work" -G Ninja \
+  configure_once "$work" "googletest $gtest_prefix" -S /usr/src/googletest \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64-clang.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON >"$work.configure.log" 2>&1 \
-    || { tail -30 "$work.configure.log"; exit 1; }
-  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work.build.log" 2>&1 || { tail -30 "$work.build.log"; exit 1; }
+    -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >/dev/null
   touch "$gtest_prefix/.vorlek-complete"
 }
