@@ -7,7 +7,8 @@
 #   2. vorlek.exe, data/app.dll, the engine, the plug-ins, vorlek-dev.exe and the test programs
 #      into build/windows-full/, and the program folder as it ships in build/windows-full/Vorlek/;
 #   3. the test groups under Wine on a virtual display.
-# Usage: scripts/windows-build.sh [--toolchain-only | --no-tests] [TEST_GROUP...]
+#   4. with --program: the shipped folder's vorlek.exe under Wine on Xvfb, until its window shows.
+# Usage: scripts/windows-build.sh [--toolchain-only | --no-tests | --program] [TEST_GROUP...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/windows-full"
@@ -21,6 +22,7 @@ for argument in "$@"; do
   case "$argument" in
     --toolchain-only) stage=toolchain ;;
     --no-tests) stage=build ;;
+    --program) stage=program ;;
     -*) echo "unknown option: $argument" >&2; exit 2 ;;
     *) groups+=("$argument") ;;
   esac
@@ -352,9 +354,36 @@ run_tests() {
   return $status
 }
 
+# Starts the program from its shipped folder and waits for its top-level window; prints the
+# window's title and size and keeps a screenshot beside the build.
+run_program() {
+  local folder="$build/Vorlek" shot="$build/vorlek-under-wine.png"
+  command -v xdotool >/dev/null || apt-get install -y -qq --no-install-recommends xdotool imagemagick
+  export WINEPREFIX="$build/wineprefix-program" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset WINEPATH
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+    (cd "$1" && wine vorlek.exe >"$2.log" 2>&1) &
+    for _ in $(seq 1 120); do
+      window=$(xdotool search --onlyvisible --name "^Vorlek\$" 2>/dev/null | head -n1)
+      [[ -n "$window" ]] && break
+      sleep 1
+    done
+    [[ -n "$window" ]] || { echo "no window titled Vorlek appeared"; wineserver -k; exit 1; }
+    sleep 5
+    xdotool getwindowname "$window"
+    xdotool getwindowgeometry "$window"
+    import -window root "$2"
+    wineserver -k' _ "$folder" "$shot"
+  log "screenshot: $shot"
+}
+
 install_missing_packages
 build_toolchain
 if [[ $stage == toolchain ]]; then exit 0; fi
 build_app
 if [[ $stage == build ]]; then exit 0; fi
+if [[ $stage == program ]]; then
+  run_program
+  exit 0
+fi
 run_tests

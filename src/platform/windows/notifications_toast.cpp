@@ -133,6 +133,7 @@ class UnavailableNotifications final : public Notifications {
 public:
     QCoro::Task<bool> initialize() override
     {
+        // Thrown inside the coroutine, so that the awaiting scheduler logs why.
         throw StateError(QStringLiteral("esta versão do Vorlek não tem acesso às notificações do Windows."));
         co_return false;
     }
