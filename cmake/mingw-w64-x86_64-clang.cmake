@@ -16,7 +16,10 @@ find_program(_mingw_gcc NAMES ${_mingw}-gcc-posix REQUIRED)
 execute_process(COMMAND ${_mingw_gcc} -print-libgcc-file-name OUTPUT_VARIABLE _libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(_gcc_dir ${_libgcc} DIRECTORY)
 set(_cxx ${_gcc_dir}/include/c++)
-set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${_cxx} -isystem ${_cxx}/${_mingw} -isystem ${_cxx}/backward")
+# GCC's libstdc++ and Qt keep thread_local variables in emulated TLS (std::call_once reaches
+# them from headers): clang must use the same, or such code does not link.
+set(CMAKE_C_FLAGS_INIT "-femulated-tls")
+set(CMAKE_CXX_FLAGS_INIT "-femulated-tls -nostdinc++ -isystem ${_cxx} -isystem ${_cxx}/${_mingw} -isystem ${_cxx}/backward")
 # libstdc++ of the posix flavour uses winpthreads, which the driver does not add; lld resolves
 # archives in any order, so naming it first is enough.
 set(_link "-fuse-ld=lld -L${_gcc_dir} -lpthread")

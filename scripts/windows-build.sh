@@ -240,7 +240,7 @@ build_googletest() {
   built "$gtest_prefix" && return
   local work="$cache/work/googletest-build"
   log "GoogleTest: building from /usr/src/googletest"
-  configure_once "$work" "googletest $gtest_prefix" -S /usr/src/googletest \
+  configure_once "$work" "googletest $gtest_prefix emulated-tls" -S /usr/src/googletest \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64-clang.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
   nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
