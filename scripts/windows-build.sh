@@ -128,7 +128,9 @@ fetch_source() {
       exit 1
     fi
     if ! echo "$sum  $cache/src/$name" | sha256sum --check --quiet --strict; then
-      echo "$package $version: $name does not match its pinned checksum" >&2
+      # Removed, so that the next run fetches it again rather than failing on it for ever.
+      rm -f "$cache/src/$name"
+      echo "$package $version: $name does not match its pinned checksum and was removed" >&2
       exit 1
     fi
   done
@@ -142,6 +144,7 @@ unpack_source() {
     return
   fi
   rm -rf "$into"
+  mkdir -p "$(dirname "$into")"
   if [[ -f "$cache/src/$dsc" ]]; then
     dpkg-source --no-check -x "$cache/src/$dsc" "$into" >/dev/null
   else
