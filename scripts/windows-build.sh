@@ -156,9 +156,10 @@ unpack_source() {
 }
 
 # Configures a CMake build folder unless it was configured for the same key (what is built, its
-# version and the recipe number above); a folder configured so is built on where it stopped.
+# version, the recipe number above and this checkout, whose toolchain files the folder names);
+# a folder configured so is built on where it stopped.
 configure_once() {
-  local work=$1 key="$2 r$recipe"
+  local work=$1 key="$2 r$recipe $root"
   shift 2
   if [[ -f "$work/build.ninja" && "$(cat "$work/.vorlek-configured" 2>/dev/null)" == "$key" ]]; then
     return
