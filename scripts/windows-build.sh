@@ -30,7 +30,7 @@ done
 
 # Pinned sources: Debian source package, version, and the SHA-256 of each file apt fetches.
 # QCoro comes from trixie: its bookworm tarball (0.8.0) is not served by every mirror, and
-# 0.12.0 builds against Qt 6.4.
+# 0.12.0 asks for Qt 6.2 or later.
 qt_version=6.4.2+dfsg-10
 qt_files=(
   "qt6-base_6.4.2+dfsg-10.dsc 1b4b5c8610a553d4211fa81e268b1a3b0a6339ae5444fdb7e60d7616da651970"
