@@ -6,18 +6,19 @@ function(vorlek_warnings target)
   endif()
 endfunction()
 
-# Collects the sources of one folder tree, leaving out the backends of other platforms.
+# Collects the sources of one folder tree, leaving out the backends of other platforms. The
+# paths are relative, so that a checkout inside a folder named linux or windows keeps them all.
 function(vorlek_collect_sources out_var)
   set(result)
   foreach(dir IN LISTS ARGN)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+    file(GLOB_RECURSE found RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
       ${dir}/*.cpp ${dir}/*.h)
     list(APPEND result ${found})
   endforeach()
   if(WIN32)
-    list(FILTER result EXCLUDE REGEX "/linux/")
+    list(FILTER result EXCLUDE REGEX "(^|/)linux/")
   else()
-    list(FILTER result EXCLUDE REGEX "/windows/")
+    list(FILTER result EXCLUDE REGEX "(^|/)windows/")
   endif()
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()

@@ -1,5 +1,8 @@
 #include "plugins/user_verification_plugin.h"
 
+// The C++/WinRT projection comes with the Windows SDK; mingw-w64 ships none.
+#if __has_include(<winrt/Windows.Security.Credentials.UI.h>)
+
 #include <QGuiApplication>
 #include <QPromise>
 #include <QWindow>
@@ -98,3 +101,28 @@ std::shared_ptr<UserVerifier> makeSystemUserVerifier()
 }
 
 }  // namespace vorlek::plugins
+
+#else
+
+namespace vorlek::plugins {
+
+namespace {
+
+// A build without the projection cannot reach Windows Hello: it answers as a computer without
+// Hello does, and the app leaves the option out.
+class UnavailableUserVerifier final : public UserVerifier {
+public:
+    QCoro::Task<bool> isSupported() override { co_return false; }
+    QCoro::Task<bool> verify(QString) override { co_return false; }
+};
+
+}  // namespace
+
+std::shared_ptr<UserVerifier> makeSystemUserVerifier()
+{
+    return std::make_shared<UnavailableUserVerifier>();
+}
+
+}  // namespace vorlek::plugins
+
+#endif

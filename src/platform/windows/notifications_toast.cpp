@@ -2,6 +2,9 @@
 
 #include "core/errors.h"
 
+// The C++/WinRT projection comes with the Windows SDK; mingw-w64 ships none.
+#if __has_include(<winrt/Windows.UI.Notifications.h>)
+
 #include <winrt/Windows.Data.Xml.Dom.h>
 #include <winrt/Windows.Foundation.Collections.h>
 #include <winrt/Windows.UI.Notifications.h>
@@ -117,3 +120,35 @@ std::unique_ptr<Notifications> createSystemNotifications(const QString &, const 
 }
 
 }  // namespace vorlek::platform
+
+#else
+
+namespace vorlek::platform {
+
+namespace {
+
+// A build without the projection cannot schedule toasts: the service is reported unavailable,
+// and the reminders are left out as where Windows turned notifications off.
+class UnavailableNotifications final : public Notifications {
+public:
+    QCoro::Task<bool> initialize() override
+    {
+        // Thrown inside the coroutine, so that the awaiting scheduler logs why.
+        throw StateError(QStringLiteral("esta versão do Vorlek não tem acesso às notificações do Windows."));
+        co_return false;
+    }
+    QCoro::Task<QList<ScheduledNotification>> pending() override { co_return {}; }
+    QCoro::Task<void> cancel(int) override { co_return; }
+    QCoro::Task<void> schedule(ScheduledNotification) override { co_return; }
+};
+
+}  // namespace
+
+std::unique_ptr<Notifications> createSystemNotifications(const QString &, const Clock &)
+{
+    return std::make_unique<UnavailableNotifications>();
+}
+
+}  // namespace vorlek::platform
+
+#endif
