@@ -5,6 +5,7 @@
 // "Before" is the path the screen used to take, all of it on the interface thread: the matches
 // copied, a row built for each, the rows applied by id, the screenful painted. "After" is the
 // screen's path: the listing on a worker, its lazy rows shown, the screenful painted.
+#include "core/dates.h"
 #include "features/transactions/transaction_listing.h"
 #include "features/transactions/transaction_tile.h"
 #include "features/transactions/transactions_view.h"
@@ -18,9 +19,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -78,6 +81,57 @@ TransactionLookups sampleLookups()
     return lookups;
 }
 
+// The screen's filter as it was: three names looked up for every entry the search visits.
+QString nameIn(const auto &byId, const std::optional<QString> &id)
+{
+    if (!id) {
+        return {};
+    }
+    const auto found = byId.constFind(*id);
+    return found == byId.cend() ? QString() : found->name;
+}
+
+bool formerSearchMatches(const TransactionRecord &entry, const TransactionLookups &lookups, const QString &needle, QString &buffer)
+{
+    const QString category = nameIn(lookups.categories, entry.categoryId);
+    const QString account = nameIn(lookups.accounts, entry.accountId);
+    const QString destination = nameIn(lookups.accounts, entry.toAccountId);
+    if (!needle.contains(QLatin1Char(' '))) {
+        const auto holds = [&needle](const QString &part) { return part.contains(needle, Qt::CaseInsensitive); };
+        return holds(entry.description) || holds(entry.notes) || holds(category) || holds(account) || holds(destination);
+    }
+    buffer = entry.description + u' ' + entry.notes + u' ' + category + u' ' + account + u' ' + destination;
+    return buffer.contains(needle, Qt::CaseInsensitive);
+}
+
+QList<TransactionRecord> formerListedEntries(const QList<TransactionRecord> &entries, const TransactionFilter &filter,
+                                             const QString &search, const TransactionLookups &lookups)
+{
+    const IsoDateRange range = monthRange(month);
+    const QString needle = search.trimmed().toLower();
+    std::vector<qsizetype> passing;
+    QString line;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const TransactionRecord &entry = entries.at(i);
+        if (!filter.allPeriods && (entry.date < range.start || entry.date > range.end)) {
+            continue;
+        }
+        if (!filter.matches(entry) || (!needle.isEmpty() && !formerSearchMatches(entry, lookups, needle, line))) {
+            continue;
+        }
+        passing.push_back(i);
+    }
+    if (std::ssize(passing) == entries.size()) {
+        return entries;
+    }
+    QList<TransactionRecord> listed;
+    listed.reserve(std::ssize(passing));
+    for (const qsizetype i : passing) {
+        listed.append(entries.at(i));
+    }
+    return listed;
+}
+
 const QList<TransactionRecord> &entriesOf(int count)
 {
     static QList<TransactionRecord> entries;
@@ -87,6 +141,31 @@ const QList<TransactionRecord> &entriesOf(int count)
     }
     return entries;
 }
+
+// Time on this thread's clock: what the interface thread itself spent, whoever else ran.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The longest stretch of the interface thread, by the wall clock and by its own clock.
+struct LongestBlock {
+    double wall = 0;
+    double own = 0;
+
+    template<typename Work>
+    void time(Work &&work)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const double start = threadMilliseconds();
+        work();
+        own = std::max(own, threadMilliseconds() - start);
+        wall = std::max(wall, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+};
 
 // A themed window the size of the screen's list, as the page holds it.
 template<typename View>
@@ -143,9 +222,10 @@ std::vector<Step> stepsOf(const benchmark::State &state)
     return state.range(1) == 0 ? typingSteps() : periodSteps();
 }
 
-void label(benchmark::State &state, double longestBlock)
+void label(benchmark::State &state, const LongestBlock &longest)
 {
-    state.counters["ui_block_ms"] = longestBlock;
+    state.counters["ui_block_ms"] = longest.wall;
+    state.counters["ui_own_ms"] = longest.own;
     state.SetLabel(state.range(1) == 0 ? "a key of \"Fatura\" (every date)" : "\"Todo o período\" on and off");
 }
 
@@ -158,18 +238,17 @@ void BM_SearchBefore(benchmark::State &state)
     ui::RowListModel model;
     window.view->setModel(&model);
     std::size_t step = 0;
-    double longest = 0;
+    LongestBlock longest;
     for (auto _ : state) {
         const Step &change = steps[step++ % steps.size()];
-        QElapsedTimer block;
-        block.start();
-        const QList<TransactionRecord> listed = listedEntries(entries, change.filter, month, change.search, lookups);
-        const PeriodSummary summary = listedSummary(listed);
-        benchmark::DoNotOptimize(summary);
-        model.setRows(groupedTransactions(listed, lookups, change.filter.accountId, newest));
-        QCoreApplication::processEvents();
-        window.paintVisibleRows();
-        longest = std::max(longest, block.nsecsElapsed() / 1e6);
+        longest.time([&] {
+            const QList<TransactionRecord> listed = formerListedEntries(entries, change.filter, change.search, lookups);
+            const PeriodSummary summary = listedSummary(listed);
+            benchmark::DoNotOptimize(summary);
+            model.setRows(groupedTransactions(listed, lookups, change.filter.accountId, newest));
+            QCoreApplication::processEvents();
+            window.paintVisibleRows();
+        });
     }
     label(state, longest);
 }
@@ -181,26 +260,29 @@ void BM_SearchAfter(benchmark::State &state)
     const std::vector<Step> steps = stepsOf(state);
     Window<TransactionListView> window;
     TransactionLister lister;
-    double longest = 0;
+    LongestBlock longest;
+    bool painted = false;
     QObject::connect(&lister, &TransactionLister::listed, window.view, [&](const TransactionListing &listing) {
-        QElapsedTimer block;
-        block.start();
-        window.view->showRows(listing.rows, listing.change, listing.basis);
-        QCoreApplication::processEvents();
-        window.paintVisibleRows();
-        longest = std::max(longest, block.nsecsElapsed() / 1e6);
+        longest.time([&] {
+            window.view->showRows(listing.rows, listing.change, listing.basis);
+            window.paintVisibleRows();
+        });
+        painted = true;
     });
     std::size_t step = 0;
     for (auto _ : state) {
         const Step &change = steps[step++ % steps.size()];
-        QElapsedTimer block;
-        block.start();
-        lister.request({.entries = entries, .filter = change.filter, .month = month, .search = change.search, .lookups = lookups,
-                        .today = newest},
-                       window.view->rowModel()->source());
-        longest = std::max(longest, block.nsecsElapsed() / 1e6);
-        while (lister.isBusy()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        painted = false;
+        longest.time([&] {
+            lister.request({.entries = entries, .filter = change.filter, .month = month, .search = change.search, .lookups = lookups,
+                            .today = newest},
+                           window.view->rowModel()->source());
+        });
+        // Each pass over the events that came meanwhile (a layout batch among them) is one
+        // stretch; the thread waits between passes as an idle loop would.
+        while (!painted || lister.isBusy()) {
+            longest.time([] { QCoreApplication::processEvents(); });
+            QThread::usleep(200);
         }
     }
     label(state, longest);

@@ -5,7 +5,10 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <QThread>
 #include <QThreadPool>
+
+#include <algorithm>
 
 namespace vorlek::features {
 
@@ -17,6 +20,8 @@ namespace {
 constexpr int copiedAtMost = 20'000;
 // How often a listing looks whether it went stale.
 constexpr qsizetype staleCheckEvery = 4096;
+// Below this many entries a list is scanned on one thread: starting another costs more.
+constexpr qsizetype shortestStretch = 65'536;
 
 // `listedSummary`'s rule (every date's money in and out), one entry at a time, in list order.
 void addToSummary(PeriodSummary &summary, const TransactionRecord &entry)
@@ -45,29 +50,77 @@ QList<TransactionRecord> copiedAt(const QList<TransactionRecord> &entries, const
 
 }  // namespace
 
-std::optional<TransactionListing> listTransactions(const ListingRequest &request, const std::shared_ptr<const ui::RowSource> &shown,
-                                                   const std::function<bool()> &isStale)
+namespace {
+
+// The positions in [begin, end) that the filter and the search pass, in order; none once stale.
+std::optional<std::vector<int>> passingIn(const ListingRequest &request, const IsoDateRange &range, const EntrySearch &search,
+                                          qsizetype begin, qsizetype end, const std::function<bool()> &isStale)
 {
     const QList<TransactionRecord> &entries = request.entries;
     const TransactionFilter &filter = request.filter;
-    const IsoDateRange range = monthRange(request.month);
-    const EntrySearch search(request.search, request.lookups);
-    std::vector<int> picked;
-    PeriodSummary summary;
+    std::vector<int> passing;
     QString line;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (i % staleCheckEvery == 0 && isStale && isStale()) {
+    for (qsizetype i = begin; i < end; ++i) {
+        if ((i - begin) % staleCheckEvery == 0 && isStale && isStale()) {
             return std::nullopt;
         }
         const TransactionRecord &entry = entries.at(i);
         if (!filter.allPeriods && (entry.date < range.start || entry.date > range.end)) {
             continue;
         }
-        if (!filter.matches(entry) || !search.matches(entry, line)) {
-            continue;
+        if (filter.matches(entry) && search.matches(entry, line)) {
+            passing.push_back(static_cast<int>(i));
         }
-        picked.push_back(static_cast<int>(i));
-        addToSummary(summary, entry);
+    }
+    return passing;
+}
+
+// The passing positions of the whole list: a long list in stretches on as many cores, this
+// thread taking the first. Every stretch only reads the request.
+std::optional<std::vector<int>> passingPositions(const ListingRequest &request, const std::function<bool()> &isStale)
+{
+    const qsizetype count = request.entries.size();
+    const IsoDateRange range = monthRange(request.month);
+    const EntrySearch search(request.search, request.lookups);
+    const qsizetype stretches = std::clamp<qsizetype>(count / shortestStretch, 1, QThread::idealThreadCount());
+    const qsizetype length = (count + stretches - 1) / stretches;
+    std::vector<QFuture<std::optional<std::vector<int>>>> others;
+    for (qsizetype begin = length; begin < count; begin += length) {
+        const qsizetype end = std::min(count, begin + length);
+        others.push_back(QtConcurrent::run([&request, &range, &search, &isStale, begin, end] {
+            return passingIn(request, range, search, begin, end, isStale);
+        }));
+    }
+    std::optional<std::vector<int>> passing = passingIn(request, range, search, 0, std::min(count, length), isStale);
+    // Every stretch ends before its inputs go out of scope, stale or not.
+    for (QFuture<std::optional<std::vector<int>>> &other : others) {
+        other.waitForFinished();
+    }
+    for (QFuture<std::optional<std::vector<int>>> &other : others) {
+        std::optional<std::vector<int>> part = other.takeResult();
+        if (!passing || !part) {
+            return std::nullopt;
+        }
+        passing->insert(passing->end(), part->begin(), part->end());
+    }
+    return passing;
+}
+
+}  // namespace
+
+std::optional<TransactionListing> listTransactions(const ListingRequest &request, const std::shared_ptr<const ui::RowSource> &shown,
+                                                   const std::function<bool()> &isStale)
+{
+    const QList<TransactionRecord> &entries = request.entries;
+    const TransactionFilter &filter = request.filter;
+    std::optional<std::vector<int>> passing = passingPositions(request, isStale);
+    if (!passing) {
+        return std::nullopt;
+    }
+    std::vector<int> picked = std::move(*passing);
+    PeriodSummary summary;
+    for (const int position : picked) {
+        addToSummary(summary, entries.at(position));
     }
     EntryRowContext context{.lookups = request.lookups, .perspectiveAccountId = filter.accountId, .today = request.today};
     std::shared_ptr<const EntryRows> rows;

@@ -177,8 +177,18 @@ ui::EmptyState *noTransactions(const std::optional<QString> &message, QWidget *p
                               nullptr, parent);
 }
 
+namespace {
+
+// Rows a layout pass takes at once: a list of every date lays out in slices short enough not to
+// hold the interface thread, while any shorter list lays out in one.
+constexpr int layoutBatch = 100'000;
+
+}  // namespace
+
 TransactionListView::TransactionListView(QWidget *parent) : ui::RowListView(parent), _model(new ui::LazyRowModel(this))
 {
+    setLayoutMode(QListView::Batched);
+    setBatchSize(layoutBatch);
     setModel(_model);
     connect(this, &ui::RowListView::rowActivated, this, &TransactionListView::openEntry);
 }

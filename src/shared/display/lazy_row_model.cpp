@@ -25,10 +25,21 @@ LazyRowModel::~LazyRowModel()
 
 int LazyRowModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !_source) {
-        return 0;
-    }
-    return _source->size() - _gapSize;
+    return parent.isValid() ? 0 : _count;
+}
+
+QModelIndex LazyRowModel::index(int row, int column, const QModelIndex &parent) const
+{
+    // A view's layout asks for every row's index: no virtual calls on the way.
+    return row >= 0 && row < _count && column == 0 && !parent.isValid() ? createIndex(row, 0) : QModelIndex();
+}
+
+void LazyRowModel::setSource(std::shared_ptr<const RowSource> source, int gapAt, int gapSize)
+{
+    _source = std::move(source);
+    _gapAt = gapAt;
+    _gapSize = gapSize;
+    _count = _source ? _source->size() - _gapSize : 0;
 }
 
 int LazyRowModel::sourcePosition(int position) const
@@ -136,7 +147,7 @@ void LazyRowModel::show(std::shared_ptr<const RowSource> next, RowSourceChange c
     std::shared_ptr<const RowSource> previous = _source;
     switch (change.kind) {
     case RowSourceChange::Kind::same:
-        _source = std::move(next);
+        setSource(std::move(next));
         if (rowCount() > 0) {
             emit dataChanged(index(0), index(rowCount() - 1));
         }
@@ -144,16 +155,13 @@ void LazyRowModel::show(std::shared_ptr<const RowSource> next, RowSourceChange c
     case RowSourceChange::Kind::splice: {
         if (change.removed > 0) {
             beginRemoveRows({}, change.at, change.at + change.removed - 1);
-            _gapAt = change.at;
-            _gapSize = change.removed;
+            setSource(_source, change.at, change.removed);
             endRemoveRows();
         }
         if (change.inserted > 0) {
             beginInsertRows({}, change.at, change.at + change.inserted - 1);
         }
-        _source = std::move(next);
-        _gapAt = 0;
-        _gapSize = 0;
+        setSource(std::move(next));
         if (change.inserted > 0) {
             endInsertRows();
         }
@@ -165,7 +173,7 @@ void LazyRowModel::show(std::shared_ptr<const RowSource> next, RowSourceChange c
     }
     case RowSourceChange::Kind::reset:
         beginResetModel();
-        _source = std::move(next);
+        setSource(std::move(next));
         endResetModel();
         break;
     }

@@ -21,6 +21,7 @@ public:
     ~LazyRowModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -39,11 +40,13 @@ public:
 private:
     // While a splice's rows are removed, before the new ones come in: the shown rows skip a gap.
     int sourcePosition(int position) const;
+    void setSource(std::shared_ptr<const RowSource> source, int gapAt = 0, int gapSize = 0);
     void retire(std::shared_ptr<const RowSource> source);
 
     std::shared_ptr<const RowSource> _source;
     int _gapAt = 0;
     int _gapSize = 0;
+    int _count = 0;
     // The rows last built: a window of positions from `_windowStart`.
     mutable int _windowStart = 0;
     mutable std::vector<ListRow> _window;
