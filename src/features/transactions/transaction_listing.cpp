@@ -3,10 +3,9 @@
 #include "core/dates.h"
 #include "core/money.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -47,10 +46,6 @@ QList<TransactionRecord> copiedAt(const QList<TransactionRecord> &entries, const
     }
     return copy;
 }
-
-}  // namespace
-
-namespace {
 
 // The positions in [begin, end) that the filter and the search pass, in order; none once stale.
 std::optional<std::vector<int>> passingIn(const ListingRequest &request, const IsoDateRange &range, const EntrySearch &search,
@@ -151,14 +146,21 @@ void TransactionLister::request(ListingRequest request, std::shared_ptr<const ui
     QtConcurrent::run([request = std::move(request), shown = std::move(shown), latest = _latest, generation]() mutable {
         const auto isStale = [&latest, generation] { return latest->load() != generation; };
         std::optional<TransactionListing> listing = listTransactions(request, shown, isStale);
-        // What a stale listing holds goes here, on the worker, not on the interface thread.
+        // The request's lists and a stale listing are let go here, on the worker: a last hold of
+        // a long list would take its rows down on the interface thread.
         shown.reset();
         request = {};
         if (listing && isStale()) {
             listing.reset();
         }
         return listing;
-    }).then(this, [this, generation](std::optional<TransactionListing> listing) { deliver(generation, std::move(listing)); });
+    }).then(this, [this, generation](std::optional<TransactionListing> listing) {
+        // A listing done before this continuation was attached would arrive within `request`:
+        // it comes from the event loop all the same, so a caller never hears back mid-call.
+        QMetaObject::invokeMethod(
+            this, [this, generation, listing = std::move(listing)]() mutable { deliver(generation, std::move(listing)); },
+            Qt::QueuedConnection);
+    });
 }
 
 void TransactionLister::deliver(quint64 generation, std::optional<TransactionListing> listing)

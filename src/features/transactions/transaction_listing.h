@@ -43,7 +43,8 @@ std::optional<TransactionListing> listTransactions(const ListingRequest &request
                                                    const std::function<bool()> &isStale = {});
 
 // Lists on a worker, one request after another: a request made while another runs makes that
-// one stale, and a stale listing is dropped when it ends, never shown.
+// one stale, and a stale listing is dropped when it ends, never shown. `listed` always comes
+// from the event loop, never from within `request`.
 class TransactionLister : public QObject {
     Q_OBJECT
 

@@ -237,12 +237,12 @@ void TransactionsPage::render()
     _expense->setVisible(!failed);
     QList<TransactionRecord> all = transactions.valueOr();
     _profileHasEntries = !all.isEmpty();
+    _listReady = !transactions.hasError() && transactions.hasValue();
     // The filter, the search and the sums run on a worker; the rows follow when it is done.
     _lister->request({.entries = std::move(all), .filter = _filter, .month = _month, .search = searchText(),
                       .lookups = std::move(lookups), .today = today},
                      _list->rowModel()->source());
 
-    _listReady = false;
     if (transactions.hasError()) {
         showError(QStringLiteral("Erro ao carregar lançamentos: ") + ui::userMessage(transactions.errorPointer()));
         return;
@@ -251,10 +251,8 @@ void TransactionsPage::render()
         showLoading();
         return;
     }
-    _listReady = true;
-    if (!_lister->isBusy()) {
-        showListState();
-    } else if (_list->rows() == nullptr) {
+    // The rows on show stay until the new listing lands; before the first, the list is loading.
+    if (_list->rows() == nullptr) {
         showLoading();
     }
 }
