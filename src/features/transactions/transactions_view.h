@@ -47,16 +47,14 @@ QString navigatorMonthLabel(QDate month);
 // The search of the transactions screen: whether an entry's search line holds the search text
 // (trimmed, in any case; marks count). The search line joins, with blanks, the description, the
 // notes and the names of the category, the account and the destination account. Made once per
-// search, it tests each entry without looking names up; a copy may test on another thread.
+// search, it tests each entry without looking names up; several threads may test at once, each
+// with its own `line`.
 class EntrySearch {
 public:
     EntrySearch(const QString &search, const TransactionLookups &lookups);
 
-    // No text: every entry passes.
-    bool isEmpty() const { return _needle.isEmpty(); }
-    // `line` is room for the search line, kept from one entry to the next.
+    // No text: every entry passes. `line` is room for the search line, kept from one entry to the next.
     bool matches(const TransactionRecord &entry, QString &line) const;
-    const QString &needle() const { return _needle; }
 
 private:
     QString _needle;

@@ -40,6 +40,8 @@ void LazyRowModel::setSource(std::shared_ptr<const RowSource> source, int gapAt,
     _gapAt = gapAt;
     _gapSize = gapSize;
     _count = _source ? _source->size() - _gapSize : 0;
+    // Rows built before stand for other positions now, even between a splice's two steps.
+    _window.clear();
 }
 
 int LazyRowModel::sourcePosition(int position) const
@@ -143,7 +145,6 @@ void LazyRowModel::show(std::shared_ptr<const RowSource> next, RowSourceChange c
     if (!fits(change, rowCount(), next.get())) {
         change = {};
     }
-    _window.clear();
     std::shared_ptr<const RowSource> previous = _source;
     switch (change.kind) {
     case RowSourceChange::Kind::same:
