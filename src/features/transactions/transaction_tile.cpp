@@ -179,9 +179,9 @@ ui::EmptyState *noTransactions(const std::optional<QString> &message, QWidget *p
 
 namespace {
 
-// Rows a layout pass takes at once: a list of every date lays out in slices short enough not to
-// hold the interface thread, while any shorter list lays out in one.
-constexpr int layoutBatch = 100'000;
+// Rows a layout pass takes at once (Qt visits each row's index): a list of every date lays out in
+// slices of a few milliseconds, a month or a card's list in one.
+constexpr int layoutBatch = 20'000;
 
 }  // namespace
 
