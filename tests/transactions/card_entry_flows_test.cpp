@@ -3,7 +3,7 @@
 #include "data/repositories/cards_repository.h"
 #include "features/cards/card_detail_page.h"
 #include "features/transactions/transaction_tile.h"
-#include "shared/display/row_list_model.h"
+#include "shared/display/lazy_row_model.h"
 #include "shared/ui/button.h"
 #include "shared/ui/cents_field.h"
 #include "shared/ui/form_panel.h"
@@ -105,7 +105,7 @@ TEST_F(CardEntryFlows, ATappedPurchaseOpensItForEditing)
     auto *list = host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries"));
     ASSERT_EQ(list->rowModel()->rowCount(), 2) << "a day heading and the purchase";
     // The card's name comes with the cards list, which may arrive a turn after the entries.
-    EXPECT_TRUE(waitFor([list] { return list->rowModel()->rows().at(1).subtitle.endsWith(QStringLiteral(" · Roxinho")); }))
+    EXPECT_TRUE(waitFor([list] { return list->rowModel()->row(1).subtitle.endsWith(QStringLiteral(" · Roxinho")); }))
         << "the card is the source";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rowModel()->index(1)).center());
     ui::FormPanel *form = entryForm();

@@ -4,7 +4,7 @@
 #include "features/transactions/transaction_tile.h"
 #include "features/transactions/transactions_page.h"
 #include "shared/display/money_text.h"
-#include "shared/display/row_list_model.h"
+#include "shared/display/lazy_row_model.h"
 #include "shared/ui/button.h"
 #include "shared/ui/drop_down.h"
 #include "shared/ui/form_panel.h"
@@ -71,10 +71,19 @@ protected:
         return screen;
     }
 
+    static ui::ListRows shownRows(TransactionsPage *screen)
+    {
+        ui::ListRows rows;
+        for (int position = 0; position < screen->list()->rowModel()->rowCount(); ++position) {
+            rows.append(screen->list()->rowModel()->row(position));
+        }
+        return rows;
+    }
+
     static QStringList titles(TransactionsPage *screen)
     {
         QStringList shown;
-        for (const ui::ListRow &row : screen->list()->rowModel()->rows()) {
+        for (const ui::ListRow &row : shownRows(screen)) {
             if (!row.heading) {
                 shown << row.title;
             }
@@ -99,12 +108,13 @@ protected:
         return nullptr;
     }
 
-    // Lets pending events run, then draws what a change asked for.
+    // Lets pending events run, then draws what a change asked for and waits for its listing.
     void settle()
     {
         QTest::qWait(20);
         if (auto *screen = qobject_cast<TransactionsPage *>(page)) {
             screen->renderScheduler()->flush();
+            EXPECT_TRUE(waitFor([screen] { return !screen->isListing(); }));
         }
     }
 
@@ -166,7 +176,7 @@ TEST_F(TransactionsScreen, AnAccountFilterSignsTransfersFromThatAccount)
     TransactionsPage *screen = openScreen();
     screen->setFilter({.accountId = bank});
     settle();
-    const auto &rows = screen->list()->rowModel()->rows();
+    const ui::ListRows rows = shownRows(screen);
     const auto transfer = std::find_if(rows.begin(), rows.end(), [](const ui::ListRow &row) { return row.title == QStringLiteral("Reserva"); });
     ASSERT_NE(transfer, rows.end());
     EXPECT_EQ(titles(screen), QStringList{"Reserva"});

@@ -7,7 +7,8 @@
 #include "features/transactions/transaction_form.h"
 #include "shared/ui/detached_task.h"
 #include "shared/display/empty_state.h"
-#include "shared/display/row_list_model.h"
+#include "features/transactions/entry_rows.h"
+#include "shared/display/lazy_row_model.h"
 #include "shared/display/row_list_view.h"
 
 #include <algorithm>
@@ -176,8 +177,18 @@ ui::EmptyState *noTransactions(const std::optional<QString> &message, QWidget *p
                               nullptr, parent);
 }
 
-TransactionListView::TransactionListView(QWidget *parent) : ui::RowListView(parent), _model(new ui::RowListModel(this))
+namespace {
+
+// Rows a layout pass takes at once (Qt visits each row's index): a list of every date lays out in
+// slices of a few milliseconds, a month or a card's list in one.
+constexpr int layoutBatch = 20'000;
+
+}  // namespace
+
+TransactionListView::TransactionListView(QWidget *parent) : ui::RowListView(parent), _model(new ui::LazyRowModel(this))
 {
+    setLayoutMode(QListView::Batched);
+    setBatchSize(layoutBatch);
     setModel(_model);
     connect(this, &ui::RowListView::rowActivated, this, &TransactionListView::openEntry);
 }
@@ -185,23 +196,38 @@ TransactionListView::TransactionListView(QWidget *parent) : ui::RowListView(pare
 void TransactionListView::setEntries(const QList<TransactionRecord> &entries, const TransactionLookups &lookups,
                                      const std::optional<QString> &perspectiveAccountId, const QDate &today, bool grouped)
 {
-    ui::ListRows rows;
-    if (grouped) {
-        rows = groupedTransactions(entries, lookups, perspectiveAccountId, today);
-    } else {
-        rows.reserve(entries.size());
-        for (const TransactionRecord &entry : entries) {
-            rows.append(transactionTile(entry, lookups, perspectiveAccountId));
-        }
+    std::shared_ptr<const EntryRows> rows = entryRows(
+        entries, {.lookups = lookups, .perspectiveAccountId = perspectiveAccountId, .today = today, .grouped = grouped});
+    const ui::RowSourceChange change = ui::changeBetween(_model->source().get(), *rows);
+    showRows(std::move(rows), change, _model->source());
+}
+
+void TransactionListView::showRows(std::shared_ptr<const EntryRows> rows, ui::RowSourceChange change,
+                                   const std::weak_ptr<const ui::RowSource> &basis)
+{
+    if (basis.lock() != _model->source()) {
+        change = {};
     }
-    _entries = entries;
-    _model->apply({.status = ui::ListStatus::ready, .rows = std::move(rows)});
+    _rows = rows;
+    _model->show(std::move(rows), change);
 }
 
 const TransactionRecord *TransactionListView::entry(const QString &id) const
 {
-    const auto found = std::find_if(_entries.cbegin(), _entries.cend(), [&id](const TransactionRecord &entry) { return entry.id == id; });
-    return found == _entries.cend() ? nullptr : &*found;
+    if (!_rows) {
+        return nullptr;
+    }
+    // A tapped row is the current one: no walk over a long list.
+    const int current = currentIndex().row();
+    if (const TransactionRecord *shown = _rows->entryAt(current); shown != nullptr && shown->id == id) {
+        return shown;
+    }
+    for (int index = 0; index < _rows->entryCount(); ++index) {
+        if (_rows->entry(index).id == id) {
+            return &_rows->entry(index);
+        }
+    }
+    return nullptr;
 }
 
 void TransactionListView::openEntry(const QString &id)

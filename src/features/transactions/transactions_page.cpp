@@ -6,16 +6,18 @@
 #include "app/providers/run_providers.h"
 #include "core/clock.h"
 #include "features/transactions/transaction_filter_sheet.h"
+#include "features/transactions/transaction_listing.h"
 #include "features/transactions/transaction_tile.h"
 #include "shared/display/content_width.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/money_text.h"
-#include "shared/display/row_list_model.h"
+#include "shared/display/lazy_row_model.h"
 #include "shared/ui/app_bar.h"
 #include "shared/ui/button.h"
 #include "shared/ui/guarded_flow.h"
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
+#include "shared/ui/render_scheduler.h"
 #include "shared/ui/theme_access.h"
 
 #include <QHBoxLayout>
@@ -104,7 +106,8 @@ TransactionsPage::TransactionsPage(app::AppContext &context, QWidget *parent)
       _context(context),
       _month(firstOfThisMonth(*context.container.read(app::clockProvider))),
       _watcher(new app::ProviderWatcher(context.container, [this] { scheduleRender(); }, this)),
-      _list(new TransactionListView)
+      _list(new TransactionListView),
+      _lister(new TransactionLister(this))
 {
     setObjectName(QStringLiteral("TransactionsPage"));
     enableSearch(QStringLiteral("Buscar descrição, categoria, conta…"));
@@ -129,6 +132,7 @@ TransactionsPage::TransactionsPage(app::AppContext &context, QWidget *parent)
 
     _list->setObjectName(QStringLiteral("transactionList"));
     setListBody(_list);
+    connect(_lister, &TransactionLister::listed, this, &TransactionsPage::showListing);
     setRender([this] { render(); });
     setRetryAction([&container = context.container] { app::retryFailedLists(container); });
     render();
@@ -213,9 +217,9 @@ void TransactionsPage::render()
     _watcher->clear();
     setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &transactions = _watcher->watch(app::transactionsProvider);
-    const TransactionLookups lookups{.categories = _watcher->watch(app::categoriesByIdProvider),
-                                     .accounts = _watcher->watch(app::accountsByIdProvider),
-                                     .cards = _watcher->watch(app::cardsByIdProvider)};
+    TransactionLookups lookups{.categories = _watcher->watch(app::categoriesByIdProvider),
+                               .accounts = _watcher->watch(app::accountsByIdProvider),
+                               .cards = _watcher->watch(app::cardsByIdProvider)};
     const QDate today = _context.container.read(app::clockProvider)->today();
 
     const int active = _filter.activeCount();
@@ -227,16 +231,17 @@ void TransactionsPage::render()
     _periodLabel->setVisible(_filter.allPeriods);
     _clearFilters->setVisible(active > 0);
 
-    const QList<TransactionRecord> all = transactions.valueOr();
-    const QList<TransactionRecord> listed = listedEntries(all, _filter, _month, searchText(), lookups);
-    const PeriodSummary summary = listedSummary(listed);
-    _income->setCents(summary.income);
-    _expense->setCents(summary.expense);
     // No sums of a list that failed before it arrived.
     const bool failed = static_cast<bool>(app::failureWithoutValue(transactions));
     _income->setVisible(!failed);
     _expense->setVisible(!failed);
-    _list->setEntries(listed, lookups, _filter.accountId, today);
+    QList<TransactionRecord> all = transactions.valueOr();
+    _profileHasEntries = !all.isEmpty();
+    _listReady = !transactions.hasError() && transactions.hasValue();
+    // The filter, the search and the sums run on a worker; the rows follow when it is done.
+    _lister->request({.entries = std::move(all), .filter = _filter, .month = _month, .search = searchText(),
+                      .lookups = std::move(lookups), .today = today},
+                     _list->rowModel()->source());
 
     if (transactions.hasError()) {
         showError(QStringLiteral("Erro ao carregar lançamentos: ") + ui::userMessage(transactions.errorPointer()));
@@ -246,16 +251,39 @@ void TransactionsPage::render()
         showLoading();
         return;
     }
-    if (listed.isEmpty()) {
-        const std::optional<QString> message = emptyListMessage(!all.isEmpty());
-        if (!_emptyShown || *_emptyShown != message) {
-            setEmptyState(noTransactions(message));
-            _emptyShown = message;
-        }
-        showEmpty();
+    // The rows on show stay until the new listing lands; before the first, the list is loading.
+    if (_list->rows() == nullptr) {
+        showLoading();
+    }
+}
+
+bool TransactionsPage::isListing() const
+{
+    return _lister->isBusy() || renderScheduler()->isPending();
+}
+
+void TransactionsPage::showListing(const TransactionListing &listing)
+{
+    _income->setCents(listing.summary.income);
+    _expense->setCents(listing.summary.expense);
+    _list->showRows(listing.rows, listing.change, listing.basis);
+    if (_listReady) {
+        showListState();
+    }
+}
+
+void TransactionsPage::showListState()
+{
+    if (_list->rows() == nullptr || _list->rows()->entryCount() > 0) {
+        showContent();
         return;
     }
-    showContent();
+    const std::optional<QString> message = emptyListMessage(_profileHasEntries);
+    if (!_emptyShown || *_emptyShown != message) {
+        setEmptyState(noTransactions(message));
+        _emptyShown = message;
+    }
+    showEmpty();
 }
 
 }  // namespace vorlek::features

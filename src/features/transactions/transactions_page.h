@@ -20,6 +20,8 @@ class MoneyText;
 namespace vorlek::features {
 
 class TransactionListView;
+class TransactionLister;
+struct TransactionListing;
 
 // One header figure of the transactions screen: an icon beside its label and amount, on a box
 // tinted with the header's text colour.
@@ -43,7 +45,8 @@ private:
 };
 
 // The entries of one month, or of every date, narrowed by a filter and a search, grouped by day,
-// with the money in and out of what is listed. It never writes anything.
+// with the money in and out of what is listed. It never writes anything. The listing runs on a
+// worker, so a keystroke never waits for a long list; until it ends the page shows the last one.
 class TransactionsPage : public ui::PageScaffold {
     Q_OBJECT
 public:
@@ -62,6 +65,8 @@ public:
     ui::Label *periodLabel() const { return _periodLabel; }
     ui::IconButton *filterButton() const { return _filterButton; }
     ui::Button *clearFiltersButton() const { return _clearFilters; }
+    // A change of the list, filter or search not yet shown: its listing still runs.
+    bool isListing() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -69,6 +74,9 @@ protected:
 private:
     QWidget *buildHeader();
     void render();
+    void showListing(const TransactionListing &listing);
+    // Content, or the empty state, by what the rows shown list.
+    void showListState();
     void applyHeaderColors();
 
     app::AppContext &_context;
@@ -76,6 +84,10 @@ private:
     QDate _month;
     app::ProviderWatcher *_watcher;
     TransactionListView *_list;
+    TransactionLister *_lister;
+    // From the last render: whether the profile has entries, and whether its list had arrived.
+    bool _profileHasEntries = false;
+    bool _listReady = false;
     ui::IconButton *_filterButton = nullptr;
     ui::IconButton *_previous = nullptr;
     ui::IconButton *_next = nullptr;

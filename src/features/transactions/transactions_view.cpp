@@ -61,34 +61,57 @@ QString nameIn(const QHash<QString, Record> &byId, const std::optional<QString> 
 
 }  // namespace
 
+EntrySearch::EntrySearch(const QString &search, const TransactionLookups &lookups)
+    : _needle(search.trimmed().toLower()), _lookups(lookups)
+{
+    if (_needle.isEmpty() || _needle.contains(QLatin1Char(' '))) {
+        return;
+    }
+    for (auto category = lookups.categories.cbegin(); category != lookups.categories.cend(); ++category) {
+        if (category->name.contains(_needle, Qt::CaseInsensitive)) {
+            _categoriesNamed.insert(category.key());
+        }
+    }
+    for (auto account = lookups.accounts.cbegin(); account != lookups.accounts.cend(); ++account) {
+        if (account->name.contains(_needle, Qt::CaseInsensitive)) {
+            _accountsNamed.insert(account.key());
+        }
+    }
+}
+
 namespace {
 
-// Whether the search line holds `needle` (lower case). A needle without blanks cannot span two
-// parts of the line, so each part is searched where it is; otherwise the line is built in
-// `buffer`, which keeps its storage from one entry to the next.
-bool searchMatches(const TransactionRecord &entry, const TransactionLookups &lookups, const QString &needle, QString &buffer)
+bool namedIn(const QSet<QString> &named, const std::optional<QString> &id)
 {
-    const QString &category = nameIn(lookups.categories, entry.categoryId);
-    const QString &account = nameIn(lookups.accounts, entry.accountId);
-    const QString &destination = nameIn(lookups.accounts, entry.toAccountId);
-    if (!needle.contains(QLatin1Char(' '))) {
-        const auto holds = [&needle](const QString &part) { return part.contains(needle, Qt::CaseInsensitive); };
-        return holds(entry.description) || holds(entry.notes) || holds(category) || holds(account) || holds(destination);
-    }
-    const QChar blank(QLatin1Char(' '));
-    buffer.resize(0);
-    buffer.append(entry.description).append(blank).append(entry.notes).append(blank).append(category).append(blank);
-    buffer.append(account).append(blank).append(destination);
-    return buffer.contains(needle, Qt::CaseInsensitive);
+    return id && !named.isEmpty() && named.contains(*id);
 }
 
 }  // namespace
+
+bool EntrySearch::matches(const TransactionRecord &entry, QString &line) const
+{
+    if (_needle.isEmpty()) {
+        return true;
+    }
+    if (!_needle.contains(QLatin1Char(' '))) {
+        // Each part is searched where it is; a name is looked up only when one holds the needle.
+        const auto holds = [this](const QString &part) { return part.contains(_needle, Qt::CaseInsensitive); };
+        return holds(entry.description) || holds(entry.notes) || namedIn(_categoriesNamed, entry.categoryId)
+               || namedIn(_accountsNamed, entry.accountId) || namedIn(_accountsNamed, entry.toAccountId);
+    }
+    const QChar blank(QLatin1Char(' '));
+    line.resize(0);
+    line.append(entry.description).append(blank).append(entry.notes).append(blank);
+    line.append(nameIn(_lookups.categories, entry.categoryId)).append(blank);
+    line.append(nameIn(_lookups.accounts, entry.accountId)).append(blank).append(nameIn(_lookups.accounts, entry.toAccountId));
+    return line.contains(_needle, Qt::CaseInsensitive);
+}
 
 QList<TransactionRecord> listedEntries(const QList<TransactionRecord> &entries, const TransactionFilter &filter, QDate month,
                                        const QString &search, const TransactionLookups &lookups)
 {
     const IsoDateRange range = monthRange(month);
-    const QString needle = search.trimmed().toLower();
+    const EntrySearch matcher(search, lookups);
     // Records are large: the passing positions are found first, so that the list is copied once
     // at its final size, or not at all when everything passes (every date, nothing narrowed).
     std::vector<qsizetype> passing;
@@ -101,7 +124,7 @@ QList<TransactionRecord> listedEntries(const QList<TransactionRecord> &entries, 
         if (!filter.matches(entry)) {
             continue;
         }
-        if (!needle.isEmpty() && !searchMatches(entry, lookups, needle, line)) {
+        if (!matcher.matches(entry, line)) {
             continue;
         }
         passing.push_back(i);

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -42,6 +43,26 @@ QDate movedMonth(QDate month, int step);
 
 // The month navigator's label: "Março de 2025".
 QString navigatorMonthLabel(QDate month);
+
+// The search of the transactions screen: whether an entry's search line holds the search text
+// (trimmed, in any case; marks count). The search line joins, with blanks, the description, the
+// notes and the names of the category, the account and the destination account. Made once per
+// search, it tests each entry without looking names up; several threads may test at once, each
+// with its own `line`.
+class EntrySearch {
+public:
+    EntrySearch(const QString &search, const TransactionLookups &lookups);
+
+    // No text: every entry passes. `line` is room for the search line, kept from one entry to the next.
+    bool matches(const TransactionRecord &entry, QString &line) const;
+
+private:
+    QString _needle;
+    TransactionLookups _lookups;
+    // Without a blank the needle cannot span two parts of the line: the ids whose names hold it.
+    QSet<QString> _categoriesNamed;
+    QSet<QString> _accountsNamed;
+};
 
 // The entries the screen lists, in their given order: those of `month` (unless the filter takes
 // every date) that pass the filter and whose search line holds the search text (trimmed, in any
