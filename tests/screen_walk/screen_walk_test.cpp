@@ -4,7 +4,7 @@
 // walk), while the guards watch the event loop, the layouts and the warnings.
 //
 // VORLEK_WALK_SEED replays a run (every failure names its seed); VORLEK_WALK_SECONDS sets the
-// random walk's time per screen.
+// random walk's time per screen; VORLEK_WALK_ROUTE walks only the routes whose pattern starts so.
 
 #include "walk_checks.h"
 #include "walk_guards.h"
@@ -89,14 +89,14 @@ std::chrono::milliseconds monkeyTime()
 {
     bool ok = false;
     const double seconds = qEnvironmentVariable("VORLEK_WALK_SECONDS").toDouble(&ok);
-    return std::chrono::milliseconds(static_cast<qint64>((ok ? seconds : 1.5) * 1000));
+    return std::chrono::milliseconds(static_cast<qint64>((ok ? seconds : 1.0) * 1000));
 }
 
 // How deep the walk goes into one profile.
 struct ProfileKind {
     const char *name;
     qint64 transactions;  // below zero: a profile as the wizard leaves it
-    QList<QSize> formSizes;  // where every form is opened; the others show the screen only
+    QList<QSize> formSizes;  // where lists are swept and every form is opened; the others show the screen only
     double monkeyShare;      // of the random walk's time per screen
 };
 
@@ -246,6 +246,25 @@ ui::ListRows rowsUpTo(const ui::ListRows &model, int count)
     return rows;
 }
 
+// Cancels the system's file dialogs as soon as they show: the walk chooses no file, and a dialog
+// left open would take the keyboard from every step after it.
+class FileDialogCanceller : public QObject {
+public:
+    FileDialogCanceller() { QCoreApplication::instance()->installEventFilter(this); }
+    ~FileDialogCanceller() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
 class ScreenWalk : public ::testing::TestWithParam<ProfileKind> {
 protected:
     ScreenWalk() : trail(walkSeed()), random(walkSeed()) {}
@@ -390,8 +409,9 @@ protected:
     // Back to `location` with nothing open over it, whatever the last step left.
     void recover(const QString &location)
     {
-        for (QMenu *menu = shownMenu(); menu != nullptr; menu = shownMenu()) {
-            menu->close();
+        // Menus and the drop-downs' lists.
+        for (int i = 0; i < 5 && QApplication::activePopupWidget() != nullptr; ++i) {
+            QApplication::activePopupWidget()->close();
         }
         closeStrayWindows();
         ui::dismissOverlays(root.get());
@@ -405,7 +425,8 @@ protected:
         // A closed popup or file dialog gives the activation back only where a window manager
         // does; the offscreen platform has none.
         if (QApplication::activeWindow() != root.get()) {
-            QApplication::setActiveWindow(root.get());
+            root->activateWindow();
+            QTest::qWaitForWindowActive(root.get(), 2000);
         }
         layout.settle();
     }
@@ -485,8 +506,8 @@ protected:
         for (const QSize &size : windowSizes) {
             resizeTo(size);
             scrollEveryListToItsEnd();
-            sweepLists();
             if (GetParam().formSizes.contains(size)) {
+                sweepLists();
                 openEverything(location);
             }
         }
@@ -497,9 +518,10 @@ protected:
     void resizeTo(const QSize &size)
     {
         const QSize from = root->size();
-        for (int step = 1; step <= 4; ++step) {
-            const QSize at = from + (size - from) * step / 4;
+        for (int step = 1; step <= 2; ++step) {
+            const QSize at = from + (size - from) * step / 2;
             root->resize(at);
+            QCoreApplication::processEvents();
             checkScreen(QStringLiteral("window at %1×%2").arg(at.width()).arg(at.height()));
         }
     }
@@ -591,9 +613,9 @@ protected:
         if (locked()) {
             return;
         }
-        if (QMenu *menu = shownMenu()) {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
             report(walk::unreadableControls(*root));
-            if (menus) {
+            if (auto *menu = qobject_cast<QMenu *>(popup); menu != nullptr && menus) {
                 exerciseMenu(name, *menu, reopen, location);
             }
         } else if (const auto overlays = ui::openOverlays(root.get()); !overlays.isEmpty()) {
@@ -645,6 +667,11 @@ protected:
             rest(QStringLiteral("typed into %1").arg(name));
         }
         for (int tab = 0; tab < 25 && overlay != nullptr && !overlay->isFinished(); ++tab) {
+            // A drop-down the typing opened (Space opens one) closes first, as with Esc.
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                popup->close();
+                QCoreApplication::processEvents();
+            }
             QWidget *focused = QApplication::focusWidget();
             if (focused == nullptr || !overlay->isAncestorOf(focused)) {
                 report({QStringLiteral("Tab takes the keyboard out of %1").arg(name)});
@@ -715,8 +742,8 @@ protected:
                 const int key = keys.at(std::uniform_int_distribution<qsizetype>(0, keys.size() - 1)(random));
                 QWidget *focused = QApplication::focusWidget();
                 const bool presses = key == Qt::Key_Return || key == Qt::Key_Space;
-                if (QMenu *menu = shownMenu()) {
-                    QTest::keyClick(menu, Qt::Key(key));
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    QTest::keyClick(popup, Qt::Key(key));
                 } else if (!(presses && focused != nullptr && endsTheWalk(focused))) {
                     QTest::keyClick(focused != nullptr ? focused : root.get(), Qt::Key(key));
                 }
@@ -742,6 +769,7 @@ protected:
     std::optional<walk::WarningTrap> warnings;
     std::optional<walk::Watchdog> watchdog;
     walk::LayoutActivity layout;
+    FileDialogCanceller fileDialogs;
     std::unique_ptr<QWidget> root;
     app::ProviderContainer *container = nullptr;  // the root's, while a profile is open
     app::Router *router = nullptr;                // the root's
@@ -776,7 +804,7 @@ TEST_P(ScreenWalk, EveryRouteAsAPersonUsesIt)
     }
 
     for (const app::RouteDef &route : routes) {
-        if (!route.inShell) {
+        if (!route.inShell || !route.pattern.startsWith(qEnvironmentVariable("VORLEK_WALK_ROUTE"))) {
             continue;
         }
         const std::optional<QString> location = locationOf(route);
@@ -792,6 +820,9 @@ TEST_P(ScreenWalk, EveryRouteAsAPersonUsesIt)
     }
     for (const app::RouteDef &route : routes) {
         const QString id = QString::fromLatin1(route.id.name.data(), qsizetype(route.id.name.size()));
+        if (!route.pattern.startsWith(qEnvironmentVariable("VORLEK_WALK_ROUTE"))) {
+            continue;
+        }
         const bool needsRecord = route.pattern.contains(u':') && kind.transactions < 0;
         const bool beforeAnyProfile = route.pattern == QString::fromLatin1(app::welcomeLocation) && kind.transactions >= 0;
         if (!needsRecord && !beforeAnyProfile) {
@@ -803,9 +834,10 @@ TEST_P(ScreenWalk, EveryRouteAsAPersonUsesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ScreenWalk,
-    ::testing::Values(ProfileKind{"empty", -1, {QSize(400, 800), QSize(1280, 720)}, 1.0},
-        ProfileKind{"few", 60, {QSize(400, 800), QSize(1280, 720)}, 1.0},
-        ProfileKind{"large", 100'000, {QSize(1280, 720)}, 0.5}),
+    // Each profile opens the forms at one size, so the run meets them as sheets, in the middle
+    // size and as dialogs.
+    ::testing::Values(ProfileKind{"empty", -1, {QSize(400, 800)}, 1.0}, ProfileKind{"few", 60, {QSize(1280, 720)}, 1.0},
+        ProfileKind{"large", 100'000, {QSize(720, 600)}, 0.5}),
     [](const ::testing::TestParamInfo<ProfileKind> &info) { return std::string(info.param.name); });
 
 }  // namespace

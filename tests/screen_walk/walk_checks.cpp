@@ -204,7 +204,10 @@ QStringList openedFormFaults(const ui::ModalOverlay &overlay)
         const QWidget *firstText = firstRead(textFields, window);
         if (focused == nullptr || (focused != first && focused != firstText)) {
             faults << QStringLiteral("the keyboard is on %1, not on the first field %2")
-                          .arg(focused == nullptr ? QStringLiteral("nothing") : describe(focused), describe(first));
+                          .arg(focused == nullptr ? QStringLiteral("nothing (the active window: %1)")
+                                                        .arg(QApplication::activeWindow() == nullptr ? QStringLiteral("none") : describe(QApplication::activeWindow()))
+                                                  : describe(focused),
+                               describe(first));
         }
     }
     if (focused != nullptr && !surface->isAncestorOf(focused)) {
