@@ -258,7 +258,14 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
-                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+                // As a window manager would, the window below gets the activation back.
+                const QPointer<QWidget> below = dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+                QMetaObject::invokeMethod(dialog, [dialog, below] {
+                    dialog->reject();
+                    if (below != nullptr) {
+                        below->activateWindow();
+                    }
+                }, Qt::QueuedConnection);
             }
         }
         return false;
@@ -426,7 +433,7 @@ protected:
         // does; the offscreen platform has none.
         if (QApplication::activeWindow() != root.get()) {
             root->activateWindow();
-            QTest::qWaitForWindowActive(root.get(), 2000);
+            (void)QTest::qWaitForWindowActive(root.get(), 2000);
         }
         layout.settle();
     }
@@ -660,6 +667,12 @@ protected:
     void exerciseForm(const QString &name, ui::ModalOverlay &opened, const std::function<void()> &reopen)
     {
         const QPointer<ui::ModalOverlay> overlay(&opened);
+        // A file dialog that went away takes the activation with it where no window manager gives
+        // it back; the window's focus comes back with it.
+        if (QApplication::activeWindow() == nullptr) {
+            root->activateWindow();
+            (void)QTest::qWaitForWindowActive(root.get(), 2000);
+        }
         report(walk::openedFormFaults(*overlay));
         checkScreen(QStringLiteral("form %1 open").arg(name));
         if (QWidget *focused = QApplication::focusWidget(); focused != nullptr && overlay != nullptr) {
