@@ -116,6 +116,8 @@ BillTile::BillTile(TransactionRecord entry, const BillTileView &view, QWidget *p
     : ui::ListTile(view.title, {}, parent), _entry(std::move(entry))
 {
     setObjectName(QStringLiteral("BillTile"));
+    // A series shows one tile per due occurrence, so each reads with its due text.
+    setAccessibleName(view.title + QStringLiteral(", ") + view.dueText);
     setClickable(true);
     setLeading(avatarFor(view, this));
 

@@ -210,11 +210,13 @@ QWidget *CardDetailPage::buildBody()
     _noPurchases->setAlignment(Qt::AlignCenter);
     column->addWidget(_noPurchases);
     _purchases = entryList(QStringLiteral("invoiceEntries"));
+    _purchases->setAccessibleName(QStringLiteral("Compras desta fatura"));
     column->addWidget(_purchases);
     _paymentsHeader = new ui::SectionHeader(QStringLiteral("Pagamentos desta fatura"));
     column->addWidget(_paymentsHeader);
     _paymentsCard = new ui::Card;
     _payments = entryList(QStringLiteral("invoicePayments"));
+    _payments->setAccessibleName(QStringLiteral("Pagamentos desta fatura"));
     _paymentsCard->body()->addWidget(_payments);
     column->addWidget(_paymentsCard);
     column->addStretch(1);

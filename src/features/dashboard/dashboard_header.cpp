@@ -390,6 +390,8 @@ DueSoonBanner::DueSoonBanner(DueSoonView view, QWidget *parent)
     setObjectName(QStringLiteral("dueSoonBanner"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // The keyboard stops here, so it reads as what it says.
+    setAccessibleName(_view.text);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);

@@ -557,6 +557,7 @@ QWidget *DashboardPage::latestSection()
         auto *card = panel();
         auto *list = new TransactionListView;
         list->setObjectName(QStringLiteral("latestEntries"));
+        list->setAccessibleName(QStringLiteral("Últimos lançamentos"));
         list->setEntries(_view.latest, {_categories, _accountsById, _cardsById}, std::nullopt, _today, false);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setFixedHeight(static_cast<int>(_view.latest.size()) * list->rowHeight() + 4);

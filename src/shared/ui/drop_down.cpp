@@ -318,6 +318,8 @@ void DropDown::showMenu()
         return;
     }
     _menu = new DropDownPopup(_items, _current, themeOf(this), this);
+    // The list holds the keyboard while it is open, so it speaks under the field's label.
+    _menu->list()->setAccessibleName(!accessibleName().isEmpty() ? accessibleName() : _label);
     connect(_menu, &DropDownPopup::chosen, this, &DropDown::choose);
     connect(_menu, &QObject::destroyed, this, [this] {
         _menu = nullptr;
