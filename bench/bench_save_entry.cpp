@@ -20,6 +20,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -274,19 +275,24 @@ void saveEntry(benchmark::State &state, Change change)
     await(db->close());
 }
 
-// Locking: every provider over the profile lets go, then the database closes.
+// Locking: every provider over the profile lets go, then the database closes. `ui_ms` is the
+// part on this thread, which the lock screen waits for.
 void lock(benchmark::State &state)
 {
+    double uiMilliseconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::shared_ptr<AppDatabase> db = openProfile(profilePath());
         auto graph = std::make_unique<HomeGraph>(db);
         graph->waitUntilReady();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         graph.reset();
+        uiMilliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         await(db->close());
         db.reset();
     }
+    state.counters["ui_ms"] = benchmark::Counter(uiMilliseconds / static_cast<double>(state.iterations()));
 }
 
 // Unlocking: open the file with its key and run the graph until every figure holds data.
