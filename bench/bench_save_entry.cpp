@@ -200,6 +200,7 @@ public:
         inputs.accounts = *_container.read(app::accountsProvider).latest();
         inputs.transactions = transactions();
         inputs.balances = *_container.read(app::balancesProvider).latest();
+        inputs.ledger = *_container.read(app::ledgerFiguresProvider).latest();
         inputs.forecast = *_container.read(app::forecastProvider).latest();
         inputs.pending = *_container.read(app::pendingProvider).latest();
         inputs.dueDates = *_container.read(app::dueDatesProvider).latest();

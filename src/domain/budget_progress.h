@@ -61,9 +61,9 @@ LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<Transact
 // from the same accounts for the same month) and the rows that changed: the records they had
 // before (`before`: updated or gone) and have now (`after`: updated or new). The balances move by
 // the changed rows alone; `newestFirst`, the new list ordered by date with the newest first, is
-// read only within the month, and only when a changed row counts in the month's figures. None when a changed row
-// moves money of an id that is not one of the accounts, whose place in the balances depends on
-// the whole list.
+// read only within the month, and only when a changed row counts in the month's figures. None
+// when a changed row moves money of an id that is not one of the accounts, whose place in the
+// balances depends on the whole list.
 std::optional<LedgerFigures> patchedLedgerFigures(const LedgerFigures &previous, const QList<Account> &accounts,
                                                   const QList<TransactionRecord> &newestFirst,
                                                   std::span<const TransactionRecord> before,
