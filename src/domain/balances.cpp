@@ -92,18 +92,23 @@ PeriodSummary periodSummary(const QList<TransactionRecord> &transactions, QStrin
 {
     PeriodSummary summary;
     for (const TransactionRecord &t : transactions) {
-        if (!isEffective(t) || t.date < first || t.date > last) {
-            continue;
-        }
-        if (t.type == TransactionType::expense) {
-            summary.expense = addCents(summary.expense, t.amountCents);
-        } else if (t.type == TransactionType::income && t.cardId) {
-            summary.expense = subtractCents(summary.expense, t.amountCents);  // a refund on a card
-        } else if (t.type == TransactionType::income) {
-            summary.income = addCents(summary.income, t.amountCents);
-        }
+        addToSummary(summary, t, first, last);
     }
     return summary;
+}
+
+void addToSummary(PeriodSummary &summary, const TransactionRecord &t, QStringView first, QStringView last)
+{
+    if (!isEffective(t) || t.date < first || t.date > last) {
+        return;
+    }
+    if (t.type == TransactionType::expense) {
+        summary.expense = addCents(summary.expense, t.amountCents);
+    } else if (t.type == TransactionType::income && t.cardId) {
+        summary.expense = subtractCents(summary.expense, t.amountCents);  // a refund on a card
+    } else if (t.type == TransactionType::income) {
+        summary.income = addCents(summary.income, t.amountCents);
+    }
 }
 
 qint64 effectOn(QStringView accountId, const TransactionRecord &transaction)

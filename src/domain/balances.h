@@ -43,6 +43,8 @@ qint64 totalBalance(const QList<Account> &accounts, const Balances &balances);
 // Income and expense of the effective transactions dated from `first` to `last`, inclusive.
 // Transfers and card payments count nowhere.
 PeriodSummary periodSummary(const QList<TransactionRecord> &transactions, QStringView first, QStringView last);
+// Adds one transaction to a period's summary as `periodSummary` counts it, when it counts.
+void addToSummary(PeriodSummary &summary, const TransactionRecord &transaction, QStringView first, QStringView last);
 
 // The signed amount one transaction adds to one account's balance.
 qint64 effectOn(QStringView accountId, const TransactionRecord &transaction);

@@ -72,8 +72,10 @@ CentsById spendingByCategory(const QList<TransactionRecord> &transactions, QStri
 LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
                             QDate reference)
 {
-    const IsoDateRange month = monthRange(reference);
     LedgerFigures figures;
+    figures.month = monthRange(reference);
+    const QString &first = figures.month.start;
+    const QString &last = figures.month.end;
     for (const Account &account : accounts) {
         figures.balances.set(account.id, account.initialBalanceCents);
     }
@@ -82,7 +84,8 @@ LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<Transact
         if (isEffective(t)) {
             applyToBalances(figures.balances, t);
         }
-        addSpending(spending, t, month.start, month.end);
+        addSpending(spending, t, first, last);
+        addToSummary(figures.monthTotals, t, first, last);
     }
     figures.monthSpending = spending.positiveOnly();
     return figures;
@@ -102,19 +105,31 @@ bool movesOnlyAccounts(const QList<Account> &accounts, const TransactionRecord &
         || (isAccount(accounts, t.accountId) && (t.type != TransactionType::transfer || isAccount(accounts, t.toAccountId)));
 }
 
-// The month's spending read from the rows of the month alone: in a list ordered by date, newest
-// first, they are one run, walked in the list's order as the full walk meets them.
-CentsById monthSpendingOfNewestFirst(const QList<TransactionRecord> &newestFirst, QStringView first, QStringView last)
+// Whether the entry counts in the month's income and expense.
+bool countsInTotals(const TransactionRecord &t, QStringView first, QStringView last)
 {
+    const bool counted = t.type == TransactionType::expense || t.type == TransactionType::income;
+    return counted && isEffective(t) && t.date >= first && t.date <= last;
+}
+
+// The month's figures read from the rows of the month alone: in a list ordered by date, newest
+// first, they are one run, walked in the list's order as the full walk meets them.
+void monthFiguresOfNewestFirst(LedgerFigures &figures, const QList<TransactionRecord> &newestFirst)
+{
+    const QString &first = figures.month.start;
+    const QString &last = figures.month.end;
     const auto begin = std::partition_point(newestFirst.cbegin(), newestFirst.cend(),
-                                            [last](const TransactionRecord &t) { return t.date > last; });
+                                            [&last](const TransactionRecord &t) { return t.date > last; });
     const auto end = std::partition_point(begin, newestFirst.cend(),
-                                          [first](const TransactionRecord &t) { return t.date >= first; });
+                                          [&first](const TransactionRecord &t) { return t.date >= first; });
     CentsById spending;
+    PeriodSummary totals;
     for (auto it = begin; it != end; ++it) {
         addSpending(spending, *it, first, last);
+        addToSummary(totals, *it, first, last);
     }
-    return spending.positiveOnly();
+    figures.monthSpending = spending.positiveOnly();
+    figures.monthTotals = totals;
 }
 
 }  // namespace
@@ -140,9 +155,13 @@ std::optional<LedgerFigures> patchedLedgerFigures(const LedgerFigures &previous,
         }
     }
     const IsoDateRange month = monthRange(reference);
-    const auto inMonth = [&month](const TransactionRecord &t) { return countsInSpending(t, month.start, month.end); };
+    if (month != figures.month) {
+        return std::nullopt;
+    }
+    // What counts in the month's spending counts in its totals too.
+    const auto inMonth = [&month](const TransactionRecord &t) { return countsInTotals(t, month.start, month.end); };
     if (std::any_of(before.begin(), before.end(), inMonth) || std::any_of(after.begin(), after.end(), inMonth)) {
-        figures.monthSpending = monthSpendingOfNewestFirst(newestFirst, month.start, month.end);
+        monthFiguresOfNewestFirst(figures, newestFirst);
     }
     return figures;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dates.h"
 #include "domain/records.h"
 #include "domain/balances.h"
 #include "domain/cents_by_id.h"
@@ -44,11 +45,14 @@ QList<BudgetProgress> budgetProgress(const QList<Budget> &budgets, const QList<T
 // The same over the month's spending already computed (`spendingByCategory` of that month).
 QList<BudgetProgress> budgetProgress(const QList<Budget> &budgets, const CentsById &monthSpending);
 
-// `computeBalances` and the spending of the month of `reference` (`spendingByCategory`) in one
-// walk over the transactions.
+// `computeBalances`, the spending of the month of `reference` (`spendingByCategory`) and the
+// month's income and expense (`periodSummary`) in one walk over the transactions.
 struct LedgerFigures {
     Balances balances;
     CentsById monthSpending;
+    // The month the two figures below are of.
+    IsoDateRange month;
+    PeriodSummary monthTotals;
 };
 LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
                             QDate reference);
@@ -57,9 +61,9 @@ LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<Transact
 // from the same accounts for the same month) and the rows that changed: the records they had
 // before (`before`: updated or gone) and have now (`after`: updated or new). The balances move by
 // the changed rows alone; `newestFirst`, the new list ordered by date with the newest first, is
-// read only within the month, and only when a changed row counts in it. None when a changed row
-// moves money of an id that is not one of the accounts, whose place in the balances depends on
-// the whole list.
+// read only within the month, and only when a changed row counts in the month's figures. None
+// when a changed row moves money of an id that is not one of the accounts, whose place in the
+// balances depends on the whole list.
 std::optional<LedgerFigures> patchedLedgerFigures(const LedgerFigures &previous, const QList<Account> &accounts,
                                                   const QList<TransactionRecord> &newestFirst,
                                                   std::span<const TransactionRecord> before,

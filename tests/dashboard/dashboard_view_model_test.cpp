@@ -137,6 +137,16 @@ TEST(DashboardHeader, FiguresComeFromBalancesMonthAndForecast)
     EXPECT_EQ(header.incomeCents, 500000);
     EXPECT_EQ(header.expenseCents, 1000) << "the month's last day counts, the month before does not";
     EXPECT_EQ(header.forecastCents, 10500);
+
+    // The ledger's month totals stand in for the walk over the entries when they are of the same
+    // month; those of another month (the day moved on since they were made) do not.
+    inputs.ledger = ledgerFigures(inputs.accounts, inputs.transactions, today);
+    EXPECT_EQ(buildDashboard(inputs).header.expenseCents, 1000);
+    inputs.ledger->monthTotals.expense = 7;
+    EXPECT_EQ(buildDashboard(inputs).header.expenseCents, 7);
+    inputs.ledger = ledgerFigures(inputs.accounts, inputs.transactions, today.addMonths(-1));
+    EXPECT_EQ(buildDashboard(inputs).header.expenseCents, 1000);
+    EXPECT_EQ(buildDashboard(inputs).header.incomeCents, 500000);
 }
 
 TEST(DashboardShortcuts, FollowTheModulesAndStopAtFive)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vorlek::test {
@@ -144,15 +145,29 @@ struct WatchStep {
 
 // Run by plain columns and by the instant of a stamp (the transaction list's own order, where
 // ".120001Z" is later than ".120Z" though its text sorts first), with a receiver that keeps the
-// list and lets go of it whenever the watch is about to patch it.
-class PatchedList : public IncrementalWatch, public ::testing::WithParamInterface<const char *> {};
+// list and lets go of it whenever the watch is about to patch it; on the short list, and on one
+// long enough to be read with room at its ends, whose older rows come after the changed ones.
+class PatchedList : public IncrementalWatch, public ::testing::WithParamInterface<std::tuple<const char *, int>> {
+protected:
+    void SetUp() override
+    {
+        IncrementalWatch::SetUp();
+        run(db().transaction([](TransactionContext &tx) {
+            for (int i = 0; i < std::get<1>(GetParam()); ++i) {
+                tx.insert(entry(QStringLiteral("o%1").arg(i), QStringLiteral("2020-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 1000 + i));
+            }
+        }));
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(Orders, PatchedList,
-    ::testing::Values("date DESC, amount_cents DESC", "date DESC, stamp_micros(created_at) DESC", "stamp_micros(created_at) ASC"));
+    ::testing::Combine(::testing::Values("date DESC, amount_cents DESC", "date DESC, stamp_micros(created_at) DESC",
+                           "stamp_micros(created_at) ASC"),
+        ::testing::Values(0, 1500)));
 
 TEST_P(PatchedList, EqualsAFreshReadAfterEveryCommit)
 {
-    const Query live{.where = QStringLiteral("deleted_at IS NULL"), .orderBy = QString::fromLatin1(GetParam())};
+    const Query live{.where = QStringLiteral("deleted_at IS NULL"), .orderBy = QString::fromLatin1(std::get<0>(GetParam()))};
     const Query fresh{.where = live.where, .orderBy = live.orderBy + QStringLiteral(", rowid")};
     const auto record = [](const QString &id, const QString &date, qint64 created) {
         TransactionRecord row{.id = id, .createdAt = sampleTime(created), .updatedAt = sampleTime(created),
@@ -176,6 +191,8 @@ TEST_P(PatchedList, EqualsAFreshReadAfterEveryCommit)
         {"soft delete", [](AppDatabase &db) {
              run(db.update(TransactionsCompanion{.deletedAt = sampleTime(9)}, byId("t3")));
          }},
+        {"insert newest again", [](AppDatabase &db) { run(db.insert(entry("n4", "2025-04-02", 102))); }},
+        {"insert between the newest", [](AppDatabase &db) { run(db.insert(entry("n5", "2025-03-08", 103))); }},
         {"restore", [](AppDatabase &db) {
              run(db.update(TransactionsCompanion{.deletedAt = std::optional<DateTime>()}, byId("t3")));
          }},

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,13 @@ public:
         for (const auto &[id, cents] : ledger.monthSpending.entries()) {
             out << "spent " << id.toStdString() << ' ' << cents << '\n';
         }
+        out << "month " << ledger.month.start.toStdString() << ' ' << ledger.monthTotals.income << ' '
+            << ledger.monthTotals.expense << '\n';
+        out << "list";
+        for (const TransactionRecord &entry : *_container.read(app::transactionsProvider).latest()) {
+            out << ' ' << entry.id.toStdString();
+        }
+        out << '\n';
         for (const BudgetProgress &budget : *_container.read(app::budgetProgressProvider).latest()) {
             out << "budget " << budget.budget.id.toStdString() << ' ' << budget.spentCents << '\n';
         }
@@ -264,6 +272,70 @@ TEST_F(IncrementalFigures, EqualAFreshReadAfterEveryChange)
         change.write(*this);
         ASSERT_TRUE(QTest::qWaitFor([&] { return live.updates() > before && live.ready(); }, 5000)) << change.name;
         EXPECT_EQ(live.text(), freshFigures()) << change.name;
+    }
+}
+
+// A generated profile, long enough for the list to be read with room at its ends: many entries
+// share a date, some also their creation instant; changes land at the top of the list, in its
+// middle and at its end, move rows across dates and delete them.
+TEST_F(IncrementalFigures, EqualAFreshReadOnAGeneratedProfile)
+{
+    std::mt19937 dice(5);
+    const auto pick = [&dice](int count) { return static_cast<int>(dice() % static_cast<unsigned>(count)); };
+    const auto day = [&pick] { return QStringLiteral("2025-%1-%2").arg(3 + pick(5), 2, 10, QLatin1Char('0')).arg(1 + pick(28), 2, 10, QLatin1Char('0')); };
+    const auto generated = [&](const QString &id, const QString &date, const DateTime &created) {
+        const auto status = pick(6) == 0 ? TransactionStatus::pending : TransactionStatus::paid;
+        if (pick(3) == 0) {
+            auto row = cardEntry(id, pick(2) ? "c1" : "c2", date, 100 + pick(9000), created);
+            if (pick(5) == 0) {
+                row.type = TransactionType::income;
+            }
+            return row;
+        }
+        return accountEntry(id, pick(4) == 0 ? TransactionType::income : TransactionType::expense, status, date, 100 + pick(9000), created);
+    };
+    run(db->transaction([&](TransactionContext &tx) {
+        for (int i = 0; i < 1200; ++i) {
+            // One in eight shares its creation instant with the entry before it.
+            tx.insert(generated(QStringLiteral("g%1").arg(i), day(), stamp(1000 + i - (i % 8 == 1 ? 1 : 0))));
+        }
+    }));
+
+    HomeFigures live(db, clock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.ready(); }, 5000));
+    ASSERT_EQ(live.text(), freshFigures());
+    using T = IncrementalFigures;
+    const auto liveIds = [this] { return run(db->customSelect(QStringLiteral("SELECT id FROM transactions WHERE deleted_at IS NULL"))); };
+    const auto dateOf = [this](const QString &id) {
+        return std::get<QString>(run(db->customSelect(QStringLiteral("SELECT date FROM transactions WHERE id = ?"), {id})).at(0).at(0));
+    };
+    int next = 5000;
+    const auto insertDated = [&](T &t, const QString &date, const DateTime &created) {
+        const QString id = QStringLiteral("n%1").arg(next++);
+        run(t.db->insert(generated(id, date, created)));
+    };
+    for (int round = 0; round < 12; ++round) {
+        const auto ids = liveIds();
+        const auto anyId = [&ids, &dice] { return std::get<QString>(ids.at(dice() % ids.size()).at(0)).toStdString(); };
+        const std::string gone = anyId();
+        const int twin = pick(1200);
+        const std::vector<Change> changes = {
+            {"insert at the top", [&](T &t) { insertDated(t, QStringLiteral("2025-07-30"), stamp(next)); }},
+            {"insert in the middle", [&](T &t) { insertDated(t, QStringLiteral("2025-05-14"), stamp(next)); }},
+            {"insert at the end", [&](T &t) { insertDated(t, QStringLiteral("2025-01-02"), stamp(next)); }},
+            {"insert tying another's date and creation", [&](T &t) {
+                 insertDated(t, dateOf(QStringLiteral("g%1").arg(twin)), stamp(1000 + twin - (twin % 8 == 1 ? 1 : 0)));
+             }},
+            {"date moved across the list", [&](T &t) { t.edit(anyId().c_str(), {.date = day()}); }},
+            {"amount", [&](T &t) { t.edit(anyId().c_str(), {.amountCents = 1 + pick(500)}); }},
+            {"delete", [&](T &t) { t.edit(gone.c_str(), {.deletedAt = std::optional(stamp(9000 + round))}); }},
+        };
+        for (const Change &change : changes) {
+            const int before = live.updates();
+            change.write(*this);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return live.updates() > before && live.ready(); }, 5000)) << change.name << ' ' << round;
+            ASSERT_EQ(live.text(), freshFigures()) << change.name << ' ' << round;
+        }
     }
 }
 

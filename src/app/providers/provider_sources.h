@@ -66,7 +66,12 @@ AsyncValue<Value> streamInto(Ref<AsyncValue<Value>> &ref, StartWatch start)
     };
     using Watching = decltype(begin());
     auto watch = std::make_shared<Watching>(begin());
-    ref.onDispose([watch]() mutable { watch.reset(); });
+    // The provider's copy goes first, so that the watch holds the last one and frees it where it
+    // frees a long list (off this thread); the build that follows sets the provider's next value.
+    ref.onDispose([watch, &ref]() mutable {
+        ref.releaseState();
+        watch.reset();
+    });
     return AsyncValue<Value>::loading();
 }
 

@@ -16,6 +16,8 @@
 #include <QCoroTask>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <functional>
@@ -165,12 +167,17 @@ public:
             if (!_state->unreadable.empty() && _state->database) {
                 _state->database->noteUnreadable(_state.get(), RecordTraits<R>::table.sqlName, {}, {});
             }
+            if (_state.use_count() == 1 && _state->database && _state->rows.size() >= longList) {
+                releaseOnWorker(*_state->database, std::move(_state->rows));
+            }
             _state.reset();
         }
     }
 
 private:
     friend class AppDatabase;
+    // A list this long takes the thread that frees it a noticeable while.
+    static constexpr qsizetype longList = 4096;
     struct State {
         QPointer<AppDatabase> database;
         Query query;  // the caller's, with rowid as the last ordering term
@@ -201,6 +208,9 @@ private:
     static QCoro::Task<void> patch(std::shared_ptr<State> state, std::vector<qint64> changed);
     static ListChanges<R> apply(State &state, const std::vector<qint64> &changed, Rows fresh);
     static void place(State &state, qint64 rowid, R record, ListChanges<R> &changes);
+    static QCoro::Task<void> releaseOnWorker(AppDatabase &database, QList<R> rows);
+    static void reserveWithRoom(QList<R> &rows, qsizetype count);
+    static void insertRow(QList<R> &rows, qsizetype index, R record);
     static void removeRow(QList<R> &rows, qsizetype index);
     static std::vector<SqlValue> orderKeyOf(const State &state, const R &record);
     static bool before(const State &state, const std::vector<SqlValue> &key, qint64 rowid, qsizetype index);
@@ -353,6 +363,9 @@ QCoro::Task<void> Watch<R>::refresh(std::shared_ptr<State> state)
     try {
         Rows fresh = co_await state->database->template onWorker<Rows>([query = state->query](TransactionContext &tx) {
             Rows rows;
+            if (!query.limit) {
+                reserveWithRoom(rows.rows, tx.rowCountEstimate(RecordTraits<R>::table));
+            }
             tx.selectWithRowids<R>(query, rows.rows, rows.rowids);
             rows.unreadable = tx.unreadableRows();
             return rows;
@@ -477,13 +490,67 @@ void Watch<R>::place(State &state, qint64 rowid, R record, ListChanges<R> &chang
         }
     }
     state.rowids.insert(state.rowids.begin() + low, rowid);
-    state.rows.insert(low, std::move(record));
+    insertRow(state.rows, low, std::move(record));
+}
+
+// Freeing a million records takes a good part of a second, which would hold up the lock screen:
+// the worker frees a long list instead, once the receiver let go of it too, before the file
+// closes.
+template<TableRecord R>
+QCoro::Task<void> Watch<R>::releaseOnWorker(AppDatabase &database, QList<R> rows)
+{
+    try {
+        co_await database.template onWorker<void>([rows = std::move(rows)](TransactionContext &) mutable { rows = QList<R>(); });
+    } catch (...) {
+        // The connection is gone: the list was freed here.
+    }
+}
+
+// Room for `count` rows and for the rows later patches add at either end. The room is address
+// space only until a row is written there, so it costs no memory on the dashboard.
+template<TableRecord R>
+void Watch<R>::reserveWithRoom(QList<R> &rows, qsizetype count)
+{
+    if (count < 1024) {
+        return;
+    }
+    const qsizetype room = count / 16;
+    // QList keeps free space before its first row (it grows there on prepend), and an empty
+    // list's first row may start anywhere in its buffer.
+    const auto [header, data] = QTypedArrayData<R>::allocate(count + 2 * room);
+    if (header) {
+        rows = QList<R>(QArrayDataPointer<R>(header, data + room, 0));
+    }
+}
+
+// A list opens a gap by moving the rows after it. Rows near the front (the newest entries of a
+// list ordered newest first) instead go in at the front, into the room a full read leaves there
+// (`reserveWithRoom`), and the rows before the gap move up by one: at most half the list moves,
+// and it never moves into a new buffer while the room lasts.
+template<TableRecord R>
+void Watch<R>::insertRow(QList<R> &rows, qsizetype index, R record)
+{
+    if (index >= rows.size() / 2) {
+        rows.insert(index, std::move(record));
+        return;
+    }
+    rows.prepend(std::move(record));
+    if constexpr (QTypeInfo<R>::isRelocatable) {
+        // Records may move as bytes (records.h): one memmove instead of a move per row.
+        R *data = rows.data();
+        alignas(R) std::byte held[sizeof(R)];
+        std::memcpy(static_cast<void *>(held), static_cast<const void *>(data), sizeof(R));
+        std::memmove(static_cast<void *>(data), static_cast<const void *>(data + 1), static_cast<std::size_t>(index) * sizeof(R));
+        std::memcpy(static_cast<void *>(data + index), static_cast<const void *>(held), sizeof(R));
+    } else {
+        std::rotate(rows.begin(), rows.begin() + 1, rows.begin() + index + 1);
+    }
 }
 
 // A list closes a gap by moving the rows after it; records are large, and in a list of a million
 // a row near the front (the newest entries of a list ordered newest first) would move nearly all
-// of them. Moving the rows before it instead lets the list shrink at its front. (Opening a gap has
-// no such way out: a list grows at its front only by reallocating every row.)
+// of them. Moving the rows before it instead lets the list shrink at its front, which leaves room
+// there for the next new row.
 template<TableRecord R>
 void Watch<R>::removeRow(QList<R> &rows, qsizetype index)
 {

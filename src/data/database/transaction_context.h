@@ -183,7 +183,8 @@ bool TransactionContext::selectInMemoryOrder(const Query &query, List &records, 
     scan.orderBy.clear();
     const qsizetype estimate = rowCountEstimate(table);
     records.reserve(estimate);
-    adviseHugePages(records.data(), static_cast<std::size_t>(records.capacity()) * sizeof(R));
+    // The reserve is counted from the first item: a QList may keep free space before it.
+    adviseHugePages(records.data(), static_cast<std::size_t>(estimate) * sizeof(R));
     if (rowids) {
         rowids->reserve(static_cast<std::size_t>(estimate));
     }

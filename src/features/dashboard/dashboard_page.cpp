@@ -313,6 +313,9 @@ DashboardInputs DashboardPage::readInputs()
     inputs.accounts = valueOf(_watcher->watch(app::accountsProvider));
     inputs.transactions = valueOf(_watcher->watch(app::transactionsProvider));
     inputs.balances = valueOf(_watcher->watch(app::balancesProvider));
+    if (const auto &ledger = _watcher->watch(app::ledgerFiguresProvider); ledger.hasValue()) {
+        inputs.ledger = *ledger.latest();
+    }
     inputs.forecast = valueOf(_watcher->watch(app::forecastProvider));
     noteFailure(_watcher->watch(app::categoriesProvider));
     inputs.categories = _watcher->watch(app::categoriesByIdProvider);

@@ -247,7 +247,9 @@ DashboardView buildDashboard(const DashboardInputs &inputs)
     view.header.dateLine = greeting + QStringLiteral(" · ") + formatDate(today);
     view.header.totalCents = totalBalance(inputs.accounts, inputs.balances);
     const IsoDateRange month = monthRange(today);
-    const PeriodSummary summary = periodSummary(inputs.transactions, month.start, month.end);
+    const PeriodSummary summary = inputs.ledger && inputs.ledger->month == month
+        ? inputs.ledger->monthTotals
+        : periodSummary(inputs.transactions, month.start, month.end);
     view.header.incomeCents = summary.income;
     view.header.expenseCents = summary.expense;
     view.header.forecastCents = forecastCents(inputs.forecast);

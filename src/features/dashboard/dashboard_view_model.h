@@ -160,6 +160,9 @@ struct DashboardInputs {
     QList<CreditCard> cards;
     QHash<QString, QList<InvoiceSummary>> invoices;
     QList<QDate> dueDates;
+    // The ledger's figures, whose month totals the header shows when they are of the month of
+    // `now`; else the header sums `transactions` itself.
+    std::optional<LedgerFigures> ledger;
     // The local time of the build.
     DateTime now;
 };
