@@ -30,7 +30,13 @@ std::optional<ScheduledNotification> fromJson(const QJsonValue &value)
     if (!id.isDouble() || !title.isString() || !body.isString() || !at.isValid()) {
         return std::nullopt;
     }
-    return ScheduledNotification{id.toInt(), title.toString(), body.toString(), at.toUTC()};
+    // A local time late on 9999-12-31 falls in year 10000 in UTC, which ISO text cannot carry
+    // back: such an entry would be read once and lost at the next save.
+    const QDateTime utc = at.toUTC();
+    if (utc.date().year() < 1 || utc.date().year() > 9999) {
+        return std::nullopt;
+    }
+    return ScheduledNotification{id.toInt(), title.toString(), body.toString(), utc};
 }
 
 }  // namespace
