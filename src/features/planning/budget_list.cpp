@@ -182,6 +182,8 @@ BudgetList::BudgetList(QWidget *parent)
     : ui::RowListView(parent), _model(new ui::RowListModel(this)), _hidden(new ui::HideValuesFollower(this))
 {
     setObjectName(QStringLiteral("budgetList"));
+    // The keyboard stops on the list, so it reads as what it holds.
+    setAccessibleName(QStringLiteral("Limites por categoria"));
     setItemDelegate(new BudgetRowDelegate(this));
     setModel(_model);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -21,9 +21,12 @@
 #include "shared/ui/icon_button.h"
 #include "shared/ui/label.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vorlek::features {
 
@@ -112,6 +115,8 @@ void GoalCard::placeColouredParts()
 void GoalCard::refreshFigures()
 {
     _name->setText(_progress.goal.name);
+    // A clickable card takes the keyboard, so it reads as its goal.
+    setAccessibleName(_progress.goal.name);
     _saved->setCents(_progress.savedCents);
     _target->setCents(_progress.goal.targetCents);
     _percent->setText(goalPercentText(_progress));
@@ -197,9 +202,31 @@ GoalDetail::GoalDetail(app::ProviderContainer &container, QString goalId, std::f
     render();
 }
 
+namespace {
+
+QList<QWidget *> keyboardStops(const QWidget *content)
+{
+    QList<QWidget *> stops;
+    if (content == nullptr) {
+        return stops;
+    }
+    for (QWidget *child : content->findChildren<QWidget *>()) {
+        if ((child->focusPolicy() & Qt::TabFocus) != 0 && child->isEnabled()) {
+            stops.append(child);
+        }
+    }
+    return stops;
+}
+
+}  // namespace
+
 void GoalDetail::render()
 {
     _watcher->clear();
+    // The body is built anew on every change; the keyboard stays at its place in it, or the sheet
+    // would be left with the focus on nothing and Tab would leave it.
+    const qsizetype focused = keyboardStops(_content).indexOf(QApplication::focusWidget());
+    const bool hadFocus = focused >= 0 || _content == nullptr || QApplication::focusWidget() == nullptr;
     delete _content;
     _content = new QWidget;
     _layout->addWidget(_content);
@@ -219,7 +246,10 @@ void GoalDetail::render()
     const auto accounts = _watcher->watch(app::accountsByIdProvider);
     const auto repo = _watcher->watch(app::planningRepoProvider);
 
-    layout->addWidget(new GoalCard(progress, false));
+    auto *card = new GoalCard(progress, false);
+    // This is the goal's own detail: its card opens nothing more.
+    card->setClickable(false);
+    layout->addWidget(card);
     if (progress.goal.accountId && accounts.contains(*progress.goal.accountId)) {
         layout->addWidget(new ui::Label(QStringLiteral("Dinheiro guardado em: ") + accounts.value(*progress.goal.accountId).name));
     }
@@ -306,6 +336,12 @@ void GoalDetail::render()
             return confirmDelete(guard, from, repo, id, close);
         });
     });
+    if (hadFocus) {
+        const QList<QWidget *> stops = keyboardStops(_content);
+        if (!stops.isEmpty()) {
+            stops.at(std::clamp<qsizetype>(focused, 0, stops.size() - 1))->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 }  // namespace vorlek::features
