@@ -15,6 +15,8 @@ InvoiceTile::InvoiceTile(InvoiceSummary invoice, QStringView todayIso, QWidget *
       _invoice(std::move(invoice))
 {
     setObjectName(QStringLiteral("InvoiceTile"));
+    // A card's invoices of several months sit side by side, so each reads with its due text.
+    setAccessibleName(QStringLiteral("Fatura ") + _invoice.card.name + QStringLiteral(", ") + dueLabel(_invoice.dueIso(), todayIso));
     setClickable(true);
     titleLabel()->setElided(true);
     subtitleLabel()->setCustomColor([status = dueStatus(_invoice.dueIso(), todayIso)](const app::Theme &theme) {

@@ -34,6 +34,9 @@ InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> o
     : QWidget(parent), _invoice(std::move(invoice)), _onTap(std::move(onTap)), _pay(new ui::Button(QStringLiteral("Pagar"), ui::Button::Variant::tonal))
 {
     setObjectName(QStringLiteral("invoiceBillTile"));
+    // The keyboard stops here, so it reads as its card, status and due date.
+    setAccessibleName(QStringLiteral("Fatura ") + _invoice.card.name + QStringLiteral(", ") + label(_invoice.status)
+                      + QStringLiteral(", vence ") + formatDate(_invoice.dueDate));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     auto *row = new QHBoxLayout(this);
