@@ -71,6 +71,8 @@ QWidget *buildMergeSheet(const Category &deleted, qint64 uses, const QList<Categ
         model->setRows(rows);
         auto *list = new ui::RowListView;
         list->setObjectName(QStringLiteral("mergeTargets"));
+        // The keyboard lands on this list, so it reads as the choice it offers.
+        list->setAccessibleName(QStringLiteral("Categoria que recebe os registros"));
         list->setModel(model);
         constexpr int visibleRows = 6;
         list->setFixedHeight(list->rowHeight() * std::min<int>(visibleRows, static_cast<int>(rows.size())) + 4);
