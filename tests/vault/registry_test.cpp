@@ -99,6 +99,19 @@ TEST(ProfileList, UnreadableEntriesAreHiddenButWrittenBackInTheirPlace)
     EXPECT_TRUE(none.encode().contains(QStringLiteral(R"("extra":{"b":2,"a":[1,"x"]},"photo":5})")));
 }
 
+TEST(ProfileList, ASecondEntryForAListedIdIsKeptInItsPlaceButNotListed)
+{
+    const QString text = QStringLiteral(
+        R"({"version":1,"last":null,"profiles":[{"id":"%1","name":"Um","color":1},{"id":"%2","name":"Dois","color":1},)"
+        R"("lixo",{"id":"%1","name":"Outro","color":1},"resto"]})")
+                             .arg(idA, idB);
+    const ProfileList list = ProfileList::decode(text);
+    ASSERT_EQ(list.profiles.size(), 2);
+    EXPECT_EQ(list.byId(idA)->name, QStringLiteral("Um"));
+    EXPECT_EQ(list.encode(), text);
+    EXPECT_EQ(ProfileList::decode(list.encode()), list);
+}
+
 TEST(ProfileList, AnEntryReadsTheSameBeforeAndAfterASave)
 {
     // Numbers the parser reads in one kind and writes in another must not move an entry

@@ -129,7 +129,13 @@ ProfileList ProfileList::decode(const QString &text)
     ProfileList list;
     for (const Json &entry : *array) {
         try {
-            list.profiles.append(ProfileInfo::fromJson(entry));
+            ProfileInfo profile = ProfileInfo::fromJson(entry);
+            // A second entry for one id would open the same file and anchor the unread entries
+            // ambiguously, so a save would move them: it is kept as it stands, unlisted.
+            if (list.byId(profile.id)) {
+                throw FormatError(QStringLiteral("Perfil repetido no registro."));
+            }
+            list.profiles.append(std::move(profile));
         } catch (const FormatError &error) {
             qDebug() << "profile registry: keeping an entry that is not a readable profile:" << error.message();
             const std::optional<QString> after =
