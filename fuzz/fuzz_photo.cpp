@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstdint>
 
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_photo";
     static char *argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);
+    // Our code treats a 200 MB picture as it treats a 16 MB one; filling the pixels of the large
+    // ones under the sanitizer would take the run's time from the inputs that reach our code.
+    QImageReader::setAllocationLimit(16);
     return 0;
 }
 

@@ -58,10 +58,12 @@ std::optional<QByteArray> readPhotoBytes(QIODevice &device)
         bytes.reserve(device.size());
     }
     // In pieces: one read of the whole limit would take its 20 MB at once, for any file. A file
-    // that grows while it is read still stops one byte past the limit.
+    // of known size is asked for little more than its size, so a small picture does not take a
+    // whole piece. A file that grows while it is read still stops one byte past the limit.
     constexpr qint64 piece = 64 * 1024;
+    const qint64 wanted = device.isSequential() ? piece : std::clamp(device.size() + 1, qint64{4096}, piece);
     while (bytes.size() <= profilePhotoFileLimit) {
-        const QByteArray read = device.read(std::min(piece, profilePhotoFileLimit + 1 - bytes.size()));
+        const QByteArray read = device.read(std::min(wanted, profilePhotoFileLimit + 1 - bytes.size()));
         if (read.isEmpty()) {
             break;
         }
