@@ -2,12 +2,14 @@
 # Installs what is missing, builds Vorlek and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/, and runs every test under them. Any finding fails
 # its test. Arguments go to ctest (for example -R settings); without any, vorlek-dev screenshots
-# runs under them too. Prints how long each part took.
+# runs under them too. Prints how long each part took. VORLEK_JOBS caps the build's and the
+# tests' parallelism on a shared machine (all cores otherwise).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-asan"
 werror=OFF
 if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
+jobs="${VORLEK_JOBS:-$(nproc)}"
 
 "$root/scripts/install-deps.sh"
 
@@ -29,7 +31,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$jobs"
 built=$(date +%s)
 echo "sanitizer build: $((built - started)) s"
 
@@ -41,7 +43,7 @@ cd "$build"
 status=0
 # windows_cross builds with mingw-w64, which these sanitizers do not instrument, into build/;
 # the ordinary suite runs it.
-ctest --output-on-failure --parallel "$(nproc)" --exclude-regex '^windows_cross$' "$@" || status=$?
+ctest --output-on-failure --parallel "$jobs" --exclude-regex '^windows_cross$' "$@" || status=$?
 tested=$(date +%s)
 echo "tests under the sanitizers: $((tested - built)) s"
 

@@ -33,6 +33,7 @@
 #include "shared/ui/accessibility.h"
 #include "shared/ui/list_tile.h"
 #include "shared/ui/progress.h"
+#include "shared/ui/render_scheduler.h"
 #include "shared/ui/navigation.h"
 #include "shared/ui/button.h"
 #include "shared/ui/snack_bar.h"
@@ -239,6 +240,35 @@ TEST_F(AppRootTest, LockingFromAnyScreenLogsNoError)
         }
 
         const test::DebugOutput output;
+        test::run(context->container.read(app::sessionProvider)->lock());
+        ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
+        QTest::qWait(100);
+        EXPECT_FALSE(output.contains(QStringLiteral("Erro não tratado"))) << output.lines().join(u'\n').toStdString();
+    }
+}
+
+// A page that heard of a change renders on the next turn; when the lock comes in between, that
+// render must not read the closed profile.
+TEST_F(AppRootTest, LockingWhileAPageWaitsToRenderLogsNoError)
+{
+    createProfile(QStringLiteral("482915"));
+    auto root = startRoot();
+    for (const char *route : {"/home", "/transactions", "/accounts", "/cards", "/bills", "/planning", "/reports", "/more",
+                              "/settings", "/categories", "/backup", "/sync"}) {
+        SCOPED_TRACE(route);
+        ASSERT_TRUE(typeOnPad(*root, QStringLiteral("482915")));
+        ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
+        app::AppContext *context = app::contextOf(shown<app::AppShell>(*root));
+        ASSERT_NE(context, nullptr);
+        context->router.go(QString::fromLatin1(route));
+        QTest::qWait(100);
+
+        const test::DebugOutput output;
+        const auto schedulers = shown<app::AppShell>(*root)->findChildren<ui::RenderScheduler *>();
+        ASSERT_FALSE(schedulers.isEmpty());
+        for (ui::RenderScheduler *scheduler : schedulers) {
+            scheduler->schedule();
+        }
         test::run(context->container.read(app::sessionProvider)->lock());
         ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
         QTest::qWait(100);

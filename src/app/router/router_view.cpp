@@ -4,6 +4,7 @@
 #include "app/providers/provider_watcher.h"
 #include "shared/ui/app_bar.h"
 #include "shared/ui/modal_overlay.h"
+#include "shared/ui/render_scheduler.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -191,16 +192,29 @@ void RouterView::createShell()
     }
 }
 
+namespace {
+
+// Neither a watcher nor a render pending since the last change runs below `scope` any more.
+void stopScreenUpdatesIn(const QObject &scope)
+{
+    stopWatchersIn(scope);
+    for (ui::RenderScheduler *scheduler : scope.findChildren<ui::RenderScheduler *>()) {
+        scheduler->stop();
+    }
+}
+
+}  // namespace
+
 void RouterView::dropShell()
 {
     if (!_shell) {
         return;
     }
-    // Neither the shell's pages nor its dialogs hear of a change from here on: the change that
-    // sends the router out of the shell is often the profile closing.
-    stopWatchersIn(*_shell);
+    // Neither the shell's pages nor its dialogs hear of a change, or render one they heard of,
+    // from here on: the change that sends the router out of the shell is often the profile closing.
+    stopScreenUpdatesIn(*_shell);
     for (ui::ModalOverlay *overlay : ui::openOverlays(window())) {
-        stopWatchersIn(*overlay);
+        stopScreenUpdatesIn(*overlay);
     }
     // A dialog opened inside the unlocked profile must not stay over the lock screen, nor answer
     // for the profile once it is closed: each one ends as a dismissal before the page changes.

@@ -11,7 +11,7 @@ RenderScheduler::RenderScheduler(std::function<void()> render, QObject *parent)
 
 void RenderScheduler::schedule()
 {
-    if (_pending) {
+    if (_pending || _stopped) {
         return;
     }
     _pending = true;
@@ -21,6 +21,12 @@ void RenderScheduler::schedule()
 void RenderScheduler::flush()
 {
     runPending();
+}
+
+void RenderScheduler::stop()
+{
+    _stopped = true;
+    _pending = false;
 }
 
 void RenderScheduler::runPending()

@@ -19,12 +19,16 @@ public:
     bool isPending() const { return _pending; }
     // Renders now when a render is pending (before reading what the page shows).
     void flush();
+    // For good: the pending render and every later one are dropped (a page over a profile that
+    // is closing must not read it).
+    void stop();
 
 private:
     void runPending();
 
     std::function<void()> _render;
     bool _pending = false;
+    bool _stopped = false;
 };
 
 }  // namespace vorlek::ui
