@@ -86,7 +86,7 @@ VorlekApp::VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatfor
     holdContext(*this, *_context);  // dialogs and sheets open on the root, outside every page
     followSession();
 
-    auto *view = new RouterView(*_context, [this](AppShell &shell) { onShellCreated(shell); });
+    auto *view = new RouterView(*_context, std::move(features.navigation), [this](AppShell &shell) { onShellCreated(shell); });
     AutoLockSession lockSession{
         [session] { return session->state().status == SessionStatus::unlocked; },
         [this] { return autoLockMinutes(); },
@@ -265,11 +265,7 @@ void VorlekApp::onShellCreated(AppShell &shell)
     auto refreshModules = [this, &shell] {
         ShellModules modules;
         try {
-            if (const auto &preferences = _container->read(preferencesProvider).latest()) {
-                modules.planning = preferences->has(AppModule::goals) || preferences->has(AppModule::budget);
-                modules.bills = preferences->has(AppModule::bills);
-                modules.cards = preferences->has(AppModule::cards);
-            }
+            modules = shellModulesOf(_container->read(preferencesProvider).latest());
         } catch (...) {
         }
         shell.setModules(modules);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/providers/provider_container.h"
+#include "app/router/navigation_entry.h"
 #include "app/router/route_table.h"
 #include "core/clock.h"
 #include "engine/engine_host.h"
@@ -37,11 +38,12 @@ struct ShellActions {
     std::function<void(QWidget *anchor, AppContext &context)> newEntry;
 };
 
-// What the features bring to the root, which cannot name them: their pages, the services they
-// build over the run's own (called once, when the run's services stand in the container), and
-// what the shell's own buttons open.
+// What the features bring to the root, which cannot name them: their pages and the ways into
+// them, the services they build over the run's own (called once, when the run's services stand
+// in the container), and what the shell's own buttons open.
 struct AppFeatures {
     std::vector<RouteDef> routes;
+    std::vector<NavigationEntry> navigation;
     std::function<void(ProviderContainer &)> provideServices;
     ShellActions shellActions;
 };

@@ -19,7 +19,7 @@ void provideFeatureServices(app::ProviderContainer &container)
 
 app::AppFeatures appFeatures()
 {
-    return {featureRoutes(), provideFeatureServices, shellActions()};
+    return {featureRoutes(), featureNavigation(), provideFeatureServices, shellActions()};
 }
 
 }  // namespace vorlek::features

@@ -4,9 +4,9 @@
 #include "app/router/router_view.h"
 #include "shared/theme/theme_controller.h"
 #include "features/accounts/account_detail_page.h"
-#include "features/accounts/accounts_routes.h"
+#include "features/accounts/accounts_feature.h"
 #include "features/cards/card_detail_page.h"
-#include "features/cards/cards_routes.h"
+#include "features/cards/cards_feature.h"
 #include "features/feature_routes.h"
 #include "shared/ui/app_bar.h"
 #include "shared/ui/button.h"
@@ -44,7 +44,7 @@ struct Frame {
     {
         window.resize(600, 800);
         theme.attach(&window);
-        view = new RouterView(context, {}, &window);
+        view = new RouterView(context, {}, {}, &window);
         (new QVBoxLayout(&window))->addWidget(view);
         window.show();
         window.activateWindow();
@@ -57,8 +57,8 @@ struct Frame {
             return [title](AppContext &, const RouteMatch &) { return listPage(QString::fromLatin1(title)); };
         };
         return {
-            RouteDef{routes::home, QStringLiteral("/home"), true, false, page("home")},
-            RouteDef{routes::accounts, QStringLiteral("/accounts"), true, false, page("accounts")},
+            RouteDef{RouteId{"home"}, QStringLiteral("/home"), true, false, page("home")},
+            RouteDef{RouteId{"accounts"}, QStringLiteral("/accounts"), true, false, page("accounts")},
             RouteDef{RouteId{"detail"}, QStringLiteral("/accounts/:id"), true, true, page("detail")},
             RouteDef{RouteId{"lock"}, QStringLiteral("/lock"), false, true,
                      [this](AppContext &, const RouteMatch &) {

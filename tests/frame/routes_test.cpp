@@ -1,9 +1,10 @@
 #include "app/pages/frame_routes.h"
 #include "app/router/router.h"
 #include "app/shell/shell_destinations.h"
-#include "features/accounts/accounts_routes.h"
-#include "features/bills/bills_routes.h"
+#include "features/accounts/accounts_feature.h"
+#include "features/bills/bills_feature.h"
 #include "features/feature_routes.h"
+#include "support/app_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ QStringList labels(const ShellLayoutChoice &choice)
 
 TEST(ShellDestinations, NarrowBarFollowsPlanningAndHighlightsMoreElsewhere)
 {
-    const RouteTable routes = appRoutes();
+    const ShellNavigation routes = vorlek::test::appNavigation();
     const auto plain = narrowDestinations(routes, {}, QStringLiteral("/bills"));
     EXPECT_EQ(labels(plain), (QStringList{"Início", "Lançamentos", "Novo", "Contas", "Mais"}));
     EXPECT_EQ(plain.selected, 4);
@@ -141,7 +142,7 @@ TEST(ShellDestinations, NarrowBarFollowsPlanningAndHighlightsMoreElsewhere)
 
 TEST(ShellDestinations, RailListsModulesInOrderAndMatchesBelowPaths)
 {
-    const RouteTable routes = appRoutes();
+    const ShellNavigation routes = vorlek::test::appNavigation();
     const auto all = railDestinations(routes, {true, true, true}, QStringLiteral("/bills/recurrences"));
     EXPECT_EQ(labels(all), (QStringList{"Início", "Lançamentos", "Contas a pagar", "Contas", "Cartões", "Planejamento",
                                         "Relatórios", "Categorias", "Backup", "Configurações"}));

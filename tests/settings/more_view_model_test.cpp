@@ -1,4 +1,5 @@
 #include "features/more/more_view_model.h"
+#include "support/app_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,30 +52,30 @@ TEST(MoreMenu, ListsScreensByModule)
         {withModules(R"(["bills","cards"])"), {"Contas a pagar", "Relatórios", "Cartões", "Contas", "Categorias", "Configurações"}},
     };
     for (const auto &testCase : cases) {
-        EXPECT_EQ(titles(moreScreenItems(testCase.preferences, 2)), testCase.expected);
+        EXPECT_EQ(titles(moreScreenItems(test::appNavigation(), testCase.preferences, 2)), testCase.expected);
     }
 }
 
 TEST(MoreMenu, BillsRowCarriesTheOverdueBadgeOnlyAboveZero)
 {
     const AppPreferences bills = withModules(R"(["bills"])");
-    const MoreItem three = moreScreenItems(bills, 3).front();
+    const MoreItem three = moreScreenItems(test::appNavigation(), bills, 3).front();
     EXPECT_EQ(three.path, QStringLiteral("/bills"));
     EXPECT_EQ(three.badge, 3);
     EXPECT_EQ(three.subtitle, QStringLiteral("3 vencida(s)"));
 
-    const MoreItem none = moreScreenItems(bills, 0).front();
+    const MoreItem none = moreScreenItems(test::appNavigation(), bills, 0).front();
     EXPECT_EQ(none.badge, std::nullopt);
     EXPECT_TRUE(none.subtitle.isEmpty());
 
-    for (const MoreItem &item : moreScreenItems(withModules("[]"), 5)) {
+    for (const MoreItem &item : moreScreenItems(test::appNavigation(), withModules("[]"), 5)) {
         EXPECT_EQ(item.badge, std::nullopt) << item.title.toStdString();
     }
 }
 
 TEST(MoreMenu, SecondPanelEndsWithLockingWithoutChevron)
 {
-    const std::vector<MoreItem> items = moreDataItems();
+    const std::vector<MoreItem> items = moreDataItems(test::appNavigation());
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].path, QStringLiteral("/sync"));
     EXPECT_EQ(items[0].subtitle, QStringLiteral("Mesmos dados em todos os aparelhos (Google Drive)"));

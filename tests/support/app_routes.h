@@ -2,6 +2,7 @@
 
 #include "app/pages/frame_routes.h"
 #include "app/router/route_table.h"
+#include "app/shell/shell_destinations.h"
 #include "features/feature_routes.h"
 
 namespace vorlek::test {
@@ -15,6 +16,14 @@ inline const app::RouteTable &appRoutes()
         return routes;
     }();
     return table;
+}
+
+// The route table with the navigation entries the features declare, as the shell and the more
+// menu of the application list them.
+inline app::ShellNavigation appNavigation()
+{
+    static const std::vector<app::NavigationEntry> entries = features::featureNavigation();
+    return {appRoutes(), entries};
 }
 
 }  // namespace vorlek::test

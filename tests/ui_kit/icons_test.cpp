@@ -35,7 +35,7 @@ std::vector<Glyph> navigationGlyphs()
 {
     const app::ShellModules everything{true, true, true};
     std::vector<Glyph> result;
-    for (const auto &choice : {app::narrowDestinations(test::appRoutes(), everything, {}), app::railDestinations(test::appRoutes(), everything, {})}) {
+    for (const auto &choice : {app::narrowDestinations(test::appNavigation(), everything, {}), app::railDestinations(test::appNavigation(), everything, {})}) {
         for (const auto &destination : choice.destinations) {
             result.push_back(destination.icon);
             result.push_back(destination.selectedIcon);
@@ -97,11 +97,11 @@ TEST(IconNames, EveryKeyIsSpokenInWordsOfItsOwn)
 
 TEST(IconFonts, NavigationShowsOutlinedIconsAndTheFilledOneWhenSelected)
 {
-    for (const auto &destination : app::railDestinations(test::appRoutes(), app::ShellModules{true, true, true}, {}).destinations) {
+    for (const auto &destination : app::railDestinations(test::appNavigation(), app::ShellModules{true, true, true}, {}).destinations) {
         EXPECT_EQ(destination.icon.style, GlyphStyle::outlined) << destination.label.toStdString();
         EXPECT_EQ(destination.selectedIcon.style, GlyphStyle::filled) << destination.label.toStdString();
     }
-    const auto more = app::narrowDestinations(test::appRoutes(), {}, {}).destinations.back();
+    const auto more = app::narrowDestinations(test::appNavigation(), {}, {}).destinations.back();
     EXPECT_EQ(more.icon, glyphs::menu);
     EXPECT_EQ(more.selectedIcon, glyphs::menuOpen.filled());
 }

@@ -32,7 +32,7 @@ struct ShownShell {
         shell.show();
         QCoreApplication::processEvents();
     }
-    AppShell shell{test::appRoutes()};
+    AppShell shell{test::appNavigation()};
 };
 
 bool fullyInside(const QRect &row, const QRect &area)
@@ -108,7 +108,7 @@ TEST(ShellFocus, ARouteChangePutsTheFocusOnThePagesFirstField)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *shell = new AppShell(test::appRoutes());
+    auto *shell = new AppShell(test::appNavigation());
     layout->addWidget(shell);
     window.resize(400, 800);
     window.show();

@@ -15,8 +15,10 @@
 
 namespace vorlek::app {
 
-RouterView::RouterView(AppContext &context, ShellHook onShellCreated, QWidget *parent)
-    : QWidget(parent), _context(context), _onShellCreated(std::move(onShellCreated)), _stack(new QStackedLayout(this))
+RouterView::RouterView(AppContext &context, std::vector<NavigationEntry> navigation, ShellHook onShellCreated,
+                       QWidget *parent)
+    : QWidget(parent), _context(context), _navigation(std::move(navigation)), _onShellCreated(std::move(onShellCreated)),
+      _stack(new QStackedLayout(this))
 {
     connect(&_context.router, &Router::locationChanged, this, &RouterView::sync);
     // The mouse's back button reaches the widget under the pointer first, and lists take every
@@ -174,7 +176,7 @@ void RouterView::offerBack(QWidget &page)
 
 void RouterView::createShell()
 {
-    _shell = new AppShell(_context.router.routes(), this);
+    _shell = new AppShell({_context.router.routes(), _navigation}, this);
     _shellPageHost = new QWidget;
     _shellPageStack = new QStackedLayout(_shellPageHost);
     _shell->setContent(_shellPageHost);

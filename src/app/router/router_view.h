@@ -27,7 +27,9 @@ class RouterView final : public QWidget {
 public:
     using ShellHook = std::function<void(AppShell &)>;
 
-    RouterView(AppContext &context, ShellHook onShellCreated, QWidget *parent = nullptr);
+    // The shell lists `navigation`, the entries the features declared.
+    RouterView(AppContext &context, std::vector<NavigationEntry> navigation, ShellHook onShellCreated,
+               QWidget *parent = nullptr);
 
     AppShell *shell() const { return _shell; }
     QWidget *currentPage() const;
@@ -50,6 +52,7 @@ private:
     bool isBackButtonPress(QObject *watched, QEvent *event) const;
 
     AppContext &_context;
+    const std::vector<NavigationEntry> _navigation;
     ShellHook _onShellCreated;
     QStackedLayout *_stack;
     QPointer<QWidget> _topLevel;

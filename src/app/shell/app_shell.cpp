@@ -44,8 +44,8 @@ ui::NavigationDestination toNavigation(const ShellDestination &item)
 
 }  // namespace
 
-AppShell::AppShell(const RouteTable &routes, QWidget *parent)
-    : QWidget(parent), _routes(routes), _bar(new ui::NavigationBar(this)), _rail(new ui::NavigationRail(this)), _divider(new Divider(this))
+AppShell::AppShell(ShellNavigation navigation, QWidget *parent)
+    : QWidget(parent), _navigation(navigation), _bar(new ui::NavigationBar(this)), _rail(new ui::NavigationRail(this)), _divider(new Divider(this))
 {
     setObjectName(QStringLiteral("AppShell"));
     auto *contentHost = new QWidget(this);
@@ -217,7 +217,7 @@ void AppShell::applyWidth(int width)
 
 void AppShell::refreshDestinations()
 {
-    _choice = _wide ? railDestinations(_routes, _modules, _location) : narrowDestinations(_routes, _modules, _location);
+    _choice = _wide ? railDestinations(_navigation, _modules, _location) : narrowDestinations(_navigation, _modules, _location);
     std::vector<ui::NavigationDestination> items;
     items.reserve(_choice.destinations.size());
     for (const ShellDestination &item : _choice.destinations) {

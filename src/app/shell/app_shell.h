@@ -24,8 +24,8 @@ namespace vorlek::app {
 class AppShell final : public QWidget {
     Q_OBJECT
 public:
-    // The shell finds the paths of its destinations in `routes`, which must outlive it.
-    explicit AppShell(const RouteTable &routes, QWidget *parent = nullptr);
+    // The shell lists its destinations from `navigation`, whose table and entries outlive it.
+    explicit AppShell(ShellNavigation navigation, QWidget *parent = nullptr);
 
     void setLocation(const QString &location);
     const QString &location() const { return _location; }
@@ -57,7 +57,7 @@ private:
     void focusPageSoon();
     void focusPage();
 
-    const RouteTable &_routes;
+    const ShellNavigation _navigation;
     QString _location;
     ShellModules _modules;
     ShellLayoutChoice _choice;

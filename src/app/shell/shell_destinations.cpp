@@ -1,57 +1,67 @@
 #include "app/shell/shell_destinations.h"
 
-#include "app/router/routes.h"
+#include <algorithm>
+#include <map>
 
 namespace vorlek::app {
 
 namespace {
 
-// Each destination shows its icon outlined, and filled while selected.
-struct Entry {
-    const char *label;
-    ui::Glyph icon;
-    ui::Glyph selectedIcon;
-    std::optional<RouteId> route;
-};
+// The destination of an entry; none when its route is not registered.
+std::optional<ShellDestination> resolve(const RouteTable &table, const NavigationEntry &entry)
+{
+    std::optional<QString> path;
+    if (entry.route) {
+        path = table.locationOf(*entry.route);
+        if (!path) {
+            return std::nullopt;
+        }
+    }
+    return ShellDestination{entry.label, entry.icon, entry.selectedIcon, entry.route, path};
+}
 
-const Entry home{"Início", ui::glyphs::home, ui::glyphs::home.filled(), routes::home};
-const Entry transactions{"Lançamentos", ui::glyphs::receiptLong, ui::glyphs::receiptLong.filled(), routes::transactions};
-const Entry newEntry{"Novo", ui::glyphs::add, ui::glyphs::add.filled(), std::nullopt};
-const Entry bills{"Contas a pagar", ui::glyphs::eventNote, ui::glyphs::eventNote.filled(), routes::bills};
-const Entry accounts{"Contas", ui::glyphs::accountBalance, ui::glyphs::accountBalance.filled(), routes::accounts};
-const Entry cards{"Cartões", ui::glyphs::creditCard, ui::glyphs::creditCard.filled(), routes::cards};
-const Entry planning{"Planejamento", ui::glyphs::flag, ui::glyphs::flag.filled(), routes::planning};
-const Entry reports{"Relatórios", ui::glyphs::insights, ui::glyphs::insights.filled(), routes::reports};
-const Entry categories{"Categorias", ui::glyphs::category, ui::glyphs::category.filled(), routes::categories};
-const Entry backup{"Backup", ui::glyphs::backup, ui::glyphs::backup.filled(), routes::backup};
-const Entry settings{"Configurações", ui::glyphs::settings, ui::glyphs::settings.filled(), routes::settings};
-const Entry more{"Mais", ui::glyphs::menu, ui::glyphs::menuOpen.filled(), routes::more};
-
-// The destinations of the entries, in order, without those whose route is not registered.
-std::vector<ShellDestination> resolve(const RouteTable &table, const std::vector<const Entry *> &entries)
+std::vector<ShellDestination> resolveAll(const RouteTable &table, const std::vector<const NavigationEntry *> &entries)
 {
     std::vector<ShellDestination> list;
-    for (const Entry *entry : entries) {
-        std::optional<QString> path;
-        if (entry->route) {
-            path = table.locationOf(*entry->route);
-            if (!path) {
-                continue;
-            }
+    for (const NavigationEntry *entry : entries) {
+        if (auto destination = resolve(table, *entry)) {
+            list.push_back(std::move(*destination));
         }
-        list.push_back({QString::fromUtf8(entry->label), entry->icon, entry->selectedIcon, entry->route, path});
     }
     return list;
 }
 
-std::optional<int> indexOf(const std::vector<ShellDestination> &list, RouteId route)
+// The bar's entries by place: of those sharing one, a shown module's entry wins over one of none.
+std::vector<const NavigationEntry *> barEntries(const ShellNavigation &navigation, const ShellModules &modules)
 {
-    for (int index = 0; index < static_cast<int>(list.size()); ++index) {
-        if (list[static_cast<size_t>(index)].route == route) {
-            return index;
+    std::map<int, const NavigationEntry *> byPlace;
+    for (const NavigationEntry &entry : navigation.entries) {
+        if (!entry.barOrder || !isShown(entry, modules)) {
+            continue;
+        }
+        const NavigationEntry *&holder = byPlace[*entry.barOrder];
+        if (holder == nullptr || (entry.module && !holder->module)) {
+            holder = &entry;
         }
     }
-    return std::nullopt;
+    std::vector<const NavigationEntry *> entries;
+    for (const auto &[place, entry] : byPlace) {
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<const NavigationEntry *> railEntries(const ShellNavigation &navigation, const ShellModules &modules)
+{
+    std::vector<const NavigationEntry *> entries;
+    for (const NavigationEntry &entry : navigation.entries) {
+        if (entry.railOrder && isShown(entry, modules)) {
+            entries.push_back(&entry);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const NavigationEntry *a, const NavigationEntry *b) { return *a->railOrder < *b->railOrder; });
+    return entries;
 }
 
 bool matches(const ShellDestination &item, const QString &location)
@@ -61,43 +71,67 @@ bool matches(const ShellDestination &item, const QString &location)
 
 }  // namespace
 
+bool ShellModules::has(ShellModule module) const
+{
+    switch (module) {
+    case ShellModule::planning:
+        return planning;
+    case ShellModule::bills:
+        return bills;
+    case ShellModule::cards:
+        return cards;
+    }
+    return false;
+}
+
+ShellModules shellModulesOf(const std::optional<AppPreferences> &preferences)
+{
+    ShellModules modules;
+    if (preferences) {
+        modules.planning = preferences->has(AppModule::goals) || preferences->has(AppModule::budget);
+        modules.bills = preferences->has(AppModule::bills);
+        modules.cards = preferences->has(AppModule::cards);
+    }
+    return modules;
+}
+
+bool isShown(const NavigationEntry &entry, const ShellModules &modules)
+{
+    return !entry.module || modules.has(*entry.module);
+}
+
 bool destinationMatches(const QString &path, const QString &location)
 {
     return location == path || location.startsWith(path + QLatin1Char('/'));
 }
 
-ShellLayoutChoice narrowDestinations(const RouteTable &routes, const ShellModules &modules, const QString &location)
+ShellLayoutChoice narrowDestinations(const ShellNavigation &navigation, const ShellModules &modules, const QString &location)
 {
-    const Entry &fourth = modules.planning ? planning : accounts;
-    ShellLayoutChoice choice{resolve(routes, {&home, &transactions, &newEntry, &fourth, &more}), std::nullopt};
-    for (const RouteId route : {routes::home, routes::transactions, *fourth.route}) {
-        const auto index = indexOf(choice.destinations, route);
-        if (index && matches(choice.destinations[static_cast<size_t>(*index)], location)) {
-            choice.selected = index;
-            return choice;
+    const std::vector<const NavigationEntry *> entries = barEntries(navigation, modules);
+    ShellLayoutChoice choice{{}, std::nullopt};
+    std::optional<int> holdsTheRest;
+    for (const NavigationEntry *entry : entries) {
+        auto destination = resolve(navigation.routes, *entry);
+        if (!destination) {
+            continue;
         }
+        const int index = static_cast<int>(choice.destinations.size());
+        if (entry->barHoldsTheRest) {
+            holdsTheRest = index;
+        } else if (!choice.selected && matches(*destination, location)) {
+            choice.selected = index;
+        }
+        choice.destinations.push_back(std::move(*destination));
     }
-    choice.selected = indexOf(choice.destinations, routes::more);  // every other page sits under "Mais"
+    if (!choice.selected) {
+        choice.selected = holdsTheRest;  // every other page sits under it
+    }
     return choice;
 }
 
-ShellLayoutChoice railDestinations(const RouteTable &routes, const ShellModules &modules, const QString &location)
+ShellLayoutChoice railDestinations(const ShellNavigation &navigation, const ShellModules &modules, const QString &location)
 {
-    std::vector<const Entry *> entries{&home, &transactions};
-    if (modules.bills) {
-        entries.push_back(&bills);
-    }
-    entries.push_back(&accounts);
-    if (modules.cards) {
-        entries.push_back(&cards);
-    }
-    if (modules.planning) {
-        entries.push_back(&planning);
-    }
-    for (const Entry *entry : {&reports, &categories, &backup, &settings}) {
-        entries.push_back(entry);
-    }
-    ShellLayoutChoice choice{resolve(routes, entries), std::nullopt};
+    ShellLayoutChoice choice{resolveAll(navigation.routes, railEntries(navigation, modules)), std::nullopt};
     for (int index = 0; index < static_cast<int>(choice.destinations.size()); ++index) {
         if (matches(choice.destinations[static_cast<size_t>(index)], location)) {
             choice.selected = index;

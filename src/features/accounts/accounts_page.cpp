@@ -5,7 +5,7 @@
 #include "app/providers/provider_watcher.h"
 #include "features/accounts/account_form.h"
 #include "features/accounts/account_view.h"
-#include "features/accounts/accounts_routes.h"
+#include "features/accounts/accounts_feature.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/money_text.h"
 #include "shared/display/row_list_model.h"

@@ -1,7 +1,7 @@
 #include "features/bills/bill_actions.h"
 
 #include "shared/ui/detached_task.h"
-#include "features/cards/cards_routes.h"
+#include "features/cards/cards_feature.h"
 
 // The forms come with the transactions and cards screens; until a build carries them, their
 // actions do nothing.

@@ -7,7 +7,7 @@
 #include "core/dates.h"
 #include "shared/icons/glyph.h"
 #include "features/bills/bill_tile.h"
-#include "features/bills/bills_routes.h"
+#include "features/bills/bills_feature.h"
 #include "features/bills/invoice_tile.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/money_text.h"

@@ -7,7 +7,7 @@
 #include "app/router/router.h"
 #include "features/cards/card_form.h"
 #include "features/cards/card_plastic.h"
-#include "features/cards/cards_routes.h"
+#include "features/cards/cards_feature.h"
 #include "features/cards/cards_view_model.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/entity_avatar.h"

@@ -6,6 +6,7 @@
 #include "app/providers/run_providers.h"
 #include "app/providers/settings_providers.h"
 #include "core/dates.h"
+#include "features/feature_routes.h"
 #include "features/more/menu_rows.h"
 #include "shared/ui/card.h"
 #include "shared/ui/list_tile.h"
@@ -16,7 +17,7 @@
 namespace vorlek::features {
 
 MorePage::MorePage(app::AppContext &context, QWidget *parent)
-    : ui::PageScaffold(QStringLiteral("Mais"), 760, parent), _context(context)
+    : ui::PageScaffold(QStringLiteral("Mais"), 760, parent), _context(context), _entries(featureNavigation())
 {
     setObjectName(QStringLiteral("MorePage"));
     _watcher = new app::ProviderWatcher(context.container, [this] { scheduleRender(); }, this);
@@ -42,7 +43,7 @@ void MorePage::render()
     } catch (...) {
         // No open profile: the page shows the rows that need none.
     }
-    const std::vector<MoreItem> screens = moreScreenItems(preferences, overdueCount(pending, today));
+    const std::vector<MoreItem> screens = moreScreenItems(navigation(), preferences, overdueCount(pending, today));
     if (screens == _shownScreens && body() != nullptr) {
         return;
     }
@@ -52,7 +53,7 @@ void MorePage::render()
     layout->setContentsMargins(16, 16, 16, 24);
     layout->setSpacing(16);
     layout->addWidget(buildPanel(screens));
-    layout->addWidget(buildPanel(moreDataItems()));
+    layout->addWidget(buildPanel(moreDataItems(navigation())));
     layout->addStretch(1);
     setBody(content);
     showContent();

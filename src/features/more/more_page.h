@@ -22,8 +22,11 @@ private:
     void render();
     QWidget *buildPanel(const std::vector<MoreItem> &items);
     void activate(const MoreItem &item);
+    app::ShellNavigation navigation() const { return {_context.router.routes(), _entries}; }
 
     app::AppContext &_context;
+    // The entries every feature places in the menu.
+    const std::vector<app::NavigationEntry> _entries;
     app::ProviderWatcher *_watcher;
     std::vector<MoreItem> _shownScreens;
 };

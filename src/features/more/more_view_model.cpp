@@ -6,16 +6,44 @@ namespace vorlek::features {
 
 namespace {
 
-
-MoreItem goTo(QString id, QString title, ui::Glyph glyph, QString path, QString subtitle = {})
+MoreItem itemOf(const app::NavigationEntry &entry, const app::MorePlace &place, QString path)
 {
     MoreItem item;
-    item.id = std::move(id);
-    item.title = std::move(title);
-    item.subtitle = std::move(subtitle);
-    item.glyph = glyph;
+    item.id = QString::fromLatin1(entry.route->name.data(), static_cast<qsizetype>(entry.route->name.size()));
+    item.title = place.title.isEmpty() ? entry.label : place.title;
+    item.subtitle = place.subtitle;
+    item.glyph = entry.icon;
     item.path = std::move(path);
     return item;
+}
+
+// The rows of one panel in their order, without those whose module is off or whose route is
+// not registered.
+std::vector<MoreItem> panelItems(const app::ShellNavigation &navigation, app::MorePanel panel,
+                                 const app::ShellModules &modules, int overdue)
+{
+    std::vector<std::pair<int, MoreItem>> placed;
+    for (const app::NavigationEntry &entry : navigation.entries) {
+        if (!entry.more || entry.more->panel != panel || !entry.route || !app::isShown(entry, modules)) {
+            continue;
+        }
+        const std::optional<QString> path = navigation.routes.locationOf(*entry.route);
+        if (!path) {
+            continue;
+        }
+        MoreItem item = itemOf(entry, *entry.more, *path);
+        if (entry.more->overdueBadge && overdue > 0) {
+            item.badge = overdue;
+            item.subtitle = QString::number(overdue) + QStringLiteral(" vencida(s)");
+        }
+        placed.emplace_back(entry.more->order, std::move(item));
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<MoreItem> items;
+    for (auto &[order, item] : placed) {
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 }  // namespace
@@ -27,44 +55,23 @@ int overdueCount(const QList<TransactionRecord> &pending, const QString &todayIs
         [&todayIso](const TransactionRecord &entry) { return entry.date < todayIso; }));
 }
 
-std::vector<MoreItem> moreScreenItems(const std::optional<AppPreferences> &preferences, int overdue)
+std::vector<MoreItem> moreScreenItems(const app::ShellNavigation &navigation, const std::optional<AppPreferences> &preferences,
+                                      int overdue)
 {
-    const auto has = [&preferences](AppModule module) { return preferences && preferences->has(module); };
-    std::vector<MoreItem> items;
-    if (has(AppModule::bills)) {
-        MoreItem bills = goTo(QStringLiteral("bills"), QStringLiteral("Contas a pagar"), ui::glyphs::eventNote,
-                              QStringLiteral("/bills"));
-        if (overdue > 0) {
-            bills.badge = overdue;
-            bills.subtitle = QString::number(overdue) + QStringLiteral(" vencida(s)");
-        }
-        items.push_back(std::move(bills));
-    }
-    items.push_back(goTo(QStringLiteral("reports"), QStringLiteral("Relatórios"), ui::glyphs::insights, QStringLiteral("/reports")));
-    if (has(AppModule::cards)) {
-        items.push_back(goTo(QStringLiteral("cards"), QStringLiteral("Cartões"), ui::glyphs::creditCard, QStringLiteral("/cards")));
-    }
-    items.push_back(goTo(QStringLiteral("accounts"), QStringLiteral("Contas"), ui::glyphs::accountBalance, QStringLiteral("/accounts")));
-    items.push_back(goTo(QStringLiteral("categories"), QStringLiteral("Categorias"), ui::glyphs::category, QStringLiteral("/categories")));
-    items.push_back(goTo(QStringLiteral("settings"), QStringLiteral("Configurações"), ui::glyphs::settings, QStringLiteral("/settings")));
-    return items;
+    return panelItems(navigation, app::MorePanel::screens, app::shellModulesOf(preferences), overdue);
 }
 
-std::vector<MoreItem> moreDataItems()
+std::vector<MoreItem> moreDataItems(const app::ShellNavigation &navigation)
 {
+    std::vector<MoreItem> items = panelItems(navigation, app::MorePanel::data, {}, 0);
     MoreItem lock;
     lock.id = QStringLiteral("lock");
     lock.title = QStringLiteral("Bloquear agora");
     lock.glyph = ui::glyphs::lock;
     lock.action = MoreAction::lock;
     lock.chevron = false;
-    return {
-        goTo(QStringLiteral("sync"), QStringLiteral("Sincronização"), ui::glyphs::cloudSync, QStringLiteral("/sync"),
-             QStringLiteral("Mesmos dados em todos os aparelhos (Google Drive)")),
-        goTo(QStringLiteral("backup"), QStringLiteral("Backup e dados"), ui::glyphs::backup, QStringLiteral("/backup"),
-             QStringLiteral("Exportar, importar e lembrete")),
-        lock,
-    };
+    items.push_back(std::move(lock));
+    return items;
 }
 
 }  // namespace vorlek::features

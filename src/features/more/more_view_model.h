@@ -1,7 +1,8 @@
 #pragma once
 
-#include "domain/records.h"
+#include "app/shell/shell_destinations.h"
 #include "data/repositories/app_preferences.h"
+#include "domain/records.h"
 #include "shared/icons/glyph.h"
 
 #include <QList>
@@ -34,10 +35,11 @@ struct MoreItem {
 // transfer is as overdue as a bill.
 int overdueCount(const QList<TransactionRecord> &pending, const QString &todayIso);
 
-// The first panel: the screens the narrow bar does not reach. Preferences still loading count
-// as every module off.
-std::vector<MoreItem> moreScreenItems(const std::optional<AppPreferences> &preferences, int overdue);
-// The second panel: sync, backup and locking at once.
-std::vector<MoreItem> moreDataItems();
+// The first panel: the screens the narrow bar does not reach, from the navigation entries placed
+// in it. Preferences still loading count as every module off.
+std::vector<MoreItem> moreScreenItems(const app::ShellNavigation &navigation, const std::optional<AppPreferences> &preferences,
+                                      int overdue);
+// The second panel: the data screens the entries place there (sync, backup), then locking at once.
+std::vector<MoreItem> moreDataItems(const app::ShellNavigation &navigation);
 
 }  // namespace vorlek::features

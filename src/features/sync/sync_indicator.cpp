@@ -3,7 +3,7 @@
 #include "app/providers/run_providers.h"
 #include "app/sync/sync_providers.h"
 #include "shared/icons/glyph.h"
-#include "features/sync/sync_routes.h"
+#include "features/sync/sync_feature.h"
 #include "features/sync/sync_view.h"
 #include "shared/ui/guarded_flow.h"
 #include "shared/ui/icon_button.h"

@@ -1,0 +1,129 @@
+#include "features/transactions/transactions_screenshots.h"
+
+#include "app/providers/ledger_providers.h"
+#include "features/transactions/transaction_form.h"
+#include "features/transactions/transactions_page.h"
+#include "shared/ui/cents_field.h"
+#include "shared/ui/chips.h"
+#include "shared/ui/detached_task.h"
+#include "shared/ui/segmented_button.h"
+#include "shared/ui/switch.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace vorlek::features {
+
+namespace {
+
+// Turns repeating on and picks the end date the picker offers (a year on), showing the block.
+QCoro::Task<int> fillRepeat(ScreenshotSession &shots)
+{
+    QWidget &root = shots.root();
+    auto *repeat = visibleNamed<ui::SwitchTile>(root, QStringLiteral("repeatSwitch"));
+    if (repeat == nullptr) {
+        co_return 1;
+    }
+    repeat->control()->click();
+    co_await settleFrames();
+    auto *end = visibleNamed<ui::ActionChip>(root, QStringLiteral("endDateChip"));
+    if (end == nullptr) {
+        co_return 1;
+    }
+    end->click();
+    if (!co_await shots.press(QStringLiteral("OK"))) {
+        co_return 1;
+    }
+    co_await settleFrames();
+    scrollFormTo(*repeat);
+    co_return 0;
+}
+
+// A purchase of 100,00 in three installments, so the invoice hint reads its longer text.
+void fillInstallments(QWidget &root)
+{
+    if (auto *amount = visible<ui::CentsField>(root)) {
+        for (const Qt::Key digit : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0}) {
+            QKeyEvent typed(QEvent::KeyPress, digit, Qt::NoModifier, QString(QChar(u'0' + (digit - Qt::Key_0))));
+            QApplication::sendEvent(amount->lineEdit(), &typed);
+        }
+    }
+    if (auto *installments = visibleNamed<QWidget>(root, QStringLiteral("installmentsField"))) {
+        pressKey(*installments, Qt::Key_Down);
+        pressKey(*installments, Qt::Key_Down);
+    }
+}
+
+// The forms to shoot, by shot name, over the generated profile's entries and cards.
+std::vector<std::pair<QString, TransactionFormArgs>> formsToShoot(const app::AppContext &context)
+{
+    const QList<TransactionRecord> entries = context.container.read(app::transactionsProvider).valueOr();
+    const QList<CreditCard> cards = context.container.read(app::cardsProvider).valueOr();
+    const auto firstOf = [&entries](auto test) -> std::optional<TransactionRecord> {
+        const auto found = std::find_if(entries.cbegin(), entries.cend(), test);
+        return found == entries.cend() ? std::nullopt : std::optional(*found);
+    };
+    std::vector<std::pair<QString, TransactionFormArgs>> forms{{QStringLiteral("/transactions/form"), {}},
+                                                               {QStringLiteral("/transactions/form-transfer"), {}},
+                                                               {QStringLiteral("/transactions/form-repeat"), {}}};
+    if (const auto expense = firstOf([](const TransactionRecord &e) { return e.type == TransactionType::expense && !e.cardId; })) {
+        forms.push_back({QStringLiteral("/transactions/form-edit"), {.existing = *expense}});
+    }
+    if (!cards.isEmpty()) {
+        forms.push_back({QStringLiteral("/transactions/form-card"), {.cardId = cards.first().id}});
+        forms.push_back({QStringLiteral("/transactions/form-installments"), {.cardId = cards.first().id}});
+    }
+    if (const auto payment = firstOf([](const TransactionRecord &e) { return e.type == TransactionType::cardPayment; })) {
+        forms.push_back({QStringLiteral("/transactions/form-payment"), {.existing = *payment}});
+    }
+    return forms;
+}
+
+}  // namespace
+
+QCoro::Task<int> shootTransactionScreens(ScreenshotSession &shots)
+{
+    QWidget *root = &shots.root();
+    int failures = 0;
+    shots.navigate(QStringLiteral("/transactions"));
+    co_await settleFrames();
+    QPointer<TransactionsPage> page(visible<TransactionsPage>(*root));
+    app::AppContext *context = app::contextOf(page);
+    if (page == nullptr || context == nullptr) {
+        co_return failures + 1;
+    }
+    page->setFilter({.allPeriods = true});
+    failures += co_await shots.save(QStringLiteral("/transactions/all"));
+    page->openFilters();
+    failures += co_await shots.save(QStringLiteral("/transactions/filters"));
+    co_await shots.dismissAll();
+
+    for (const auto &[name, args] : formsToShoot(*context)) {
+        if (page == nullptr) {
+            co_return failures + 1;
+        }
+        app::startDetached(showTransactionForm(page, *context, args), "screenshot form");
+        co_await settleFrames();
+        if (name.endsWith(QStringLiteral("-transfer"))) {
+            if (auto *type = visible<ui::SegmentedButton>(*root)) {
+                type->activateAccessibleChoice(2);
+            }
+        }
+        if (name.endsWith(QStringLiteral("-repeat"))) {
+            failures += co_await fillRepeat(shots);
+        }
+        if (name.endsWith(QStringLiteral("-installments"))) {
+            fillInstallments(*root);
+            co_await settleFrames();
+        }
+        failures += co_await shots.save(name);
+        co_await shots.dismissAll();
+    }
+    co_return failures;
+}
+
+}  // namespace vorlek::features
