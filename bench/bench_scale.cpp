@@ -255,10 +255,6 @@ const std::string transactionColumns =
     "account_id, to_account_id, notes, status, due_date, recurrence_id, recurrence_date, card_id, invoice_month, "
     "installment_group_id, installment_number, installment_count, payment_method FROM transactions";
 
-// SQLite's own page cache, or the 64 MB the app's connection sets (for reads over a warm cache,
-// beside the app's reads over its connection).
-enum class Cache { sqliteDefault, appsConnection };
-
 // The key as the app's connection applies it: the hex key goes in through "PRAGMA hexkey", so
 // SQLite3MC derives the page key from it (PBKDF2, 64,007 rounds) on every open.
 void applyAppsKey(sqlite3 *handle)
@@ -266,7 +262,8 @@ void applyAppsKey(sqlite3 *handle)
     sqlite3_exec(handle, ("PRAGMA hexkey = '" + databaseKey.toStdString() + "';").c_str(), nullptr, nullptr, nullptr);
 }
 
-sqlite3 *openRaw(const QString &file, bool encrypted, Cache cache)
+// With SQLite's own page cache, as the app's connection has it.
+sqlite3 *openRaw(const QString &file, bool encrypted)
 {
     sqlite3 *handle = nullptr;
     // Without SQLite's per-call locking, as the app's own connection opens its file.
@@ -274,16 +271,13 @@ sqlite3 *openRaw(const QString &file, bool encrypted, Cache cache)
     if (encrypted) {
         applyAppsKey(handle);
     }
-    if (cache == Cache::appsConnection) {
-        sqlite3_exec(handle, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
-    }
     return handle;
 }
 
-sqlite3 *openRaw(bool encrypted, Cache cache)
+sqlite3 *openRaw(bool encrypted)
 {
     const Fixture &fixture = Fixture::shared();
-    return openRaw(encrypted ? fixture.profile : fixture.plain, encrypted, cache);
+    return openRaw(encrypted ? fixture.profile : fixture.plain, encrypted);
 }
 
 // Every column of every row read with the C API; nothing is built.
@@ -314,10 +308,10 @@ qint64 stepOnce(sqlite3 *handle, const char *sql)
     return sum;
 }
 
-// Steps the typed read's own statement over an open connection whose cache holds the file.
+// Steps the typed read's own statement again and again over one open connection.
 void rawRead(benchmark::State &state, bool encrypted)
 {
-    sqlite3 *handle = openRaw(encrypted, Cache::appsConnection);
+    sqlite3 *handle = openRaw(encrypted);
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(handle, transactionColumns.c_str(), -1, &statement, nullptr);
     resetPeakMemory();
@@ -347,7 +341,7 @@ void rawOpenRead(benchmark::State &state, const char *sql)
     resetPeakMemory();
     for (auto _ : state) {
         std::thread reader([sql] {
-            sqlite3 *handle = openRaw(true, Cache::sqliteDefault);
+            sqlite3 *handle = openRaw(true);
             benchmark::DoNotOptimize(stepOnce(handle, sql));
             sqlite3_close(handle);
         });
@@ -389,12 +383,12 @@ void keyedOpen(benchmark::State &state, bool rawKey)
     }
 }
 
-// The floor of a search or of "Todo o período" on the transactions screen, over a warm cache as
-// the app's connection has: the listed entries' money in and out, and the rows a window shows,
+// The floor of a search or of "Todo o período" on the transactions screen, over one open
+// connection as the app's: the listed entries' money in and out, and the rows a window shows,
 // picked in SQL by the period and the searched text.
 void rawListed(benchmark::State &state, const char *search, bool allPeriods)
 {
-    sqlite3 *handle = openRaw(true, Cache::appsConnection);
+    sqlite3 *handle = openRaw(true);
     std::string where = " WHERE deleted_at IS NULL";
     if (search) {
         where += std::string(" AND description LIKE '%") + search + "%'";

@@ -7,7 +7,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <map>
+#include <limits>
+#include <set>
 #include <vector>
 
 namespace vorlek {
@@ -55,17 +56,42 @@ InvoiceStatus statusOn(const InvoiceSummary &invoice, QDate today)
     return InvoiceStatus::closed;
 }
 
+// Takes an entry's amount back out of the invoice total it counted in.
+void uncountOnInvoice(InvoiceSummary &invoice, const TransactionRecord &entry)
+{
+    switch (entry.type) {
+    case TransactionType::expense:
+        invoice.chargesCents = subtractCents(invoice.chargesCents, entry.amountCents);
+        break;
+    case TransactionType::income:
+        invoice.creditsCents = subtractCents(invoice.creditsCents, entry.amountCents);
+        break;
+    case TransactionType::cardPayment:
+        invoice.paymentsCents = subtractCents(invoice.paymentsCents, entry.amountCents);
+        break;
+    case TransactionType::transfer:
+        break;
+    }
+}
+
+// A sum that reached an end of the 64-bit range no longer tells what its entries add up to.
+bool stoppedAtRangeEnd(qint64 cents)
+{
+    return cents == std::numeric_limits<qint64>::max() || cents == std::numeric_limits<qint64>::min();
+}
+
 }  // namespace
 
 // Collects one card's entries by invoice key, summing them on the way, and turns each key into
 // a summary.
 class InvoiceBuilder {
 public:
-    // With `previous` given, each summary keeps a copy of just its own entries (taken from the
-    // previous summary of its key when the entries are the same), not the whole list.
-    InvoiceBuilder(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today,
-                   const QList<InvoiceSummary> *previous = nullptr)
-        : _card(card), _transactions(transactions), _today(today), _previous(previous)
+    enum class Entries { kept, counted };
+
+    // With Entries::kept each summary shares the transaction list and names its entries in it;
+    // with Entries::counted it holds its figures and the number of its entries alone.
+    InvoiceBuilder(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today, Entries entries)
+        : _card(card), _transactions(transactions), _today(today), _entries(entries)
     {
         // The invoice a purchase made today would join is always present.
         _byKey.insert(invoiceMonthFor(today, card.closingDay, card.dueDay), {});
@@ -76,7 +102,10 @@ public:
     {
         const TransactionRecord &entry = _transactions.at(index);
         Collected &invoice = collectedOf(*entry.invoiceMonth);
-        invoice.indexes.append(index);
+        if (_entries == Entries::kept) {
+            invoice.indexes.append(index);
+        }
+        ++invoice.count;
         countOnInvoice(invoice, entry);
     }
 
@@ -95,6 +124,7 @@ public:
 private:
     struct Collected {
         QList<qsizetype> indexes;
+        qsizetype count = 0;
         qint64 chargesCents = 0;
         qint64 creditsCents = 0;
         qint64 paymentsCents = 0;
@@ -110,51 +140,13 @@ private:
         invoice.chargesCents = collected.chargesCents;
         invoice.creditsCents = collected.creditsCents;
         invoice.paymentsCents = collected.paymentsCents;
-        if (_previous) {
-            keepOwnEntries(invoice, collected.indexes);
-        } else {
+        invoice._itemCount = collected.count;
+        if (_entries == Entries::kept) {
             invoice._transactions = _transactions;
             invoice._itemIndexes = collected.indexes;
         }
         invoice.status = statusOn(invoice, _today);
         return invoice;
-    }
-
-    // The previous summary's entries when they are these, in this order: sharing them spares a
-    // copy of every entry of every invoice on each change.
-    void keepOwnEntries(InvoiceSummary &invoice, const QList<qsizetype> &indexes) const
-    {
-        if (const InvoiceSummary *before = previousOf(invoice.monthKey); before && sameEntries(*before, indexes)) {
-            invoice._transactions = before->_transactions;
-            invoice._itemIndexes = before->_itemIndexes;
-            return;
-        }
-        invoice._transactions.reserve(indexes.size());
-        invoice._itemIndexes.reserve(indexes.size());
-        for (const qsizetype index : indexes) {
-            invoice._itemIndexes.append(invoice._transactions.size());
-            invoice._transactions.append(_transactions.at(index));
-        }
-    }
-
-    const InvoiceSummary *previousOf(const QString &key) const
-    {
-        const auto found = std::find_if(_previous->cbegin(), _previous->cend(),
-                                        [&key](const InvoiceSummary &invoice) { return invoice.monthKey == key; });
-        return found == _previous->cend() ? nullptr : &*found;
-    }
-
-    bool sameEntries(const InvoiceSummary &before, const QList<qsizetype> &indexes) const
-    {
-        if (before._itemIndexes.size() != indexes.size()) {
-            return false;
-        }
-        for (qsizetype i = 0; i < indexes.size(); ++i) {
-            if (!(before._transactions.at(before._itemIndexes.at(i)) == _transactions.at(indexes.at(i)))) {
-                return false;
-            }
-        }
-        return true;
     }
 
     // Read rows share the text of a repeated key, and a card's entries mostly come in runs of
@@ -179,15 +171,14 @@ private:
     const CreditCard &_card;
     const QList<TransactionRecord> &_transactions;
     QDate _today;
-    const QList<InvoiceSummary> *_previous;
+    Entries _entries;
     QHash<QString, Collected> _byKey;
     QString _lastKey;
     Collected *_lastCollected = nullptr;
 };
 
-// Makes again the invoices a few changed entries belong to, from their entries in the previous
-// invoices: an invoice's entries are kept in the list's order (newest date first, then newest
-// created), so a changed entry is taken out by id and put back by that order.
+// Moves the figures of the invoices a few changed entries belong to: each entry's amount comes
+// out of the invoice it counted in and goes into the one it counts in now.
 class InvoicePatcher {
 public:
     InvoicePatcher(const QList<CreditCard> &cards, QDate today, const QHash<QString, QList<InvoiceSummary>> &previous)
@@ -195,79 +186,61 @@ public:
     {
     }
 
-    // Whether the entry was found in its invoice and taken out (or belongs to none).
+    // Whether the entry's amount could be taken out of its invoice (or it belongs to none).
     bool remove(const TransactionRecord &entry)
     {
-        QList<TransactionRecord> *entries = entriesFor(entry);
-        if (!entries) {
-            return !belongsToKnownCard(entry);
+        if (!countsOnKnownCard(entry)) {
+            return true;
         }
-        const auto found = std::find_if(entries->begin(), entries->end(),
-                                        [&entry](const TransactionRecord &kept) { return kept.id == entry.id; });
-        if (found == entries->end()) {
+        InvoiceSummary *invoice = find(*entry.cardId, *entry.invoiceMonth);
+        if (!invoice || invoice->_itemCount == 0 || stoppedAtRangeEnd(invoice->chargesCents)
+            || stoppedAtRangeEnd(invoice->creditsCents) || stoppedAtRangeEnd(invoice->paymentsCents)) {
             return false;
         }
-        entries->erase(found);
+        uncountOnInvoice(*invoice, entry);
+        --invoice->_itemCount;
+        _touched.emplace(*entry.cardId, *entry.invoiceMonth);
         return true;
     }
 
-    // Whether the entry could be put in its place (or belongs to none).
-    bool add(const TransactionRecord &entry)
+    void add(const TransactionRecord &entry)
     {
-        QList<TransactionRecord> *entries = entriesFor(entry);
-        if (!entries) {
-            return !belongsToKnownCard(entry);
+        if (!countsOnKnownCard(entry)) {
+            return;
         }
-        qsizetype at = 0;
-        for (; at < entries->size(); ++at) {
-            const TransactionRecord &kept = entries->at(at);
-            if (at > 0 && !listedBefore(entries->at(at - 1), kept)) {
-                return false;  // not in the list's order: nothing can be placed in it
-            }
-            if (kept.date == entry.date && kept.createdAt == entry.createdAt) {
-                return false;
-            }
-            if (listedBefore(entry, kept)) {
-                break;
-            }
-        }
-        entries->insert(at, entry);
-        return true;
+        InvoiceSummary &invoice = findOrAdd(*entry.cardId, *entry.invoiceMonth);
+        countOnInvoice(invoice, entry);
+        ++invoice._itemCount;
+        _touched.emplace(*entry.cardId, *entry.invoiceMonth);
     }
 
     QHash<QString, QList<InvoiceSummary>> finish()
     {
-        for (auto it = _touched.cbegin(); it != _touched.cend(); ++it) {
-            const auto &[cardId, key] = it->first;
+        for (const auto &[cardId, key] : _touched) {
             const CreditCard &card = cardOf(cardId);
             QList<InvoiceSummary> &summaries = _invoices[cardId];
-            const auto place = std::lower_bound(summaries.begin(), summaries.end(), key,
-                                                [](const InvoiceSummary &invoice, const QString &k) { return invoice.monthKey < k; });
-            const bool present = place != summaries.end() && place->monthKey == key;
-            const bool kept = !it->second.isEmpty() || key == invoiceMonthFor(_today, card.closingDay, card.dueDay);
-            if (!kept) {
-                if (present) {
-                    summaries.erase(place);
-                }
-            } else if (present) {
-                *place = summaryOf(card, key, it->second);
+            const auto place = placeOf(summaries, key);
+            if (place->_itemCount == 0 && key != invoiceMonthFor(_today, card.closingDay, card.dueDay)) {
+                summaries.erase(place);
             } else {
-                summaries.insert(place, summaryOf(card, key, it->second));
+                place->status = statusOn(*place, _today);
             }
         }
         return std::move(_invoices);
     }
 
 private:
-    // Entries appear in the list by date, newest first, then by creation, newest first.
-    static bool listedBefore(const TransactionRecord &a, const TransactionRecord &b)
+    static QList<InvoiceSummary>::iterator placeOf(QList<InvoiceSummary> &summaries, const QString &key)
     {
-        return a.date > b.date || (a.date == b.date && a.createdAt > b.createdAt);
+        return std::lower_bound(summaries.begin(), summaries.end(), key,
+                                [](const InvoiceSummary &invoice, const QString &k) { return invoice.monthKey < k; });
     }
 
-    bool belongsToKnownCard(const TransactionRecord &entry) const
+    // Only cards that are not archived have invoices, and only live entries with a key count.
+    bool countsOnKnownCard(const TransactionRecord &entry) const
     {
-        return entry.cardId && _invoices.contains(*entry.cardId) && !entry.deletedAt && entry.invoiceMonth;
+        return entry.cardId && _invoices.contains(*entry.cardId) && !entry.deletedAt && entry.invoiceMonth
+            && std::any_of(_cards.cbegin(), _cards.cend(), [&entry](const CreditCard &card) { return card.id == *entry.cardId; });
     }
 
     const CreditCard &cardOf(const QString &id) const
@@ -275,56 +248,34 @@ private:
         return *std::find_if(_cards.cbegin(), _cards.cend(), [&id](const CreditCard &card) { return card.id == id; });
     }
 
-    // The working copy of the entries of the entry's invoice, taken from the previous invoice
-    // the first time; none when the entry belongs to no invoice of a card that is not archived.
-    QList<TransactionRecord> *entriesFor(const TransactionRecord &entry)
+    InvoiceSummary *find(const QString &cardId, const QString &key)
     {
-        if (!belongsToKnownCard(entry)
-            || std::none_of(_cards.cbegin(), _cards.cend(), [&entry](const CreditCard &card) { return card.id == *entry.cardId; })) {
-            return nullptr;
-        }
-        const std::pair<QString, QString> key(*entry.cardId, *entry.invoiceMonth);
-        auto found = _touched.find(key);
-        if (found == _touched.end()) {
-            QList<TransactionRecord> entries;
-            const QList<InvoiceSummary> &summaries = _invoices[key.first];
-            const auto invoice = std::find_if(summaries.cbegin(), summaries.cend(),
-                                              [&key](const InvoiceSummary &summary) { return summary.monthKey == key.second; });
-            if (invoice != summaries.cend()) {
-                entries.reserve(invoice->_itemIndexes.size() + 1);
-                for (const qsizetype index : invoice->_itemIndexes) {
-                    entries.append(invoice->_transactions.at(index));
-                }
-            }
-            found = _touched.emplace(key, std::move(entries)).first;
-        }
-        return &found->second;
+        QList<InvoiceSummary> &summaries = _invoices[cardId];
+        const auto place = placeOf(summaries, key);
+        return place != summaries.end() && place->monthKey == key ? &*place : nullptr;
     }
 
-    InvoiceSummary summaryOf(const CreditCard &card, const QString &key, const QList<TransactionRecord> &entries) const
+    InvoiceSummary &findOrAdd(const QString &cardId, const QString &key)
     {
-        InvoiceSummary invoice;
-        invoice.card = card;
-        invoice.monthKey = key;
-        invoice.closingDate = closingDateOf(key, card.closingDay, card.dueDay);
-        invoice.dueDate = dueDateOf(key, card.dueDay);
-        for (const TransactionRecord &entry : entries) {
-            countOnInvoice(invoice, entry);
+        QList<InvoiceSummary> &summaries = _invoices[cardId];
+        auto place = placeOf(summaries, key);
+        if (place == summaries.end() || place->monthKey != key) {
+            const CreditCard &card = cardOf(cardId);
+            InvoiceSummary invoice;
+            invoice.card = card;
+            invoice.monthKey = key;
+            invoice.closingDate = closingDateOf(key, card.closingDay, card.dueDay);
+            invoice.dueDate = dueDateOf(key, card.dueDay);
+            place = summaries.insert(place, std::move(invoice));
         }
-        invoice._transactions = entries;
-        invoice._itemIndexes.reserve(entries.size());
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            invoice._itemIndexes.append(i);
-        }
-        invoice.status = statusOn(invoice, _today);
-        return invoice;
+        return *place;
     }
 
     const QList<CreditCard> &_cards;
     QDate _today;
     QHash<QString, QList<InvoiceSummary>> _invoices;
-    // The entries of each invoice a change touched, by card id and invoice key.
-    std::map<std::pair<QString, QString>, QList<TransactionRecord>> _touched;
+    // The invoices a change touched, by card id and invoice key.
+    std::set<std::pair<QString, QString>> _touched;
 };
 
 QString InvoiceSummary::dueIso() const
@@ -349,7 +300,7 @@ QList<TransactionRecord> InvoiceSummary::items() const
 
 QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today)
 {
-    InvoiceBuilder builder(card, transactions, today);
+    InvoiceBuilder builder(card, transactions, today, InvoiceBuilder::Entries::kept);
     for (qsizetype i = 0; i < transactions.size(); ++i) {
         if (belongsTo(transactions.at(i), card)) {
             builder.add(i);
@@ -358,24 +309,15 @@ QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<Transaction
     return builder.summaries();
 }
 
-namespace {
-
-QHash<QString, QList<InvoiceSummary>> buildInvoicesOfCards(const QList<CreditCard> &cards,
-                                                           const QList<TransactionRecord> &transactions, QDate today,
-                                                           const QHash<QString, QList<InvoiceSummary>> *previous)
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
+                                                      const QList<TransactionRecord> &transactions, QDate today)
 {
-    static const QList<InvoiceSummary> none;
     std::vector<InvoiceBuilder> builders;
     builders.reserve(cards.size());
     QHash<QString, InvoiceBuilder *> builderOfCard;
     for (const CreditCard &card : cards) {
         if (!card.archived) {
-            const QList<InvoiceSummary> *before = nullptr;
-            if (previous) {
-                const auto found = previous->constFind(card.id);
-                before = found == previous->cend() ? &none : &*found;
-            }
-            builderOfCard.insert(card.id, &builders.emplace_back(card, transactions, today, before));
+            builderOfCard.insert(card.id, &builders.emplace_back(card, transactions, today, InvoiceBuilder::Entries::counted));
         }
     }
     QString lastCardId;
@@ -404,21 +346,6 @@ QHash<QString, QList<InvoiceSummary>> buildInvoicesOfCards(const QList<CreditCar
     return invoices;
 }
 
-}  // namespace
-
-QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
-                                                      const QList<TransactionRecord> &transactions, QDate today)
-{
-    return buildInvoicesOfCards(cards, transactions, today, nullptr);
-}
-
-QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
-                                                      const QList<TransactionRecord> &transactions, QDate today,
-                                                      const QHash<QString, QList<InvoiceSummary>> &previous)
-{
-    return buildInvoicesOfCards(cards, transactions, today, &previous);
-}
-
 std::optional<QHash<QString, QList<InvoiceSummary>>> patchedInvoicesOfCards(
     const QList<CreditCard> &cards, QDate today, const QHash<QString, QList<InvoiceSummary>> &previous,
     std::span<const TransactionRecord> before, std::span<const TransactionRecord> after)
@@ -430,9 +357,7 @@ std::optional<QHash<QString, QList<InvoiceSummary>>> patchedInvoicesOfCards(
         }
     }
     for (const TransactionRecord &entry : after) {
-        if (!patcher.add(entry)) {
-            return std::nullopt;
-        }
+        patcher.add(entry);
     }
     return patcher.finish();
 }

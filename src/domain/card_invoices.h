@@ -41,19 +41,22 @@ struct InvoiceSummary {
     QString dueIso() const;
 
     // The invoice's entries, transfers included, newest date first; entries of one date keep
-    // the order they were given in. Each call sorts and copies them anew: keep the result.
+    // the order they were given in. Each call sorts and copies them anew: keep the result. Only
+    // an invoice of invoicesOf keeps its entries; one of invoicesOfCards has none to give.
     QList<TransactionRecord> items() const;
-    qsizetype itemCount() const { return _itemIndexes.size(); }
+    // How many entries the invoice has, also when it does not keep them.
+    qsizetype itemCount() const { return _itemCount; }
 
 private:
     friend class InvoiceBuilder;
     friend class InvoicePatcher;
 
-    // The summary shares the (implicitly shared) transaction list it was made from, or a copy of
-    // just its own entries, and names its entries by position, so that building every invoice of
-    // a large profile copies no record twice; `items` copies only the entries of the invoice asked for.
+    // The summary shares the (implicitly shared) transaction list it was made from and names its
+    // entries by position, so that building every invoice of a card copies no record;
+    // `items` copies only the entries of the invoice asked for.
     QList<TransactionRecord> _transactions;
     QList<qsizetype> _itemIndexes;
+    qsizetype _itemCount = 0;
 };
 
 // The card's invoices, ascending by key: one per key its entries carry, and always the one a
@@ -61,22 +64,16 @@ private:
 QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<TransactionRecord> &transactions, QDate today);
 
 // `invoicesOf` of every card that is not archived, under the card's id, in one walk over the
-// transactions.
+// transactions. The invoices hold their figures and entry counts but not the entries, so that
+// they never keep the list alive and the list can change in place.
 QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
                                                       const QList<TransactionRecord> &transactions, QDate today);
-// The same invoices, each keeping a copy of just its own entries rather than the whole list, so
-// that the list can change in place; an invoice whose entries are those of its summary in
-// `previous` (an earlier result) shares that summary's copy.
-QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
-                                                      const QList<TransactionRecord> &transactions, QDate today,
-                                                      const QHash<QString, QList<InvoiceSummary>> &previous);
 
-// The invoices of a list that changed, from `previous` (the result of the form above for the same
-// cards on the same day, before the change) and the rows that changed: the records they had
-// before (`before`: updated or gone) and have now (`after`: updated or new). Only the invoices
-// those records belong to are made again. None when a changed entry cannot be placed among its
-// invoice's entries exactly as the list orders them (an entry of the same date and creation
-// instant, whose order only the database knows), or is not where `previous` should hold it.
+// The invoices of a list that changed, from `previous` (the result of invoicesOfCards for the
+// same cards on the same day, before the change) and the rows that changed: the records they
+// had before (`before`: updated or gone) and have now (`after`: updated or new). Only the
+// invoices those records belong to move. None when a changed entry is not where `previous`
+// should count it, or its invoice's sum has stopped at an end of the 64-bit range.
 std::optional<QHash<QString, QList<InvoiceSummary>>> patchedInvoicesOfCards(
     const QList<CreditCard> &cards, QDate today, const QHash<QString, QList<InvoiceSummary>> &previous,
     std::span<const TransactionRecord> before, std::span<const TransactionRecord> after);

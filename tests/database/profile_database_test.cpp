@@ -145,7 +145,6 @@ TEST_F(ProfileDatabase, AFolderThatCannotBeWrittenIsNamedAsTheCause)
         }
         const std::pair<const char *, std::function<void()>> openers[] = {
             {"the database", [&] { (void)open(); }},
-            {"the version check before an upgrade", [&] { (void)readStoredSchemaVersion(path(), testKey); }},
         };
         for (const auto &[name, opener] : openers) {
             try {
@@ -181,16 +180,6 @@ TEST_F(ProfileDatabase, FailedCreationLeavesAnEmptyFileThatTheNextOpenCreates)
         EXPECT_EQ(file.number("SELECT count(*) FROM sqlite_master"), 0);
     }
     EXPECT_EQ(run(db().count<Category>()), 15);
-}
-
-TEST_F(ProfileDatabase, StoredVersionIsReadWithoutCreatingFiles)
-{
-    EXPECT_EQ(readStoredSchemaVersion(path(), testKey), std::nullopt);
-    EXPECT_FALSE(QFile::exists(path()));
-    insertAccount(QStringLiteral("a1"));
-    EXPECT_EQ(readStoredSchemaVersion(path(), testKey), 5);
-    closeDb();
-    EXPECT_THROW(readStoredSchemaVersion(path(), otherKey), SqliteException);
 }
 
 TEST_F(ProfileDatabase, ClosedDatabaseRefusesStatements)

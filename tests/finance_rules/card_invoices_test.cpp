@@ -94,16 +94,13 @@ QString describe(const QList<InvoiceSummary> &invoices)
 {
     QStringList lines;
     for (const InvoiceSummary &invoice : invoices) {
-        QStringList ids;
-        for (const TransactionRecord &item : invoice.items()) {
-            ids.append(item.id);
-        }
-        lines.append(QStringLiteral("%1 %2/%3/%4 %5 [%6]")
+        lines.append(QStringLiteral("%1 %2/%3/%4 %5 %6 entries")
                          .arg(invoice.monthKey)
                          .arg(invoice.chargesCents)
                          .arg(invoice.creditsCents)
                          .arg(invoice.paymentsCents)
-                         .arg(label(invoice.status), ids.join(',')));
+                         .arg(label(invoice.status))
+                         .arg(invoice.itemCount()));
     }
     return lines.join('\n');
 }
@@ -127,7 +124,7 @@ TEST(InvoicesOfCards, EqualsInvoicesOfEachCardThatIsNotArchived)
     EXPECT_FALSE(byCard.contains("S"));
     EXPECT_EQ(describe(byCard.value("C")), describe(invoicesOf(card, transactions, today)));
     EXPECT_EQ(describe(byCard.value("D")), describe(invoicesOf(cards[1], transactions, today)));
-    EXPECT_EQ(describe(byCard.value("D")).toStdString(), "2024-04 200/20/0 Aberta [d1,d2]");
+    EXPECT_EQ(describe(byCard.value("D")).toStdString(), "2024-04 200/20/0 Aberta 2 entries");
 }
 
 TEST(InvoicesOf, GivesACardWithoutEntriesItsCurrentInvoice)

@@ -31,6 +31,7 @@ inline void expectSameInvoices(const Invoices &made, const Invoices &fresh)
             EXPECT_EQ(a.creditsCents, b.creditsCents);
             EXPECT_EQ(a.paymentsCents, b.paymentsCents);
             EXPECT_EQ(a.status, b.status);
+            EXPECT_EQ(a.itemCount(), b.itemCount());
             EXPECT_EQ(a.items(), b.items());
         }
     }

@@ -186,6 +186,16 @@ std::vector<Edit> edits()
              TransactionRecord twin = expense(5, other.date).card("C", *other.invoiceMonth).id("twin");
              twin.createdAt = other.createdAt;
              l.add(twin);
+         }},
+        {"card entries whose sum passes the 64-bit range", [](WatchedList &l) {
+             for (const char *id : {"h1", "h2"}) {
+                 TransactionRecord huge = expense(6'000'000'000'000'000'000LL, "2024-03-02").card("C", "2024-03").id(id);
+                 huge.createdAt = created(700 + l.rows().size());
+                 l.add(huge);
+             }
+         }},
+        {"one of them deleted, from a sum that stopped at the end of the range", [](WatchedList &l) {
+             l.edit(QStringLiteral("h1"), [](auto &t) { t.deletedAt = created(3); });
          }, Refused::byInvoices},
     };
 }
@@ -216,12 +226,12 @@ TEST(PatchedInvoicesOfCards, AreThoseOfTheWholeNewList)
     archivedCard.archived = true;
     const QList<CreditCard> cards{creditCard("C", 25, 5), creditCard("D", 3, 12), archivedCard};
     WatchedList list;
-    Invoices previous = invoicesOfCards(cards, list.rows(), today, Invoices{});
+    Invoices previous = invoicesOfCards(cards, list.rows(), today);
     for (const Edit &edit : edits()) {
         SCOPED_TRACE(edit.name);
         list.clearChanges();
         edit.apply(list);
-        const Invoices fresh = invoicesOfCards(cards, list.rows(), today, previous);
+        const Invoices fresh = invoicesOfCards(cards, list.rows(), today);
         const auto patched = patchedInvoicesOfCards(cards, today, previous, list.before(), list.after());
         ASSERT_EQ(patched.has_value(), edit.refused != Refused::byInvoices);
         if (patched) {

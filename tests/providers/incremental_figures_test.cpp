@@ -99,11 +99,7 @@ private:
         out << invoice.card.id.toStdString() << ' ' << invoice.monthKey.toStdString() << ' '
             << invoice.closingDate.toString(Qt::ISODate).toStdString() << ' ' << invoice.dueIso().toStdString() << ' '
             << invoice.chargesCents << '/' << invoice.creditsCents << '/' << invoice.paymentsCents << ' '
-            << static_cast<int>(invoice.status) << " [";
-        for (const TransactionRecord &item : invoice.items()) {
-            out << ' ' << item.id.toStdString() << ':' << item.amountCents;
-        }
-        out << " ]";
+            << static_cast<int>(invoice.status) << ' ' << invoice.itemCount() << " entries";
         return out.str();
     }
 

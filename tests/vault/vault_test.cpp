@@ -1,5 +1,6 @@
 #include "data/vault/native_vault.h"
 #include "core/errors.h"
+#include "data/database/schema.h"
 #include "platform/fake/fixed_app_support_folder.h"
 #include "platform/fake/memory_protected_store.h"
 #include "support/coro.h"
@@ -39,17 +40,35 @@ struct VaultFixture : ::testing::Test {
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
 };
 
-// A keyed file that says it is at an old schema version, as an older release left it.
+// A keyed file with an older version's schema and its version number, as an older release left it.
 void writeOldVersionFile(const QString &path, const QString &hexKey, int version)
 {
     sqlite3 *handle = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
-    const QByteArray sql = QStringLiteral("PRAGMA hexkey = '%1'; CREATE TABLE t(x); PRAGMA user_version = %2;")
-                               .arg(hexKey)
-                               .arg(version)
-                               .toUtf8();
-    EXPECT_EQ(sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    QString sql = QStringLiteral("PRAGMA hexkey = '%1'; PRAGMA journal_mode = WAL;").arg(hexKey);
+    for (const QString &statement : schema::frozenSchemaStatements(version)) {
+        sql += statement + QLatin1Char(';');
+    }
+    sql += QStringLiteral("PRAGMA user_version = %1;").arg(version);
+    EXPECT_EQ(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(handle);
+}
+
+int storedVersionOf(const QString &path, const QString &hexKey)
+{
+    sqlite3 *handle = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const QByteArray sql = QStringLiteral("PRAGMA hexkey = '%1';").arg(hexKey).toUtf8();
+    EXPECT_EQ(sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(handle, "PRAGMA user_version;", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW) {
+        version = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return version;
 }
 
 }  // namespace
@@ -184,12 +203,13 @@ TEST_F(VaultFixture, OldSchemaVersionIsCopiedBeforeTheUpgrade)
     QFile::remove(file + QStringLiteral("-shm"));
     writeOldVersionFile(file, key, 3);
 
-    try {
-        run(v->unlock(pin));  // this file holds no real version-3 tables, so the upgrade may fail
-    } catch (const std::exception &) {
-    }
-    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("profile_%1.pre-v3-20250301110509.db").arg(idP))));
+    const auto database = run(v->unlock(pin));
+    ASSERT_TRUE(database);
     run(v->close());
+    const QString copy = folder.file(QStringLiteral("profile_%1.pre-v3-20250301110509.db").arg(idP));
+    ASSERT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(storedVersionOf(copy, key), 3) << "the copy is the file as it was before the upgrade";
+    EXPECT_EQ(storedVersionOf(file, key), 5);
 }
 
 TEST_F(VaultFixture, CurrentSchemaVersionWritesNoCopy)

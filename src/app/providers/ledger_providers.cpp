@@ -105,16 +105,13 @@ const Provider<AsyncValue<Balances>> balancesProvider{"balances", [](auto &ref) 
     return combineAsync([](const LedgerFigures &figures) { return figures.balances; }, ref.watch(ledgerFiguresProvider));
 }};
 
-// The invoices keep copies of their own entries, never the watched list, which its watch then
-// could not patch without copying every row; the copies of invoices an edit left alone are the
-// previous ones.
-// After an edit of a few rows only the invoices they belong to are made again.
+// The invoices hold figures, never the watched list, which its watch then could not patch
+// without copying every row. After an edit of a few rows only their invoices' figures move.
 const Provider<AsyncValue<InvoicesByCard>> invoicesProvider{"invoices", [](auto &ref) {
     InvoiceMemo &memo = *ref.watch(invoiceMemoProvider);
     const auto &previous = ref.state();
     return combineAsync(
         [&ref, &memo, &previous](const QList<CreditCard> &cards, const QList<TransactionRecord> &transactions) {
-            static const InvoicesByCard none;
             InvoiceInputs inputs{cards, today(ref)};
             const auto &step = ref.read(transactionFeedProvider)->latest;
             std::optional<InvoicesByCard> invoices;
@@ -122,8 +119,7 @@ const Provider<AsyncValue<InvoicesByCard>> invoicesProvider{"invoices", [](auto 
                 invoices = patchedInvoicesOfCards(cards, inputs.day, *previous->latest(), changes->before, changes->after);
             }
             if (!invoices) {
-                const InvoicesByCard *before = previous && previous->latest() ? &*previous->latest() : &none;
-                invoices = invoicesOfCards(cards, transactions, inputs.day, *before);
+                invoices = invoicesOfCards(cards, transactions, inputs.day);
             }
             memo = {step, std::move(inputs)};
             return std::move(*invoices);

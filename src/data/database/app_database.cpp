@@ -26,10 +26,13 @@ QString refusalText(const std::exception_ptr &error)
 
 }  // namespace
 
-AppDatabase::AppDatabase(std::unique_ptr<Connection> connection, std::shared_ptr<const Clock> clock)
+AppDatabase::AppDatabase(std::unique_ptr<Connection> connection, std::shared_ptr<const Clock> clock,
+                         schema::BeforeUpgrade beforeUpgrade)
     : _connection(std::move(connection)), _clock(clock ? std::move(clock) : std::make_shared<SystemClock>())
 {
-    _connection->setOpenHook([clock = _clock](SqlSession &session) { schema::openProfileSchema(session, *clock); });
+    _connection->setOpenHook([clock = _clock, beforeUpgrade = std::move(beforeUpgrade)](SqlSession &session) {
+        schema::openProfileSchema(session, *clock, beforeUpgrade);
+    });
     connect(_connection.get(), &Connection::changesCommitted, this,
         [this](const std::shared_ptr<const ChangeSet> &changes) {
             emit tablesUpdated(QSet<QString>(changes->keyBegin(), changes->keyEnd()));

@@ -5,6 +5,7 @@
 #include "data/database/connection.h"
 #include "data/database/list_changes.h"
 #include "data/database/query.h"
+#include "data/database/schema.h"
 #include "data/database/transaction_context.h"
 #include "data/database/watch_order.h"
 
@@ -57,7 +58,8 @@ class AppDatabase : public QObject {
 public:
     static constexpr int schemaVersion = 5;
 
-    explicit AppDatabase(std::unique_ptr<Connection> connection, std::shared_ptr<const Clock> clock = {});
+    explicit AppDatabase(std::unique_ptr<Connection> connection, std::shared_ptr<const Clock> clock = {},
+                         schema::BeforeUpgrade beforeUpgrade = {});
     ~AppDatabase() override;
 
     template<TableRecord R>

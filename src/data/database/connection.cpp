@@ -125,9 +125,6 @@ private:
             applyKey();
             _session->execute(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
             _session->execute(QStringLiteral("PRAGMA journal_mode = WAL;"));
-            // Room for the transactions of a large profile: every page read again from the file
-            // is decrypted again.
-            _session->execute(QStringLiteral("PRAGMA cache_size = -65536;"));
         } catch (const SqliteException &error) {
             closeHandle();
             throw openFailure(error, _path);

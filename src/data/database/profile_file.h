@@ -9,7 +9,6 @@
 #include <QCoroTask>
 
 #include <memory>
-#include <optional>
 
 namespace vorlek {
 
@@ -19,14 +18,9 @@ namespace vorlek {
 // StateError "SQLite sem suporte a criptografia (sqlite3mc ausente)."; "PRAGMA hexkey"; the
 // first read "SELECT count(*) FROM sqlite_master;"; the write-ahead journal), then the schema
 // at version 5 and foreign keys on. hexKey must be 64 lower-case hexadecimal characters
-// (ArgumentError). On failure the connection is closed and nothing is kept.
+// (ArgumentError). beforeUpgrade runs on the connection's thread ahead of upgrading an older
+// file (see schema::openProfileSchema). On failure the connection is closed and nothing is kept.
 QCoro::Task<std::unique_ptr<AppDatabase>> openProfileDatabase(
-    QString path, QByteArray hexKey, std::shared_ptr<const Clock> clock = {});
-
-// The stored schema version of an existing keyed file, read on the calling thread with a
-// handle of its own that is always closed again; the write-ahead journal is checkpointed
-// (TRUNCATE) first so that a copy of the main file holds every commit. Nothing (and no file is
-// created) when the file does not exist. A wrong key or a damaged file raises SqliteException.
-std::optional<int> readStoredSchemaVersion(const QString &path, QByteArray hexKey);
+    QString path, QByteArray hexKey, std::shared_ptr<const Clock> clock = {}, schema::BeforeUpgrade beforeUpgrade = {});
 
 }  // namespace vorlek

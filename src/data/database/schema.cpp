@@ -372,9 +372,13 @@ int runMigrationStep(SqlSession &session, int fromVersion)
     }
 }
 
-void openProfileSchema(SqlSession &session, const Clock &clock)
+void openProfileSchema(SqlSession &session, const Clock &clock, const BeforeUpgrade &beforeUpgrade)
 {
     const int stored = readUserVersion(session);
+    if (beforeUpgrade && stored != 0 && stored < currentVersion) {
+        session.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+        beforeUpgrade(stored);
+    }
     if (stored == 0) {
         createNewFile(session, clock);
     } else if (stored != currentVersion) {

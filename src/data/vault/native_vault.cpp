@@ -232,23 +232,23 @@ QCoro::Task<std::shared_ptr<AppDatabase>> NativeVault::open(crypto::SecretBytes 
     if (missing == Missing::refuse && QFileInfo(file).size() == 0 && QFileInfo(file + QStringLiteral("-wal")).size() == 0) {
         throw StateError(QStringLiteral("O arquivo deste perfil está danificado."));
     }
-    copyBeforeMigration(file, key);
     // The connection gets a buffer of its own and wipes it once the file is keyed.
-    std::unique_ptr<AppDatabase> opened = co_await openProfileDatabase(file, key.copy(), _context.clock);
+    std::unique_ptr<AppDatabase> opened =
+        co_await openProfileDatabase(file, key.copy(), _context.clock, copyBeforeUpgrade(file));
     _database = std::shared_ptr<AppDatabase>(std::move(opened));
     // A copy: QCoro moves from an lvalue given to co_return, which would empty the member.
     std::shared_ptr<AppDatabase> result = _database;
     co_return result;
 }
 
-void NativeVault::copyBeforeMigration(const QString &file, const crypto::SecretBytes &key) const
+// Taken by the connection that opens the file, so the file is opened and keyed only once.
+schema::BeforeUpgrade NativeVault::copyBeforeUpgrade(const QString &file) const
 {
-    const std::optional<int> version = readStoredSchemaVersion(file, key.copy());
-    if (!version || *version == 0 || *version >= AppDatabase::schemaVersion) {
-        return;
-    }
-    const QString copy = file.chopped(3) + QStringLiteral(".pre-v%1-%2.db").arg(*version).arg(stampOf(_context.clock->nowLocal()));
-    copyOver(file, copy);
+    return [file, clock = _context.clock](int storedVersion) {
+        const QString copy =
+            file.chopped(3) + QStringLiteral(".pre-v%1-%2.db").arg(storedVersion).arg(stampOf(clock->nowLocal()));
+        copyOver(file, copy);
+    };
 }
 
 // Companions go before the main file, so an interrupted wipe never leaves a journal that

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/crypto/secret_bytes.h"
+#include "data/database/schema.h"
 #include "data/vault/vault.h"
 #include "data/vault/vault_context.h"
 
@@ -36,7 +37,7 @@ private:
     QString dbFileName() const;
 
     QCoro::Task<std::shared_ptr<AppDatabase>> open(crypto::SecretBytes key, Missing missing);
-    void copyBeforeMigration(const QString &file, const crypto::SecretBytes &key) const;
+    schema::BeforeUpgrade copyBeforeUpgrade(const QString &file) const;
     void deleteDbFiles() const;
 
     QString _id;
