@@ -14,8 +14,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/windows-full"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vorlek"
 mingw=x86_64-w64-mingw32
-# The machine is shared: Qt's build takes six jobs at most, at low priority.
-jobs=$(($(nproc) < 6 ? $(nproc) : 6))
+# The machine is shared: every build takes four jobs at most, at the lowest priority.
+jobs=$(($(nproc) < 4 ? $(nproc) : 4))
 stage=all
 groups=()
 for argument in "$@"; do
@@ -166,7 +166,7 @@ configure_once() {
   fi
   rm -rf "$work"
   mkdir -p "$work"
-  nice -n 15 cmake -B "$work" -G Ninja "$@" >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log"; exit 1; }
+  nice -n 19 cmake -B "$work" -G Ninja "$@" >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log"; exit 1; }
   echo "$key" >"$work/.vorlek-configured"
 }
 
@@ -192,7 +192,7 @@ build_qt() {
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON
   log "Qt $qt_version: building with $jobs jobs (log: $work/build.log)"
-  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  nice -n 19 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >"$work/install.log" 2>&1
   touch "$qt_prefix/.vorlek-complete"
 }
@@ -205,9 +205,9 @@ build_openssl() {
   log "OpenSSL $openssl_version: building (log: $source/build.log)"
   # Only libcrypto and libssl: the program uses libcrypto, Qt's TLS is Schannel.
   (cd "$source" \
-    && nice -n 15 ./Configure mingw64 --cross-compile-prefix=$mingw- --prefix="$openssl_prefix" --libdir=lib \
+    && nice -n 19 ./Configure mingw64 --cross-compile-prefix=$mingw- --prefix="$openssl_prefix" --libdir=lib \
       shared no-tests no-legacy >configure.log 2>&1 \
-    && nice -n 15 make -j"$jobs" build_libs >build.log 2>&1 \
+    && nice -n 19 make -j"$jobs" build_libs >build.log 2>&1 \
     && make install_dev install_runtime_libs >install.log 2>&1)
   touch "$openssl_prefix/.vorlek-complete"
 }
@@ -235,7 +235,7 @@ build_qcoro() {
     -DBUILD_TESTING=OFF -DQCORO_BUILD_TESTING=OFF -DQCORO_BUILD_EXAMPLES=OFF \
     -DQCORO_WITH_QTDBUS=OFF -DQCORO_WITH_QTWEBSOCKETS=OFF -DQCORO_WITH_QTQUICK=OFF \
     -DQCORO_WITH_QML=OFF -DQCORO_WITH_QTTEST=OFF
-  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  nice -n 19 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >"$work/install.log" 2>&1
   touch "$qcoro_prefix/.vorlek-complete"
 }
@@ -247,7 +247,7 @@ build_googletest() {
   configure_once "$work" "googletest $gtest_prefix emulated-tls" -S /usr/src/googletest \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64-clang.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
-  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  nice -n 19 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >/dev/null
   touch "$gtest_prefix/.vorlek-complete"
 }
@@ -286,7 +286,7 @@ build_app() {
     -DOPENSSL_ROOT_DIR="$openssl_prefix" -DOPENSSL_USE_STATIC_LIBS=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror >"$build.configure.log" 2>&1 \
     || { tail -40 "$build.configure.log"; exit 1; }
-  nice -n 10 cmake --build "$build" --parallel "$(nproc)"
+  nice -n 19 cmake --build "$build" --parallel "$jobs"
   log "program and tests built in $(seconds_since "$started") s"
   lay_out_program_folder
 }
@@ -362,7 +362,6 @@ run_tests() {
 # window's title and size and keeps a screenshot beside the build.
 run_program() {
   local folder="$build/Vorlek" shot="$build/vorlek-under-wine.png"
-  command -v xdotool >/dev/null || apt-get install -y -qq --no-install-recommends xdotool imagemagick
   export WINEPREFIX="$build/wineprefix-program" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   unset WINEPATH
   xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
@@ -376,7 +375,7 @@ run_program() {
     sleep 5
     xdotool getwindowname "$window"
     xdotool getwindowgeometry "$window"
-    import -window root "$2"
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
     wineserver -k' _ "$folder" "$shot"
   log "screenshot: $shot"
 }
