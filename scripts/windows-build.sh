@@ -268,6 +268,9 @@ build_toolchain() {
   started=$(date +%s)
   build_openssl
   build_qt
+  # Qt's own texts in Portuguese (qt6-translations-l10n, the same Qt version), where the test
+  # programs' Qt looks for them.
+  install -D -m 644 /usr/share/qt6/translations/qtbase_pt_BR.qm "$qt_prefix/translations/qtbase_pt_BR.qm"
   build_qcoro
   build_googletest
   stage_json
