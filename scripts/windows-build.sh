@@ -228,9 +228,12 @@ build_qcoro() {
   local source="$cache/work/qcoro" work="$cache/work/qcoro-build"
   unpack_source "$qcoro_version" none qcoro_0.12.0.orig.tar.gz qcoro_0.12.0-1+deb13u1.debian.tar.xz "$source"
   log "QCoro $qcoro_version: building (log: $work/build.log)"
-  # Coroutine code: built with clang like the program, static so that nothing more ships.
+  # Coroutine code: built with clang like the program, static so that nothing more ships. Its
+  # export headers declare every symbol imported from a DLL unless told the library is static
+  # (the program's CMake tells its users the same).
   mapfile -t toolchain < <(app_toolchain_options)
-  configure_once "$work" "qcoro $qcoro_version" -S "$source" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+  configure_once "$work" "qcoro $qcoro_version static-define" -S "$source" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG -DQCOROCORE_STATIC_DEFINE -DQCORONETWORK_STATIC_DEFINE" \
     -DCMAKE_INSTALL_PREFIX="$qcoro_prefix" -DUSE_QT_VERSION=6 -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_TESTING=OFF -DQCORO_BUILD_TESTING=OFF -DQCORO_BUILD_EXAMPLES=OFF \
     -DQCORO_WITH_QTDBUS=OFF -DQCORO_WITH_QTWEBSOCKETS=OFF -DQCORO_WITH_QTQUICK=OFF \
