@@ -14,8 +14,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/windows-full"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vorlek"
 mingw=x86_64-w64-mingw32
-# The machine is shared: Qt's build takes six jobs at most, at low priority.
-jobs=$(($(nproc) < 6 ? $(nproc) : 6))
+# The machine is shared: every build takes four jobs at most, at the lowest priority.
+jobs=$(($(nproc) < 4 ? $(nproc) : 4))
 stage=all
 groups=()
 for argument in "$@"; do
@@ -166,7 +166,7 @@ configure_once() {
   fi
   rm -rf "$work"
   mkdir -p "$work"
-  nice -n 15 cmake -B "$work" -G Ninja "$@" >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log"; exit 1; }
+  nice -n 19 cmake -B "$work" -G Ninja "$@" >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log"; exit 1; }
   echo "$key" >"$work/.vorlek-configured"
 }
 
@@ -192,7 +192,7 @@ build_qt() {
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON
   log "Qt $qt_version: building with $jobs jobs (log: $work/build.log)"
-  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  nice -n 19 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >"$work/install.log" 2>&1
   touch "$qt_prefix/.vorlek-complete"
 }
@@ -205,9 +205,9 @@ build_openssl() {
   log "OpenSSL $openssl_version: building (log: $source/build.log)"
   # Only libcrypto and libssl: the program uses libcrypto, Qt's TLS is Schannel.
   (cd "$source" \
-    && nice -n 15 ./Configure mingw64 --cross-compile-prefix=$mingw- --prefix="$openssl_prefix" --libdir=lib \
+    && nice -n 19 ./Configure mingw64 --cross-compile-prefix=$mingw- --prefix="$openssl_prefix" --libdir=lib \
       shared no-tests no-legacy >configure.log 2>&1 \
-    && nice -n 15 make -j"$jobs" build_libs >build.log 2>&1 \
+    && nice -n 19 make -j"$jobs" build_libs >build.log 2>&1 \
     && make install_dev install_runtime_libs >install.log 2>&1)
   touch "$openssl_prefix/.vorlek-complete"
 }
@@ -228,14 +228,17 @@ build_qcoro() {
   local source="$cache/work/qcoro" work="$cache/work/qcoro-build"
   unpack_source "$qcoro_version" none qcoro_0.12.0.orig.tar.gz qcoro_0.12.0-1+deb13u1.debian.tar.xz "$source"
   log "QCoro $qcoro_version: building (log: $work/build.log)"
-  # Coroutine code: built with clang like the program, static so that nothing more ships.
+  # Coroutine code: built with clang like the program, static so that nothing more ships. Its
+  # export headers declare every symbol imported from a DLL unless told the library is static
+  # (the program's CMake tells its users the same).
   mapfile -t toolchain < <(app_toolchain_options)
-  configure_once "$work" "qcoro $qcoro_version" -S "$source" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+  configure_once "$work" "qcoro $qcoro_version static-define" -S "$source" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG -DQCOROCORE_STATIC_DEFINE -DQCORONETWORK_STATIC_DEFINE" \
     -DCMAKE_INSTALL_PREFIX="$qcoro_prefix" -DUSE_QT_VERSION=6 -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_TESTING=OFF -DQCORO_BUILD_TESTING=OFF -DQCORO_BUILD_EXAMPLES=OFF \
     -DQCORO_WITH_QTDBUS=OFF -DQCORO_WITH_QTWEBSOCKETS=OFF -DQCORO_WITH_QTQUICK=OFF \
     -DQCORO_WITH_QML=OFF -DQCORO_WITH_QTTEST=OFF
-  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  nice -n 19 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >"$work/install.log" 2>&1
   touch "$qcoro_prefix/.vorlek-complete"
 }
@@ -247,7 +250,7 @@ build_googletest() {
   configure_once "$work" "googletest $gtest_prefix emulated-tls" -S /usr/src/googletest \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64-clang.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
-  nice -n 15 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  nice -n 19 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >/dev/null
   touch "$gtest_prefix/.vorlek-complete"
 }
@@ -268,6 +271,9 @@ build_toolchain() {
   started=$(date +%s)
   build_openssl
   build_qt
+  # Qt's own texts in Portuguese (qt6-translations-l10n, the same Qt version), where the test
+  # programs' Qt looks for them.
+  install -D -m 644 /usr/share/qt6/translations/qtbase_pt_BR.qm "$qt_prefix/translations/qtbase_pt_BR.qm"
   build_qcoro
   build_googletest
   stage_json
@@ -286,7 +292,7 @@ build_app() {
     -DOPENSSL_ROOT_DIR="$openssl_prefix" -DOPENSSL_USE_STATIC_LIBS=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror >"$build.configure.log" 2>&1 \
     || { tail -40 "$build.configure.log"; exit 1; }
-  nice -n 10 cmake --build "$build" --parallel "$(nproc)"
+  nice -n 19 cmake --build "$build" --parallel "$jobs"
   log "program and tests built in $(seconds_since "$started") s"
   lay_out_program_folder
 }
@@ -362,7 +368,6 @@ run_tests() {
 # window's title and size and keeps a screenshot beside the build.
 run_program() {
   local folder="$build/Vorlek" shot="$build/vorlek-under-wine.png"
-  command -v xdotool >/dev/null || apt-get install -y -qq --no-install-recommends xdotool imagemagick
   export WINEPREFIX="$build/wineprefix-program" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   unset WINEPATH
   xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
@@ -376,7 +381,7 @@ run_program() {
     sleep 5
     xdotool getwindowname "$window"
     xdotool getwindowgeometry "$window"
-    import -window root "$2"
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
     wineserver -k' _ "$folder" "$shot"
   log "screenshot: $shot"
 }

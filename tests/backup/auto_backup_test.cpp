@@ -132,7 +132,9 @@ TEST_F(AutoBackupFolder, WriteReplacesTheFileAndLeavesNoTemporary)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("second"));
+#ifndef Q_OS_WIN  // no mode bits there: the folder's access list decides
     EXPECT_EQ(test::permissionBits(path), 0600) << "readable by its owner alone, also when replaced";
+#endif
     EXPECT_EQ(remaining(), QStringList{name});
     EXPECT_THROW(auto_backup::writeFile(QDir(dir()).filePath(QStringLiteral("missing")), name, "x"), StateError);
 }

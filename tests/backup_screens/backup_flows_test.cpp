@@ -123,7 +123,9 @@ TEST_F(BackupFlows, ExportRefusesWeakOrUnmatchedPasswordsThenWritesAReadableFile
     answerFileDialog(dialog, path);
     ASSERT_TRUE(waitFor([&] { return message().startsWith(QStringLiteral("Backup salvo: ")); }));
     EXPECT_EQ(message(), QStringLiteral("Backup salvo: ") + path);
+#ifndef Q_OS_WIN  // no mode bits there: the folder's access list decides
     EXPECT_EQ(test::permissionBits(path), 0600);
+#endif
     const BackupData saved = run(decryptBackup(readBackupFile(path), password));
     ASSERT_EQ(saved.rows().accounts.size(), 1);
     EXPECT_EQ(saved.rows().accounts.front().name, QStringLiteral("Carteira"));
@@ -305,7 +307,9 @@ TEST_F(BackupFlows, CsvTileWarnsThenSavesTheSpreadsheetOrSaysThereIsNothing)
     answerFileDialog(dialog, path);
     ASSERT_TRUE(waitFor([&] { return message().startsWith(QStringLiteral("Planilha salva: ")); }));
     EXPECT_EQ(message(), QStringLiteral("Planilha salva: ") + path + QStringLiteral(" (1 lançamentos)"));
+#ifndef Q_OS_WIN  // no mode bits there: the folder's access list decides
     EXPECT_EQ(test::permissionBits(path), 0600) << "the spreadsheet is not encrypted";
+#endif
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();

@@ -1,3 +1,4 @@
+#include "engine/engine.h"
 #include "engine/engine_api.h"
 #include "engine/engine_api_registrar.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 QByteArray libraryPath()
 {
-    return QDir(QString::fromUtf8(VORLEK_BIN_DIR)).filePath(QStringLiteral("data/libapp.so")).toUtf8();
+    return QDir(QString::fromUtf8(VORLEK_BIN_DIR)).filePath(QStringLiteral("data/") + vorlek::engine::defaultAppLibraryFileName()).toUtf8();
 }
 
 struct ControllerDeleter {
