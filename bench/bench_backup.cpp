@@ -109,8 +109,8 @@ BackupData generatedBackup()
                 idOf("goal", i), 2500, QStringLiteral("2024-01-10"), QString()});
         }
     }
-    rows.settings = {AppSetting{SettingsKeys::userName.toString(), QStringLiteral("Família Bench"), momentOf(0)},
-        AppSetting{SettingsKeys::modules.toString(), QStringLiteral("[\"bills\",\"cards\",\"goals\",\"budget\"]"), momentOf(0)}};
+    rows.settings = {AppSetting{settings::userName.key.toString(), QStringLiteral("Família Bench"), momentOf(0)},
+        AppSetting{settings::modules.key.toString(), QStringLiteral("[\"bills\",\"cards\",\"goals\",\"budget\"]"), momentOf(0)}};
     return BackupData(5, momentOf(0), QStringLiteral("Família Bench"), std::move(rows));
 }
 

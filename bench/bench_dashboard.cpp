@@ -60,7 +60,7 @@ features::DashboardInputs largeProfile(int count)
     features::DashboardInputs inputs;
     inputs.now = DateTime::fromLocal(today, QTime(19, 0));
     inputs.preferences = AppPreferences::fromMap(
-        {{SettingsKeys::modules.toString(),
+        {{settings::modules.key.toString(),
           modulesText({AppModule::bills, AppModule::cards, AppModule::goals, AppModule::budget})}});
     for (int i = 0; i < 2; ++i) {
         CreditCard card;

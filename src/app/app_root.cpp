@@ -14,6 +14,7 @@
 #include "app/sync/sync_providers.h"
 #include "shared/theme/theme_controller.h"
 #include "shared/display/hide_values_state.h"
+#include "data/repositories/settings_keys.h"
 #include "data/vault/native_vault.h"
 #include "shared/pin_pad/pin_pad.h"
 #include "shared/ui/accessibility.h"
@@ -222,8 +223,8 @@ void VorlekApp::followHideValues()
     refreshHideValues();
     connect(_hideValues, &ui::HideValuesState::toggleRequested, this, [this](bool hidden) {
         try {
-            auto settings = _container->read(settingsRepoProvider);
-            startDetached(settings->setHideValues(hidden), "esconder valores");
+            auto repository = _container->read(settingsRepoProvider);
+            startDetached(repository->set(settings::hideValues, hidden), "esconder valores");
         } catch (const std::exception &error) {
             qWarning().noquote() << "Esconder valores sem perfil aberto:" << error.what();
         }

@@ -11,20 +11,19 @@ namespace vorlek::app {
 
 namespace {
 
-QString keyOf(FileKind kind)
+const Setting<QString> &folderSettingOf(FileKind kind)
 {
-    const QString prefix = SettingsKeys::dialogFolderPrefix.toString();
     switch (kind) {
     case FileKind::backup:
-        return prefix + QStringLiteral("backup");
+        return settings::dialogFolderBackup;
     case FileKind::spreadsheet:
-        return prefix + QStringLiteral("spreadsheet");
+        return settings::dialogFolderSpreadsheet;
     case FileKind::photo:
-        return prefix + QStringLiteral("photo");
+        return settings::dialogFolderPhoto;
     case FileKind::autoBackupFolder:
-        return prefix + QStringLiteral("auto_backup");
+        return settings::dialogFolderAutoBackup;
     }
-    return prefix;
+    return settings::dialogFolderBackup;
 }
 
 // The open profile's database, or none while no profile is open (the first-run wizard).
@@ -46,7 +45,7 @@ QCoro::Task<QString> lastFolderFor(ProviderContainer &container, FileKind kind)
         co_return QString();
     }
     try {
-        co_return (co_await SettingsRepository(*database).value(keyOf(kind))).value_or(QString());
+        co_return co_await SettingsRepository(*database).value(folderSettingOf(kind));
     } catch (const std::exception &error) {
         qWarning().noquote() << "Pasta do diálogo não lida:" << error.what();
         co_return QString();
@@ -62,7 +61,7 @@ QCoro::Task<void> rememberFolderOf(ProviderContainer &container, FileKind kind, 
     const QFileInfo chosen(chosenPath);
     const QString folder = kind == FileKind::autoBackupFolder ? chosen.absoluteFilePath() : chosen.absolutePath();
     try {
-        co_await SettingsRepository(*database).set(keyOf(kind), folder);
+        co_await SettingsRepository(*database).set(folderSettingOf(kind), folder);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Pasta do diálogo não guardada:" << error.what();
     }

@@ -171,8 +171,7 @@ protected:
         data.accountIcon = QStringLiteral("wallet");
         test::run(session.completeOnboarding(data));
         if (theme != ThemePreference::system) {
-            SettingsRepository settings(*session.database());
-            test::run(settings.setTheme(theme));
+            test::run(SettingsRepository(*session.database()).set(settings::theme, theme));
         }
         if (alter) {
             alter(*session.database());

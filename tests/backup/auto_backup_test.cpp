@@ -142,7 +142,7 @@ TEST_F(AutoBackupFolder, WriteReplacesTheFileAndLeavesNoTemporary)
 class AutoBackupRun : public test::BackupServiceTest {
 protected:
     AppPreferences preferences() { return run(SettingsRepository(*database).read()); }
-    void set(QStringView key, const QString &value) { run(SettingsRepository(*database).set(key.toString(), value)); }
+    void set(const Setting<std::optional<QString>> &setting, const QString &value) { run(SettingsRepository(*database).set(setting, value)); }
 
     auto_backup::RunResult runOnce(std::optional<QString> password = QStringLiteral("senha forte"))
     {
@@ -164,12 +164,12 @@ TEST_F(AutoBackupRun, ReportsOffMissingPasswordAndMissingFolder)
     EXPECT_EQ(runOnce().message, auto_backup::offMessage());
     EXPECT_FALSE(preferences().autoBackupError());
 
-    set(SettingsKeys::autoBackupDir, target.path());
+    set(settings::autoBackupDir, target.path());
     EXPECT_EQ(runOnce(std::nullopt).message, auto_backup::noPasswordMessage());
     EXPECT_EQ(askedFor, profileId);
 
     const QString gone = target.file(QStringLiteral("pendrive"));
-    set(SettingsKeys::autoBackupDir, gone);
+    set(settings::autoBackupDir, gone);
     const auto result = runOnce();
     EXPECT_EQ(result.message, QStringLiteral("A pasta \"") + gone
             + QStringLiteral("\" não foi encontrada (pendrive desconectado ou pasta apagada?)."));
@@ -180,8 +180,8 @@ TEST_F(AutoBackupRun, ReportsOffMissingPasswordAndMissingFolder)
 
 TEST_F(AutoBackupRun, WritesARestorableFileAndRecordsTheRun)
 {
-    set(SettingsKeys::autoBackupDir, target.path());
-    set(SettingsKeys::autoBackupError, QStringLiteral("falha antiga"));
+    set(settings::autoBackupDir, target.path());
+    set(settings::autoBackupError, QStringLiteral("falha antiga"));
     const auto result = runOnce();
     ASSERT_FALSE(result.message) << result.message->toStdString();
     ASSERT_TRUE(result.written);

@@ -213,7 +213,7 @@ protected:
     void startReplace()
     {
         addAccount(QStringLiteral("Carteira"));
-        run(SettingsRepository(*db).setUserName(QStringLiteral("Família Souza")));
+        run(SettingsRepository(*db).set(settings::userName, QStringLiteral("Família Souza")));
         const QString file = backupFile(QStringLiteral("outro.fbak"));
         run(db->deleteWhere<Account>());
         addAccount(QStringLiteral("Atual"));
@@ -434,7 +434,7 @@ TEST_F(BackupFlows, EachKindOfFileOpensItsDialogWhereTheLastOneOfThatKindWasChos
 
 TEST_F(BackupFlows, ReminderShowsAnUnofferedNumberAsSevenUntilAChoiceIsStored)
 {
-    run(SettingsRepository(*db).set(SettingsKeys::backupReminderDays.toString(), QStringLiteral("10")));
+    run(SettingsRepository(*db).set(settings::backupReminderDays, 10));
     open();
     ui::DropDown *choice = nullptr;
     // Reading the preferences turns the event loop, which may rebuild the screen: the drop-down is

@@ -60,7 +60,7 @@ protected:
 
     void setModules(QList<AppModule> modules)
     {
-        run(container.read(app::settingsRepoProvider)->setModules(std::move(modules)));
+        run(container.read(app::settingsRepoProvider)->set(settings::modules, std::move(modules)));
     }
 
     DashboardPage *open(int width)

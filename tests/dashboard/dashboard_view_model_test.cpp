@@ -19,7 +19,7 @@ QString day(int offset)
 
 AppPreferences preferencesWith(const QList<AppModule> &modules, AppPreferences::SettingsMap more = {})
 {
-    more.insert(SettingsKeys::modules.toString(), modulesText(modules));
+    more.insert(settings::modules.key.toString(), modulesText(modules));
     return AppPreferences::fromMap(more);
 }
 
@@ -83,7 +83,7 @@ TEST(DashboardHeader, NamesTheUserElseTheProfileElseGreetsAlone)
     casa.name = QStringLiteral("Casa");
     ProfileInfo unnamed = casa;
     unnamed.name.clear();
-    const AppPreferences ana = AppPreferences::fromMap({{SettingsKeys::userName.toString(), QStringLiteral("Ana")}});
+    const AppPreferences ana = AppPreferences::fromMap({{settings::userName.key.toString(), QStringLiteral("Ana")}});
     const struct {
         std::optional<AppPreferences> preferences;
         std::optional<ProfileInfo> profile;
@@ -217,13 +217,13 @@ TEST(DashboardBanners, PlacedOnlyOnceThePreferencesAreKnown)
     DashboardInputs inputs;
     inputs.now = now;
     inputs.dueDates = {today};
-    inputs.preferences = preferencesWith(allModules, {{SettingsKeys::lastBackupAt.toString(), tenDaysAgo}});
+    inputs.preferences = preferencesWith(allModules, {{settings::lastBackupAt.key.toString(), tenDaysAgo}});
     DashboardView view = buildDashboard(inputs);
     ASSERT_TRUE(view.backupReminder);
     EXPECT_EQ(backupReminderTitle(view.backupReminder->days), QStringLiteral("Seu último backup foi há 10 dias"));
     EXPECT_TRUE(view.dueSoon);
 
-    inputs.preferences = preferencesWith(allModules, {{SettingsKeys::remindersEnabled.toString(), QStringLiteral("false")}});
+    inputs.preferences = preferencesWith(allModules, {{settings::remindersEnabled.key.toString(), QStringLiteral("false")}});
     view = buildDashboard(inputs);
     ASSERT_TRUE(view.backupReminder) << "never backed up";
     EXPECT_EQ(backupReminderTitle(view.backupReminder->days), QStringLiteral("Você ainda não fez backup deste perfil"));

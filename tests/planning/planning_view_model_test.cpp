@@ -91,7 +91,7 @@ TEST(GoalCardTexts, StatusLineAndPercent)
 TEST(PlanningTabsByModule, ModulesOffLeaveTheirTabsOut)
 {
     const auto with = [](QList<AppModule> modules) {
-        return planningTabs(AppPreferences::fromMap({{SettingsKeys::modules.toString(), modulesText(modules)}}));
+        return planningTabs(AppPreferences::fromMap({{settings::modules.key.toString(), modulesText(modules)}}));
     };
     EXPECT_EQ(planningTabs(std::nullopt).count(), 2) << "both tabs while the preferences load";
     EXPECT_EQ(with({AppModule::budget, AppModule::goals}).count(), 2);

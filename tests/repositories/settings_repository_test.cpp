@@ -23,10 +23,10 @@ TEST_F(SettingsRepositoryTest, SettingAKeyTwiceKeepsOneRowWithTheLaterValue)
 
 TEST_F(SettingsRepositoryTest, WritersStoreTheirTexts)
 {
-    test::run(repo.setUserName(QStringLiteral("  Ana Lima \n")));
-    test::run(repo.setModules({AppModule::budget, AppModule::bills}));
-    test::run(repo.setHideValues(true));
-    test::run(repo.setTheme(ThemePreference::dark));
+    test::run(repo.set(settings::userName, QStringLiteral("  Ana Lima \n")));
+    test::run(repo.set(settings::modules, {AppModule::budget, AppModule::bills}));
+    test::run(repo.set(settings::hideValues, true));
+    test::run(repo.set(settings::theme, ThemePreference::dark));
     const auto map = SettingsRepository::toMap(all<AppSetting>());
     EXPECT_EQ(map.value("user_name"), "Ana Lima");
     EXPECT_EQ(map.value("modules"), R"(["budget","bills"])");

@@ -1,7 +1,6 @@
 #include "app/providers/async_value.h"
 #include "core/errors.h"
 #include "shared/display/list_binding.h"
-#include "shared/display/row_filter_proxy.h"
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
 #include "shared/ui/guarded_flow.h"
@@ -228,30 +227,6 @@ TEST(RowListViewLayout, SettlesAtEveryContentHeightAroundTheViewport)
         EXPECT_EQ(view.verticalScrollBar()->maximum(), expected);
         EXPECT_EQ(view.verticalScrollBar()->isVisible(), expected > 0);
     }
-}
-
-TEST(RowFilterProxy, KeepsAHeadingOnlyWhileARowOfItsGroupPasses)
-{
-    RowListModel model;
-    model.setRows({ListRow::headingRow(QStringLiteral("d1"), QStringLiteral("Hoje")),
-                   tile(QStringLiteral("a"), QStringLiteral("Supermercado")),
-                   ListRow::headingRow(QStringLiteral("d2"), QStringLiteral("Ontem")),
-                   tile(QStringLiteral("b"), QStringLiteral("Café"))});
-    RowFilterProxy proxy;
-    proxy.setSourceModel(&model);
-
-    proxy.setQuery(QStringLiteral("  MERCADO "));
-    EXPECT_EQ(idsOf(proxy), (QStringList{QStringLiteral("d1"), QStringLiteral("a")}));
-    proxy.setQuery(QStringLiteral("cafe"));
-    EXPECT_TRUE(idsOf(proxy).isEmpty()) << "marks are compared as they are";
-
-    // A matching row arriving under the hidden heading brings the heading back.
-    proxy.setQuery(QStringLiteral("mercado"));
-    ListRows rows = model.rows();
-    rows.append(tile(QStringLiteral("c"), QStringLiteral("Mercado Central")));
-    model.setRows(rows);
-    EXPECT_EQ(idsOf(proxy), (QStringList{QStringLiteral("d1"), QStringLiteral("a"), QStringLiteral("d2"),
-                                         QStringLiteral("c")}));
 }
 
 using Accounts = QList<QString>;

@@ -410,7 +410,7 @@ protected:
 
     void setProfileTheme(ThemePreference theme)
     {
-        test::run(container->read(app::settingsRepoProvider)->setTheme(theme));
+        test::run(container->read(app::settingsRepoProvider)->set(settings::theme, theme));
     }
 
     // Back to `location` with nothing open over it, whatever the last step left.

@@ -160,7 +160,7 @@ TEST_F(SettingsPageTest, WriteControlsStayDisabledUntilThePreferencesArrive)
 
 TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAsTypedAndIgnoresBlanks)
 {
-    test::run(SettingsRepository(*session->database()).setUserName(QString()));
+    test::run(SettingsRepository(*session->database()).set(settings::userName, QString()));
     openSettings();
     auto *nameRow = child<ui::ListTile>("nameRow");
     EXPECT_TRUE(waitFor([nameRow] { return nameRow->subtitle() == QStringLiteral("Não informado"); }));

@@ -274,9 +274,9 @@ QCoro::Task<void> SessionController::completeOnboarding(OnboardingData data)
 {
     const auto turn = co_await _queue.enter();
     auto [profileId, database] = co_await createProfile(data.pin);
-    SettingsRepository settings(*database);
-    co_await settings.setUserName(data.userName);
-    co_await settings.setModules(data.modules);
+    SettingsRepository preferences(*database);
+    co_await preferences.set(settings::userName, data.userName.trimmed());
+    co_await preferences.set(settings::modules, data.modules);
     AccountsRepository accounts(*database);
     AccountFields account;
     account.name = data.accountName;
@@ -299,7 +299,7 @@ QCoro::Task<void> SessionController::completeRestore(BackupData backup, QString 
     co_await service.markBackupDone();
     if (name.isEmpty()) {
         name = QStringLiteral("Perfil restaurado");
-        co_await SettingsRepository(*database).setUserName(name);
+        co_await SettingsRepository(*database).set(settings::userName, name);
     }
     co_await addAndSelect(profileId, name);
     co_await opened(vaultFor(profileId), profileId, database);
@@ -339,7 +339,7 @@ QCoro::Task<void> SessionController::renameProfile(QString name)
         co_return;
     }
     auto database = _state.database;
-    co_await SettingsRepository(*database).setUserName(trimmed);
+    co_await SettingsRepository(*database).set(settings::userName, trimmed);
     const ProfileList profiles = _state.profiles.withProfile(_state.profile()->copyWith(trimmed));
     co_await _services.registry->save(profiles);
     setState({SessionStatus::unlocked, profiles, _state.selectedId, database});
@@ -351,7 +351,7 @@ QCoro::Task<void> SessionController::setThemeColor(quint32 argb)
     if (!_state.database) {
         co_return;
     }
-    co_await SettingsRepository(*_state.database).set(SettingsKeys::themeColor.toString(), QString::number(argb));
+    co_await SettingsRepository(*_state.database).set(settings::themeColor, qint64(argb));
     co_await refreshPublicInfoInTurn();
 }
 
@@ -361,7 +361,7 @@ QCoro::Task<void> SessionController::setProfilePhoto(std::optional<QString> phot
     if (!_state.database) {
         co_return;
     }
-    co_await SettingsRepository(*_state.database).set(SettingsKeys::profilePhoto.toString(), photo.value_or(QString()));
+    co_await SettingsRepository(*_state.database).set(settings::profilePhoto, std::move(photo));
     co_await refreshPublicInfoInTurn();
 }
 

@@ -80,10 +80,10 @@ QCoro::Task<std::invoke_result_t<Work>> offThread(Work work)
     co_return value;
 }
 
-QCoro::Task<void> setSetting(AppDatabase &database, QStringView key, QString value)
+template <typename T>
+QCoro::Task<void> setSetting(AppDatabase &database, Setting<T> setting, std::type_identity_t<T> value)
 {
-    SettingsRepository settings(database);
-    co_await settings.set(key.toString(), std::move(value));
+    co_await SettingsRepository(database).set(setting, std::move(value));
 }
 
 }  // namespace
@@ -201,7 +201,7 @@ QCoro::Task<RunResult> runInto(AppDatabase &database, QString profileId, QString
             const QString name = fileName(profileId, startedAt.toLocal());
             result.written = co_await offThread([folder, name, bytes] { return writeFile(folder, name, bytes); });
             co_await service.markBackupDone();
-            co_await setSetting(database, SettingsKeys::autoBackupLastAt, startedAt.toUtc().toIsoText());
+            co_await setSetting(database, settings::autoBackupLastAt, std::optional(startedAt));
         } catch (...) {
             result.message = failedMessage(textOf(std::current_exception()));
         }
@@ -214,7 +214,7 @@ QCoro::Task<RunResult> runInto(AppDatabase &database, QString profileId, QString
             }
         }
     }
-    co_await setSetting(database, SettingsKeys::autoBackupError, result.message.value_or(QString()));
+    co_await setSetting(database, settings::autoBackupError, result.message);
     co_return result;
 }
 

@@ -76,7 +76,7 @@ BackupRows readRestorableRows(TransactionContext &tx, row_checks::RowSieve &siev
 QString userNameOf(const QList<AppSetting> &settings)
 {
     for (const AppSetting &row : settings) {
-        if (row.key == SettingsKeys::userName) {
+        if (row.key == settings::userName.key) {
             return row.value;
         }
     }
@@ -338,8 +338,7 @@ QCoro::Task<void> BackupService::replace(BackupData data)
 
 QCoro::Task<void> BackupService::markBackupDone()
 {
-    SettingsRepository settings(_database);
-    co_await settings.set(SettingsKeys::lastBackupAt.toString(), _database.clock().nowUtc().toIsoText());
+    co_await SettingsRepository(_database).set(settings::lastBackupAt, _database.clock().nowUtc());
 }
 
 }  // namespace vorlek

@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "data/repositories/repository_queries.h"
+#include "data/repositories/row_updates.h"
 
 namespace vorlek {
 
@@ -26,22 +27,18 @@ QCoro::Task<QString> AccountsRepository::create(AccountFields fields)
 
 QCoro::Task<void> AccountsRepository::edit(QString id, AccountFields fields)
 {
-    AccountsCompanion row;
-    row.updatedAt = _db.clock().nowUtc();
-    row.name = fields.name.trimmed();
-    row.type = fields.type;
-    row.color = fields.color;
-    row.icon = fields.icon;
-    row.initialBalanceCents = fields.initialBalanceCents;
-    co_await _db.update(row, queries::byId(id));
+    AccountsCompanion change;
+    change.name = fields.name.trimmed();
+    change.type = fields.type;
+    change.color = fields.color;
+    change.icon = fields.icon;
+    change.initialBalanceCents = fields.initialBalanceCents;
+    co_await updateById(_db, std::move(change), std::move(id));
 }
 
 QCoro::Task<void> AccountsRepository::setArchived(QString id, bool archived)
 {
-    AccountsCompanion row;
-    row.updatedAt = _db.clock().nowUtc();
-    row.archived = archived;
-    co_await _db.update(row, queries::byId(id));
+    co_await setArchivedById<AccountsCompanion>(_db, std::move(id), archived);
 }
 
 QCoro::Task<bool> AccountsRepository::remove(QString id)

@@ -1,61 +1,14 @@
 #include "data/repositories/app_preferences.h"
 
-#include "core/errors.h"
-#include "data/repositories/settings_keys.h"
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <limits>
 
 namespace vorlek {
 
 namespace {
 
 constexpr qint64 microsecondsPerDay = qint64(86'400) * 1'000'000;
-
-// A stored empty text reads exactly like an absent key.
-std::optional<QString> textOf(const AppPreferences::SettingsMap &settings, QStringView key)
-{
-    const auto found = settings.constFind(key.toString());
-    if (found == settings.constEnd() || found->isEmpty()) {
-        return std::nullopt;
-    }
-    return *found;
-}
-
-std::optional<qint64> integerOf(const AppPreferences::SettingsMap &settings, QStringView key)
-{
-    const auto text = textOf(settings, key);
-    if (!text) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text->trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-int smallIntegerOf(const AppPreferences::SettingsMap &settings, QStringView key, int fallback)
-{
-    const auto value = integerOf(settings, key);
-    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
-        return fallback;
-    }
-    return static_cast<int>(*value);
-}
-
-std::optional<DateTime> dateTimeOf(const AppPreferences::SettingsMap &settings, QStringView key)
-{
-    const auto text = textOf(settings, key);
-    if (!text) {
-        return std::nullopt;
-    }
-    try {
-        return DateTime::parseIsoText(*text);
-    } catch (const VorlekError &) {
-        return std::nullopt;
-    }
-}
 
 }  // namespace
 
@@ -91,28 +44,24 @@ QString modulesText(const QList<AppModule> &modules)
     return QString::fromStdString(array.dump());
 }
 
-AppPreferences AppPreferences::fromMap(const SettingsMap &settings)
+AppPreferences AppPreferences::fromMap(const SettingsMap &stored)
 {
     AppPreferences preferences;
-    preferences._userName = settings.value(SettingsKeys::userName.toString());
-    if (const auto modules = textOf(settings, SettingsKeys::modules)) {
-        preferences._modules = parseModules(*modules);
-    }
-    if (const auto theme = textOf(settings, SettingsKeys::theme)) {
-        preferences._theme = themePreferenceFromName(*theme).value_or(ThemePreference::system);
-    }
-    preferences._hideValues = settings.value(SettingsKeys::hideValues.toString()) == u"true";
-    preferences._lastBackupAt = dateTimeOf(settings, SettingsKeys::lastBackupAt);
-    preferences._backupReminderDays = smallIntegerOf(settings, SettingsKeys::backupReminderDays, 7);
-    preferences._autoLockMinutes = smallIntegerOf(settings, SettingsKeys::autoLockMinutes, 5);
-    preferences._remindersEnabled = settings.value(SettingsKeys::remindersEnabled.toString()) != u"false";
-    preferences._autoBackupDir = textOf(settings, SettingsKeys::autoBackupDir);
-    preferences._autoBackupDays = smallIntegerOf(settings, SettingsKeys::autoBackupDays, 1);
-    preferences._autoBackupKeep = smallIntegerOf(settings, SettingsKeys::autoBackupKeep, 10);
-    preferences._autoBackupLastAt = dateTimeOf(settings, SettingsKeys::autoBackupLastAt);
-    preferences._autoBackupError = textOf(settings, SettingsKeys::autoBackupError);
-    preferences._themeColor = integerOf(settings, SettingsKeys::themeColor);
-    preferences._profilePhoto = textOf(settings, SettingsKeys::profilePhoto);
+    preferences._userName = settings::userName.read(stored);
+    preferences._modules = settings::modules.read(stored);
+    preferences._theme = settings::theme.read(stored);
+    preferences._hideValues = settings::hideValues.read(stored);
+    preferences._lastBackupAt = settings::lastBackupAt.read(stored);
+    preferences._backupReminderDays = settings::backupReminderDays.read(stored);
+    preferences._autoLockMinutes = settings::autoLockMinutes.read(stored);
+    preferences._remindersEnabled = settings::remindersEnabled.read(stored);
+    preferences._autoBackupDir = settings::autoBackupDir.read(stored);
+    preferences._autoBackupDays = settings::autoBackupDays.read(stored);
+    preferences._autoBackupKeep = settings::autoBackupKeep.read(stored);
+    preferences._autoBackupLastAt = settings::autoBackupLastAt.read(stored);
+    preferences._autoBackupError = settings::autoBackupError.read(stored);
+    preferences._themeColor = settings::themeColor.read(stored);
+    preferences._profilePhoto = settings::profilePhoto.read(stored);
     return preferences;
 }
 

@@ -1,30 +1,26 @@
 #pragma once
 
-#include "core/date_time.h"
-#include "data/repositories/theme_preference.h"
-#include "domain/enums.h"
+#include "data/repositories/settings_keys.h"
 
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <optional>
 
 namespace vorlek {
 
-// The preferences of the open profile with their defaults, read from the app_settings rows.
-// Every key is read on its own: an unreadable text falls back to that key's default and
-// leaves the others alone, so one bad imported value never makes a profile unusable.
+// The preferences of the open profile, read from the app_settings rows as the settings declare
+// them: an unreadable text falls back to that key's default and leaves the others alone, so one
+// bad imported value never makes a profile unusable.
 class AppPreferences {
 public:
-    using SettingsMap = QMap<QString, QString>;
+    using SettingsMap = vorlek::SettingsMap;
 
     // The defaults of an empty table.
     AppPreferences() = default;
     static AppPreferences fromMap(const SettingsMap &settings);
 
     const QString &userName() const { return _userName; }
-    // Enabled modules, in the order of the enumeration.
     const QList<AppModule> &modules() const { return _modules; }
     ThemePreference theme() const { return _theme; }
     bool hideValues() const { return _hideValues; }
@@ -37,9 +33,7 @@ public:
     int autoBackupKeep() const { return _autoBackupKeep; }
     const std::optional<DateTime> &autoBackupLastAt() const { return _autoBackupLastAt; }
     const std::optional<QString> &autoBackupError() const { return _autoBackupError; }
-    // A 32-bit ARGB colour.
     const std::optional<qint64> &themeColor() const { return _themeColor; }
-    // Base64 PNG text.
     const std::optional<QString> &profilePhoto() const { return _profilePhoto; }
 
     bool has(AppModule module) const;
@@ -51,21 +45,21 @@ public:
     friend bool operator==(const AppPreferences &, const AppPreferences &) = default;
 
 private:
-    QString _userName;
-    QList<AppModule> _modules;
-    ThemePreference _theme = ThemePreference::system;
-    bool _hideValues = false;
-    std::optional<DateTime> _lastBackupAt;
-    int _backupReminderDays = 7;
-    int _autoLockMinutes = 5;
-    bool _remindersEnabled = true;
-    std::optional<QString> _autoBackupDir;
-    int _autoBackupDays = 1;
-    int _autoBackupKeep = 10;
-    std::optional<DateTime> _autoBackupLastAt;
-    std::optional<QString> _autoBackupError;
-    std::optional<qint64> _themeColor;
-    std::optional<QString> _profilePhoto;
+    QString _userName = settings::userName.fallback;
+    QList<AppModule> _modules = settings::modules.fallback;
+    ThemePreference _theme = settings::theme.fallback;
+    bool _hideValues = settings::hideValues.fallback;
+    std::optional<DateTime> _lastBackupAt = settings::lastBackupAt.fallback;
+    int _backupReminderDays = settings::backupReminderDays.fallback;
+    int _autoLockMinutes = settings::autoLockMinutes.fallback;
+    bool _remindersEnabled = settings::remindersEnabled.fallback;
+    std::optional<QString> _autoBackupDir = settings::autoBackupDir.fallback;
+    int _autoBackupDays = settings::autoBackupDays.fallback;
+    int _autoBackupKeep = settings::autoBackupKeep.fallback;
+    std::optional<DateTime> _autoBackupLastAt = settings::autoBackupLastAt.fallback;
+    std::optional<QString> _autoBackupError = settings::autoBackupError.fallback;
+    std::optional<qint64> _themeColor = settings::themeColor.fallback;
+    std::optional<QString> _profilePhoto = settings::profilePhoto.fallback;
 };
 
 // The enabled modules named in a stored `modules` text, in the order of the enumeration. A

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/ids.h"
 #include "data/repositories/repository_queries.h"
+#include "data/repositories/row_updates.h"
 #include "domain/installments.h"
 #include "domain/invoice_months.h"
 #include "domain/month_key.h"
@@ -22,10 +23,9 @@ std::optional<QString> storedLast4(const QString &last4)
     return last4.isEmpty() ? std::nullopt : std::optional<QString>(last4);
 }
 
-CardsCompanion editedCard(const CardFields &fields, const DateTime &now)
+CardsCompanion editedCard(const CardFields &fields)
 {
     CardsCompanion row;
-    row.updatedAt = now;
     row.name = fields.name.trimmed();
     row.brand = fields.brand;
     row.color = fields.color;
@@ -165,15 +165,12 @@ QCoro::Task<QString> CardsRepository::create(CardFields fields)
 QCoro::Task<void> CardsRepository::edit(QString id, CardFields fields)
 {
     requireValidCard(fields);
-    co_await _db.update(editedCard(fields, _db.clock().nowUtc()), queries::byId(id));
+    co_await updateById(_db, editedCard(fields), std::move(id));
 }
 
 QCoro::Task<void> CardsRepository::setArchived(QString id, bool archived)
 {
-    CardsCompanion row;
-    row.updatedAt = _db.clock().nowUtc();
-    row.archived = archived;
-    co_await _db.update(row, queries::byId(id));
+    co_await setArchivedById<CardsCompanion>(_db, std::move(id), archived);
 }
 
 QCoro::Task<QString> CardsRepository::createPurchase(TransactionDraft draft, QString cardId, qint64 installments)

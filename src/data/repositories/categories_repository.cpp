@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/ids.h"
 #include "data/repositories/repository_queries.h"
+#include "data/repositories/row_updates.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -84,20 +85,16 @@ QCoro::Task<QString> CategoriesRepository::create(CategoryFields fields, Categor
 
 QCoro::Task<void> CategoriesRepository::edit(QString id, CategoryFields fields)
 {
-    CategoriesCompanion row;
-    row.updatedAt = _db.clock().nowUtc();
-    row.name = fields.name.trimmed();
-    row.icon = fields.icon;
-    row.color = fields.color;
-    co_await _db.update(row, queries::byId(id));
+    CategoriesCompanion change;
+    change.name = fields.name.trimmed();
+    change.icon = fields.icon;
+    change.color = fields.color;
+    co_await updateById(_db, std::move(change), std::move(id));
 }
 
 QCoro::Task<void> CategoriesRepository::setArchived(QString id, bool archived)
 {
-    CategoriesCompanion row;
-    row.updatedAt = _db.clock().nowUtc();
-    row.archived = archived;
-    co_await _db.update(row, queries::byId(id));
+    co_await setArchivedById<CategoriesCompanion>(_db, std::move(id), archived);
 }
 
 QCoro::Task<qint64> CategoriesRepository::usage(QString id)

@@ -4,6 +4,7 @@
 #include "core/ids.h"
 #include "data/database/stamp_order.h"
 #include "data/repositories/repository_queries.h"
+#include "data/repositories/row_updates.h"
 
 #include <algorithm>
 
@@ -106,23 +107,19 @@ QCoro::Task<QString> PlanningRepository::createGoal(GoalFields fields)
 QCoro::Task<void> PlanningRepository::editGoal(QString goalId, GoalFields fields)
 {
     requireValidGoal(fields);
-    GoalsCompanion row;
-    row.updatedAt = _db.clock().nowUtc();
-    row.name = fields.name.trimmed();
-    row.targetCents = fields.targetCents;
-    row.deadline = fields.deadline;
-    row.color = fields.color;
-    row.icon = fields.icon;
-    row.accountId = fields.accountId;
-    co_await _db.update(row, queries::byId(goalId));
+    GoalsCompanion change;
+    change.name = fields.name.trimmed();
+    change.targetCents = fields.targetCents;
+    change.deadline = fields.deadline;
+    change.color = fields.color;
+    change.icon = fields.icon;
+    change.accountId = fields.accountId;
+    co_await updateById(_db, std::move(change), std::move(goalId));
 }
 
 QCoro::Task<void> PlanningRepository::setGoalArchived(QString goalId, bool archived)
 {
-    GoalsCompanion row;
-    row.updatedAt = _db.clock().nowUtc();
-    row.archived = archived;
-    co_await _db.update(row, queries::byId(goalId));
+    co_await setArchivedById<GoalsCompanion>(_db, std::move(goalId), archived);
 }
 
 QCoro::Task<void> PlanningRepository::deleteGoal(QString goalId)

@@ -30,7 +30,7 @@ QCoro::Task<AppPreferences> SettingsRepository::read()
     co_return AppPreferences::fromMap(toMap(rows));
 }
 
-QCoro::Task<std::optional<QString>> SettingsRepository::value(QString key)
+QCoro::Task<std::optional<QString>> SettingsRepository::storedText(QString key)
 {
     const auto rows = co_await _db.select<AppSetting>(Query{.where = QStringLiteral("key = ?"), .args = {key}});
     if (rows.empty()) {
@@ -41,28 +41,12 @@ QCoro::Task<std::optional<QString>> SettingsRepository::value(QString key)
 
 QCoro::Task<void> SettingsRepository::set(QString key, QString value)
 {
+    // A user name is stored without the blanks around it, however it was typed.
+    if (key == settings::userName.key) {
+        value = value.trimmed();
+    }
     const DateTime now = _db.clock().nowUtc();
     co_await _db.upsert(AppSettingsCompanion::insert(key, value, now));
-}
-
-QCoro::Task<void> SettingsRepository::setModules(QList<AppModule> modules)
-{
-    return set(SettingsKeys::modules.toString(), modulesText(modules));
-}
-
-QCoro::Task<void> SettingsRepository::setUserName(QString name)
-{
-    return set(SettingsKeys::userName.toString(), name.trimmed());
-}
-
-QCoro::Task<void> SettingsRepository::setHideValues(bool hidden)
-{
-    return set(SettingsKeys::hideValues.toString(), hidden ? QStringLiteral("true") : QStringLiteral("false"));
-}
-
-QCoro::Task<void> SettingsRepository::setTheme(ThemePreference theme)
-{
-    return set(SettingsKeys::theme.toString(), themePreferenceName(theme));
 }
 
 }  // namespace vorlek

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 namespace vorlek {
 
@@ -23,19 +24,30 @@ public:
         std::function<void(std::exception_ptr)> onError = {});
     // The preferences as they stand now.
     QCoro::Task<AppPreferences> read();
-    // One key's stored text; none when the key has no row.
-    QCoro::Task<std::optional<QString>> value(QString key);
+    // One setting as it stands now.
+    template <typename T>
+    QCoro::Task<T> value(Setting<T> setting)
+    {
+        co_return setting.valueOf(co_await storedText(setting.key.toString()));
+    }
 
-    // Inserts the key, or replaces its value; updatedAt is now either way.
+    // Inserts the setting's row, or replaces its text; updatedAt is now either way.
+    template <typename T>
+    QCoro::Task<void> set(const Setting<T> &setting, std::type_identity_t<T> value)
+    {
+        return set(setting.key.toString(), setting.text(value));
+    }
+    // A key's text as given. The screenshot command still writes by key.
     QCoro::Task<void> set(QString key, QString value);
-    QCoro::Task<void> setModules(QList<AppModule> modules);
-    QCoro::Task<void> setUserName(QString name);
-    QCoro::Task<void> setHideValues(bool hidden);
-    QCoro::Task<void> setTheme(ThemePreference theme);
+    // Kept for the screenshot command.
+    QCoro::Task<void> setModules(QList<AppModule> modules) { return set(settings::modules, std::move(modules)); }
 
     static AppPreferences::SettingsMap toMap(std::span<const AppSetting> rows);
 
 private:
+    // None when the key has no row.
+    QCoro::Task<std::optional<QString>> storedText(QString key);
+
     AppDatabase &_db;
 };
 

@@ -38,6 +38,9 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <type_traits>
+
 namespace vorlek::features {
 
 namespace {
@@ -75,10 +78,10 @@ DateTime nowUtc(BackupPage *page)
     return page->context().container.read(app::clockProvider)->nowUtc();
 }
 
-QCoro::Task<void> storeSetting(std::shared_ptr<AppDatabase> database, QString key, QString value)
+template <typename T>
+QCoro::Task<void> storeSetting(std::shared_ptr<AppDatabase> database, Setting<T> setting, std::type_identity_t<T> value)
 {
-    SettingsRepository settings(*database);
-    co_await settings.set(std::move(key), std::move(value));
+    co_await SettingsRepository(*database).set(setting, std::move(value));
 }
 
 // The service lives in each of these frames, so no task outlives the object it runs on.
@@ -315,8 +318,8 @@ QCoro::Task<void> turnOnFlow(ui::FlowGuard guard, QPointer<BackupPage> page, boo
         co_await session->writeProfileMeta(*password);
         guard.check();
     }
-    co_await storeSetting(database, SettingsKeys::autoBackupDir.toString(), *folder);
-    co_await storeSetting(database, SettingsKeys::autoBackupLastAt.toString(), QString());
+    co_await storeSetting(database, settings::autoBackupDir, *folder);
+    co_await storeSetting(database, settings::autoBackupLastAt, std::nullopt);
     guard.check();
     const std::optional<QString> message = co_await runAutoBackupNow(guard, page);
     ui::showMessage(page, message.value_or(QStringLiteral("Backup automático ligado. O primeiro arquivo já foi salvo em ") + *folder + u'.'));
@@ -333,14 +336,14 @@ QCoro::Task<void> turnOffFlow(ui::FlowGuard guard, QPointer<BackupPage> page)
     }
     auto database = openDatabase(page);
     auto session = page->context().container.read(app::sessionProvider);
-    co_await storeSetting(database, SettingsKeys::autoBackupDir.toString(), QString());
-    co_await storeSetting(database, SettingsKeys::autoBackupError.toString(), QString());
+    co_await storeSetting(database, settings::autoBackupDir, std::nullopt);
+    co_await storeSetting(database, settings::autoBackupError, std::nullopt);
     co_await session->writeProfileMeta(std::nullopt);
 }
 
-QCoro::Task<void> storeChoiceFlow(ui::FlowGuard, QPointer<BackupPage> page, QString key, int value)
+QCoro::Task<void> storeChoiceFlow(ui::FlowGuard, QPointer<BackupPage> page, Setting<int> setting, int value)
 {
-    co_await storeSetting(openDatabase(page), std::move(key), QString::number(value));
+    co_await storeSetting(openDatabase(page), setting, value);
 }
 
 ui::ListTile *actionTile(const QString &name, ui::Glyph glyph, const QString &title, const QString &subtitle)
@@ -486,9 +489,9 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
         offeredOr(preferences.backupReminderDays(), {0, 3, 7, 15, 30}, 7));
     reminderChoice->setAccessibleName(reminder->text());
     connect(reminderChoice, &ui::DropDown::activated, this, [this](int, const QVariant &value) {
-        const int days = value.isValid() ? value.toInt() : 7;
+        const int days = value.isValid() ? value.toInt() : settings::backupReminderDays.fallback;
         startFlow(this, [days](ui::FlowGuard guard, QPointer<BackupPage> page) {
-            return storeChoiceFlow(std::move(guard), page, SettingsKeys::backupReminderDays.toString(), days);
+            return storeChoiceFlow(std::move(guard), page, settings::backupReminderDays, days);
         });
     });
     layout->addWidget(reminder);
@@ -542,16 +545,16 @@ QWidget *BackupPage::buildAutoBackupCard(const AppPreferences &preferences)
         offeredOr(preferences.autoBackupKeep(), {5, 10, 30}, 10));
     layout->addWidget(keep);
     layout->addWidget(indented(files));
-    const auto storeOnChoice = [this](ui::DropDown *dropDown, QString key, int fallback) {
-        connect(dropDown, &ui::DropDown::activated, this, [this, key, fallback](int, const QVariant &value) {
-            const int number = value.isValid() ? value.toInt() : fallback;
-            startFlow(this, [key, number](ui::FlowGuard guard, QPointer<BackupPage> page) {
-                return storeChoiceFlow(std::move(guard), page, key, number);
+    const auto storeOnChoice = [this](ui::DropDown *dropDown, Setting<int> setting) {
+        connect(dropDown, &ui::DropDown::activated, this, [this, setting](int, const QVariant &value) {
+            const int number = value.isValid() ? value.toInt() : setting.fallback;
+            startFlow(this, [setting, number](ui::FlowGuard guard, QPointer<BackupPage> page) {
+                return storeChoiceFlow(std::move(guard), page, setting, number);
             });
         });
     };
-    storeOnChoice(days, SettingsKeys::autoBackupDays.toString(), 1);
-    storeOnChoice(files, SettingsKeys::autoBackupKeep.toString(), 10);
+    storeOnChoice(days, settings::autoBackupDays);
+    storeOnChoice(files, settings::autoBackupKeep);
 
     auto *buttons = new QWidget;
     auto *row = new QHBoxLayout(buttons);

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace vorlek::features {
 
@@ -58,24 +59,10 @@ constexpr ui::Glyph timerGlyph{0xe425};
 constexpr std::array<ThemePreference, 3> themeOrder{ThemePreference::system, ThemePreference::light, ThemePreference::dark};
 
 // The writes, as coroutines over what they need by value, so that none depends on the page.
-QCoro::Task<void> storeSetting(std::shared_ptr<SettingsRepository> settings, QString key, QString value)
+template <typename T>
+QCoro::Task<void> storeSetting(std::shared_ptr<SettingsRepository> repository, Setting<T> setting, std::type_identity_t<T> value)
 {
-    co_await settings->set(std::move(key), std::move(value));
-}
-
-QCoro::Task<void> storeModules(std::shared_ptr<SettingsRepository> settings, QList<AppModule> modules)
-{
-    co_await settings->setModules(std::move(modules));
-}
-
-QCoro::Task<void> storeHideValues(std::shared_ptr<SettingsRepository> settings, bool hidden)
-{
-    co_await settings->setHideValues(hidden);
-}
-
-QCoro::Task<void> storeTheme(std::shared_ptr<SettingsRepository> settings, ThemePreference theme)
-{
-    co_await settings->setTheme(theme);
+    co_await repository->set(setting, std::move(value));
 }
 
 QCoro::Task<void> storeThemeColor(std::shared_ptr<app::SessionController> session, quint32 argb)
@@ -318,7 +305,7 @@ QWidget *SettingsPage::appearanceSection()
     _theme->setObjectName(QStringLiteral("themeControl"));
     connect(_theme, &ui::SegmentedButton::selectionChanged, this, [this](int index) {
         const ThemePreference theme = themeOrder.at(static_cast<size_t>(index));
-        write([this, theme](ui::FlowGuard) { return storeTheme(_context.container.read(app::settingsRepoProvider), theme); });
+        write([this, theme](ui::FlowGuard) { return storeSetting(_context.container.read(app::settingsRepoProvider), settings::theme, theme); });
     });
     auto *themeRow = new QWidget;
     auto *themeLayout = new QHBoxLayout(themeRow);
@@ -361,7 +348,7 @@ QWidget *SettingsPage::modulesSection()
             // before the first one came back all count.
             const QList<AppModule> modules = modulesWith(checkedModules(), module, on);
             write([this, modules](ui::FlowGuard) {
-                return storeModules(_context.container.read(app::settingsRepoProvider), modules);
+                return storeSetting(_context.container.read(app::settingsRepoProvider), settings::modules, modules);
             });
         });
         _modules[module] = row;
@@ -381,7 +368,7 @@ QWidget *SettingsPage::privacySection()
     _hideValues = switchRow(QStringLiteral("hideValuesSwitch"), ui::glyphs::visibilityOff, QStringLiteral("Esconder valores"),
                             QStringLiteral("Mostra R$ •••• no lugar dos valores."));
     connect(_hideValues, &ui::SwitchTile::toggled, this, [this](bool hidden) {
-        write([this, hidden](ui::FlowGuard) { return storeHideValues(_context.container.read(app::settingsRepoProvider), hidden); });
+        write([this, hidden](ui::FlowGuard) { return storeSetting(_context.container.read(app::settingsRepoProvider), settings::hideValues, hidden); });
     });
     card->body()->addWidget(_hideValues);
 
@@ -400,10 +387,9 @@ QWidget *SettingsPage::privacySection()
     _autoLock->setMinimumWidth(190);
     _autoLock->setMaximumWidth(240);
     connect(_autoLock, &ui::DropDown::activated, this, [this](int, const QVariant &value) {
-        const int minutes = value.isValid() ? value.toInt() : 5;
+        const int minutes = value.isValid() ? value.toInt() : settings::autoLockMinutes.fallback;
         write([this, minutes](ui::FlowGuard) {
-            return storeSetting(_context.container.read(app::settingsRepoProvider), SettingsKeys::autoLockMinutes.toString(),
-                                QString::number(minutes));
+            return storeSetting(_context.container.read(app::settingsRepoProvider), settings::autoLockMinutes, minutes);
         });
     });
     // At the row's end where there is room, else under its texts; the holders stay, the
@@ -449,8 +435,7 @@ QWidget *SettingsPage::notificationsSection()
                            systemTexts().remindersSubtitle);
     connect(_reminders, &ui::SwitchTile::toggled, this, [this](bool on) {
         write([this, on](ui::FlowGuard) {
-            return storeSetting(_context.container.read(app::settingsRepoProvider), SettingsKeys::remindersEnabled.toString(),
-                                on ? QStringLiteral("true") : QStringLiteral("false"));
+            return storeSetting(_context.container.read(app::settingsRepoProvider), settings::remindersEnabled, on);
         });
     });
     card->body()->addWidget(_reminders);

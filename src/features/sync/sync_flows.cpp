@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace vorlek::features {
@@ -92,6 +93,44 @@ QCoro::Task<void> openInto(std::shared_ptr<app::SyncController> controller, Goog
     *opened = co_await controller->openCloud(std::move(tokens), std::move(file), std::move(password));
 }
 
+using CloudStep = std::function<QCoro::Task<void>(std::shared_ptr<app::SyncController> controller)>;
+
+// Runs `step` under a progress dialog showing `progress`, then tells how it went: the message of
+// a failure of one of the kinds Told, else `done`. A failure of any other kind passes through.
+template<typename... Told>
+QCoro::Task<void> runThenTell(QPointer<QWidget> screen, app::ProviderContainer &container, QString progress,
+                              CloudStep step, QString done)
+{
+    const auto controller = controllerOf(container);
+    const SyncDialogs dialogs = container.read(syncDialogsProvider);
+    std::optional<QString> failure;
+    try {
+        co_await dialogs.runWithProgress(screen, std::move(progress),
+                                         [controller, step = std::move(step)]() { return step(controller); });
+    } catch (const VorlekError &error) {
+        if (!((dynamic_cast<const Told *>(&error) != nullptr) || ...)) {
+            throw;
+        }
+        failure = messageOf(error);
+    }
+    if (screen == nullptr) {
+        co_return;
+    }
+    ui::showMessage(screen, failure.value_or(done));
+}
+
+// runThenTell once the user confirmed `question`.
+template<typename... Told>
+QCoro::Task<void> confirmThenRun(QPointer<QWidget> screen, app::ProviderContainer &container,
+                                 ui::ConfirmRequest question, QString progress, CloudStep step, QString done)
+{
+    const bool sure = co_await ui::confirm(screen, std::move(question));
+    if (!sure || screen == nullptr) {
+        co_return;
+    }
+    co_await runThenTell<Told...>(screen, container, std::move(progress), std::move(step), std::move(done));
+}
+
 enum class JoinChoice { merge, replace };
 
 QWidget *cloudChoiceForm(const QList<CloudFile> &files, bool offerCreate,
@@ -156,22 +195,13 @@ QCoro::Task<void> createCopy(QPointer<QWidget> screen, app::ProviderContainer &c
     if (!password || screen == nullptr) {
         co_return;
     }
-    const auto controller = controllerOf(container);
-    std::optional<QString> failure;
-    try {
-        co_await dialogs.runWithProgress(screen, QStringLiteral("Criando a cópia criptografada no Google Drive…"),
-                                         [controller, tokens, secret = *password]() {
-                                             return controller->createCloud(tokens, secret);
-                                         });
-    } catch (const CloudException &error) {
-        failure = messageOf(error);
-    }
+    co_await runThenTell<CloudException>(
+        screen, container, QStringLiteral("Criando a cópia criptografada no Google Drive…"),
+        [tokens, secret = *password](std::shared_ptr<app::SyncController> controller) {
+            return controller->createCloud(tokens, secret);
+        },
+        QStringLiteral("Sincronização ligada. Agora entre com o Google nos outros aparelhos."));
     password->fill(QChar(0));
-    if (screen == nullptr) {
-        co_return;
-    }
-    ui::showMessage(screen, failure.value_or(
-                                QStringLiteral("Sincronização ligada. Agora entre com o Google nos outros aparelhos.")));
 }
 
 QCoro::Task<void> joinCopy(QPointer<QWidget> screen, app::ProviderContainer &container, GoogleTokens tokens,
@@ -187,34 +217,24 @@ QCoro::Task<void> joinCopy(QPointer<QWidget> screen, app::ProviderContainer &con
         co_return;
     }
     const bool replace = *choice == JoinChoice::replace;
-    if (replace) {
-        const bool sure = co_await ui::confirm(
-            screen, ui::ConfirmRequest{
-                        .title = QStringLiteral("Trocar os dados deste aparelho?"),
-                        .message = QStringLiteral("Tudo o que existe só neste aparelho, neste perfil, será apagado e "
-                                                  "trocado pelos dados da nuvem. Se tiver dúvida, cancele e faça um "
-                                                  "backup antes, em Backup e dados."),
-                        .confirmLabel = QStringLiteral("Trocar pelos da nuvem"),
-                        .destructive = true});
-        if (!sure || screen == nullptr) {
-            co_return;
-        }
-    }
-    const auto controller = controllerOf(container);
-    const SyncDialogs dialogs = container.read(syncDialogsProvider);
-    std::optional<QString> failure;
-    try {
-        co_await dialogs.runWithProgress(screen, QStringLiteral("Sincronizando…"),
-                                         [controller, opened = std::move(*opened), replace]() {
-                                             return controller->attach(opened, replace);
-                                         });
-    } catch (const CloudException &error) {
-        failure = messageOf(error);
-    }
-    if (screen == nullptr) {
+    CloudStep attach = [opened = std::move(*opened), replace](std::shared_ptr<app::SyncController> controller) {
+        return controller->attach(opened, replace);
+    };
+    const QString progress = QStringLiteral("Sincronizando…");
+    const QString done = QStringLiteral("Sincronização ligada.");
+    if (!replace) {
+        co_await runThenTell<CloudException>(screen, container, progress, std::move(attach), done);
         co_return;
     }
-    ui::showMessage(screen, failure.value_or(QStringLiteral("Sincronização ligada.")));
+    co_await confirmThenRun<CloudException>(
+        screen, container,
+        ui::ConfirmRequest{.title = QStringLiteral("Trocar os dados deste aparelho?"),
+                           .message = QStringLiteral("Tudo o que existe só neste aparelho, neste perfil, será apagado e "
+                                                     "trocado pelos dados da nuvem. Se tiver dúvida, cancele e faça um "
+                                                     "backup antes, em Backup e dados."),
+                           .confirmLabel = QStringLiteral("Trocar pelos da nuvem"),
+                           .destructive = true},
+        progress, std::move(attach), done);
 }
 
 }  // namespace
@@ -409,33 +429,16 @@ QCoro::Task<void> disconnectThisComputer(QWidget *screenWidget, app::ProviderCon
 
 QCoro::Task<void> deleteCloudCopy(QWidget *screenWidget, app::ProviderContainer &container)
 {
-    const QPointer<QWidget> screen = screenWidget;
-    const bool sure = co_await ui::confirm(
-        screen,
+    co_await confirmThenRun<CloudException, GoogleAuthException>(
+        screenWidget, container,
         ui::ConfirmRequest{.title = QStringLiteral("Apagar a cópia da nuvem?"),
                            .message = QStringLiteral("A cópia criptografada deste perfil será apagada do seu Google "
                                                      "Drive. Os dados deste e dos outros aparelhos não são apagados, "
                                                      "mas eles deixam de sincronizar. Não dá para desfazer."),
                            .confirmLabel = QStringLiteral("Apagar da nuvem"),
-                           .destructive = true});
-    if (!sure || screen == nullptr) {
-        co_return;
-    }
-    const auto controller = controllerOf(container);
-    const SyncDialogs dialogs = container.read(syncDialogsProvider);
-    std::optional<QString> failure;
-    try {
-        co_await dialogs.runWithProgress(screen, QStringLiteral("Apagando…"),
-                                         [controller]() { return controller->deleteCloud(); });
-    } catch (const CloudException &error) {
-        failure = messageOf(error);
-    } catch (const GoogleAuthException &error) {
-        failure = messageOf(error);
-    }
-    if (screen == nullptr) {
-        co_return;
-    }
-    ui::showMessage(screen, failure.value_or(QStringLiteral("Cópia da nuvem apagada.")));
+                           .destructive = true},
+        QStringLiteral("Apagando…"), [](std::shared_ptr<app::SyncController> controller) { return controller->deleteCloud(); },
+        QStringLiteral("Cópia da nuvem apagada."));
 }
 
 }  // namespace vorlek::features

@@ -1,11 +1,11 @@
 #include "shared/ui/text_area.h"
 
 #include "shared/ui/accessibility.h"
+#include "shared/ui/filled_field.h"
 #include "shared/ui/label.h"
 #include "shared/ui/theme_access.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -33,11 +33,7 @@ TextArea::TextArea(const QString &label, int minimumLines, int maximumLines, QWi
     field->addWidget(_label);
     field->addWidget(_edit);
     outer->addWidget(_field);
-    auto *lineRow = new QHBoxLayout;
-    lineRow->setContentsMargins(16, 0, 16, 0);
-    lineRow->addWidget(_line, 1);
-    lineRow->addWidget(_counter);
-    outer->addLayout(lineRow);
+    outer->addLayout(filled_field::lineRow(_line, _counter));
 
     _label->setVisible(!label.isEmpty());
     _line->setWordWrap(true);
@@ -121,25 +117,16 @@ void TextArea::refreshLine()
     _line->setColorRole(&app::ColorScheme::error);
     _counter->setVisible(_showCounter);
     if (_showCounter) {
-        _counter->setText(QStringLiteral("%1/%2").arg(text().size()).arg(_maxLength));
+        _counter->setText(filled_field::counterText(text().size(), _maxLength));
     }
     _line->setVisible(!_error.isEmpty() || _showCounter);
 }
 
 void TextArea::applyTheme()
 {
-    const app::Theme &theme = themeOf(this);
-    _edit->setFont(theme.text.bodyLarge);
-    QPalette p = _edit->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, theme.colors.onSurface);
-    p.setColor(QPalette::Highlight, theme.colors.primary);
-    p.setColor(QPalette::HighlightedText, theme.colors.onPrimary);
-    _edit->setPalette(p);
+    filled_field::styleEditor(_edit, themeOf(this));
     _edit->viewport()->setAutoFillBackground(false);
-    _label->setColorRole(!_error.isEmpty() ? &app::ColorScheme::error
-                         : _edit->hasFocus() ? &app::ColorScheme::primary
-                                             : &app::ColorScheme::onSurfaceVariant);
+    _label->setColorRole(filled_field::labelRole(!_error.isEmpty(), _edit->hasFocus()));
 }
 
 void TextArea::paintEvent(QPaintEvent *)
@@ -147,17 +134,9 @@ void TextArea::paintEvent(QPaintEvent *)
     const app::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = theme.shapes.inputRadius;
-    const QRectF box = QRectF(_field->geometry()).adjusted(1, 1, -1, -1);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(app::withOpacity(theme.colors.surfaceContainerHighest, 0.5));
-    painter.drawRoundedRect(box, radius, radius);
-    if (_edit->hasFocus() || !_error.isEmpty()) {
-        const bool focused = _edit->hasFocus();
-        painter.setPen(QPen(!_error.isEmpty() ? theme.colors.error : theme.colors.primary, focused ? 2 : 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box, radius, radius);
-    }
+    filled_field::paintBox(painter, theme, QRectF(_field->geometry()).adjusted(1, 1, -1, -1),
+                           app::withOpacity(theme.colors.surfaceContainerHighest, 0.5), _edit->hasFocus(),
+                           !_error.isEmpty());
 }
 
 bool TextArea::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "shared/ui/text_field.h"
 
 #include "shared/ui/accessibility.h"
+#include "shared/ui/filled_field.h"
 #include "shared/ui/label.h"
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
@@ -48,11 +49,7 @@ TextField::TextField(const QString &label, QWidget *parent)
     fieldBox->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     outer->addWidget(fieldBox);
 
-    auto *lineRow = new QHBoxLayout;
-    lineRow->setContentsMargins(16, 0, 16, 0);
-    lineRow->addWidget(_line, 1);
-    lineRow->addWidget(_counter);
-    outer->addLayout(lineRow);
+    outer->addLayout(filled_field::lineRow(_line, _counter));
 
     _label->setVisible(!label.isEmpty());
     _prefix->hide();
@@ -161,7 +158,7 @@ void TextField::refreshLine()
     _line->setColorRole(_error.isEmpty() ? &app::ColorScheme::onSurfaceVariant : &app::ColorScheme::error);
     _counter->setVisible(_showCounter);
     if (_showCounter) {
-        _counter->setText(QStringLiteral("%1/%2").arg(_edit->text().size()).arg(_edit->maxLength()));
+        _counter->setText(filled_field::counterText(_edit->text().size(), _edit->maxLength()));
     }
     _line->setVisible(!shown.isEmpty() || _showCounter);
 }
@@ -169,21 +166,11 @@ void TextField::refreshLine()
 void TextField::applyTheme()
 {
     const app::Theme &theme = themeOf(this);
-    _edit->setFont(theme.text.bodyLarge);
+    filled_field::styleEditor(_edit, theme);
     QPalette p = _edit->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, theme.colors.onSurface);
     p.setColor(QPalette::PlaceholderText, theme.colors.onSurfaceVariant);
-    p.setColor(QPalette::Highlight, theme.colors.primary);
-    p.setColor(QPalette::HighlightedText, theme.colors.onPrimary);
     _edit->setPalette(p);
-    ColorRole labelRole = &app::ColorScheme::onSurfaceVariant;
-    if (hasError()) {
-        labelRole = &app::ColorScheme::error;
-    } else if (_edit->hasFocus()) {
-        labelRole = &app::ColorScheme::primary;
-    }
-    _label->setColorRole(labelRole);
+    _label->setColorRole(filled_field::labelRole(hasError(), _edit->hasFocus()));
 }
 
 QRect TextField::fieldRect() const
@@ -196,24 +183,10 @@ void TextField::paintEvent(QPaintEvent *)
     const app::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = theme.shapes.inputRadius;
-    const QRectF box = QRectF(fieldRect()).adjusted(1, 1, -1, -1);
-    QColor fill = app::withOpacity(theme.colors.surfaceContainerHighest, 0.5);
-    if (!isEnabled()) {
-        fill = app::withOpacity(theme.colors.onSurface, 0.04);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(box, radius, radius);
-    if (_edit->hasFocus()) {
-        painter.setPen(QPen(hasError() ? theme.colors.error : theme.colors.primary, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box, radius, radius);
-    } else if (hasError()) {
-        painter.setPen(QPen(theme.colors.error, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box, radius, radius);
-    }
+    const QColor fill = isEnabled() ? app::withOpacity(theme.colors.surfaceContainerHighest, 0.5)
+                                    : app::withOpacity(theme.colors.onSurface, 0.04);
+    filled_field::paintBox(painter, theme, QRectF(fieldRect()).adjusted(1, 1, -1, -1), fill, _edit->hasFocus(),
+                           hasError());
 }
 
 void TextField::mousePressEvent(QMouseEvent *event)
