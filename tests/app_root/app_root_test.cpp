@@ -47,6 +47,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAccessible>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -218,32 +220,40 @@ TEST_F(AppRootTest, PinTypedOnTheLockScreenOpensTheShellAtHome)
     EXPECT_TRUE(settle([&] { return !ui::openOverlays(root->window()).isEmpty(); }));
 }
 
-// Locking closes the profile under whatever the shell shows, a dialog included; no page or
-// dialog on its way out may read the profile after that, which would log an unhandled error.
+// Unlocks, shows each screen of the shell in turn, lets `beforeLock` act on it, then locks: no
+// page or dialog on its way out may read the closed profile, which would log an unhandled error.
+void lockFromEveryScreen(QWidget &root, const std::function<void(app::AppShell &, const QString &)> &beforeLock)
+{
+    for (const char *route : {"/home", "/transactions", "/accounts", "/cards", "/bills", "/planning", "/reports", "/more",
+                              "/settings", "/categories", "/backup", "/sync"}) {
+        SCOPED_TRACE(route);
+        ASSERT_TRUE(typeOnPad(root, QStringLiteral("482915")));
+        ASSERT_TRUE(settle([&] { return shown<app::AppShell>(root) != nullptr; }));
+        app::AppContext *context = app::contextOf(shown<app::AppShell>(root));
+        ASSERT_NE(context, nullptr);
+        context->router.go(QString::fromLatin1(route));
+        QTest::qWait(100);
+        beforeLock(*shown<app::AppShell>(root), QString::fromLatin1(route));
+
+        const test::DebugOutput output;
+        test::run(context->container.read(app::sessionProvider)->lock());
+        ASSERT_TRUE(settle([&] { return shown<features::LockPage>(root) != nullptr; }));
+        QTest::qWait(100);
+        EXPECT_FALSE(output.contains(QStringLiteral("Erro não tratado"))) << output.lines().join(u'\n').toStdString();
+    }
+}
+
+// Locking closes the profile under whatever the shell shows, a dialog included.
 TEST_F(AppRootTest, LockingFromAnyScreenLogsNoError)
 {
     createProfile(QStringLiteral("482915"));
     auto root = startRoot();
-    for (const char *route : {"/home", "/transactions", "/accounts", "/cards", "/bills", "/planning", "/reports", "/more",
-                              "/settings", "/categories", "/backup", "/sync"}) {
-        SCOPED_TRACE(route);
-        ASSERT_TRUE(typeOnPad(*root, QStringLiteral("482915")));
-        ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
-        app::AppContext *context = app::contextOf(shown<app::AppShell>(*root));
-        ASSERT_NE(context, nullptr);
-        context->router.go(QString::fromLatin1(route));
-        QTest::qWait(100);
-        if (QString::fromLatin1(route) == QStringLiteral("/transactions")) {
-            emit shown<app::AppShell>(*root)->newEntryRequested();
+    lockFromEveryScreen(*root, [&](app::AppShell &shell, const QString &route) {
+        if (route == QStringLiteral("/transactions")) {
+            emit shell.newEntryRequested();
             ASSERT_TRUE(settle([&] { return !ui::openOverlays(root->window()).isEmpty(); }));
         }
-
-        const test::DebugOutput output;
-        test::run(context->container.read(app::sessionProvider)->lock());
-        ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
-        QTest::qWait(100);
-        EXPECT_FALSE(output.contains(QStringLiteral("Erro não tratado"))) << output.lines().join(u'\n').toStdString();
-    }
+    });
 }
 
 // A page that heard of a change renders on the next turn; when the lock comes in between, that
@@ -252,27 +262,13 @@ TEST_F(AppRootTest, LockingWhileAPageWaitsToRenderLogsNoError)
 {
     createProfile(QStringLiteral("482915"));
     auto root = startRoot();
-    for (const char *route : {"/home", "/transactions", "/accounts", "/cards", "/bills", "/planning", "/reports", "/more",
-                              "/settings", "/categories", "/backup", "/sync"}) {
-        SCOPED_TRACE(route);
-        ASSERT_TRUE(typeOnPad(*root, QStringLiteral("482915")));
-        ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
-        app::AppContext *context = app::contextOf(shown<app::AppShell>(*root));
-        ASSERT_NE(context, nullptr);
-        context->router.go(QString::fromLatin1(route));
-        QTest::qWait(100);
-
-        const test::DebugOutput output;
-        const auto schedulers = shown<app::AppShell>(*root)->findChildren<ui::RenderScheduler *>();
+    lockFromEveryScreen(*root, [](app::AppShell &shell, const QString &) {
+        const auto schedulers = shell.findChildren<ui::RenderScheduler *>();
         ASSERT_FALSE(schedulers.isEmpty());
         for (ui::RenderScheduler *scheduler : schedulers) {
             scheduler->schedule();
         }
-        test::run(context->container.read(app::sessionProvider)->lock());
-        ASSERT_TRUE(settle([&] { return shown<features::LockPage>(*root) != nullptr; }));
-        QTest::qWait(100);
-        EXPECT_FALSE(output.contains(QStringLiteral("Erro não tratado"))) << output.lines().join(u'\n').toStdString();
-    }
+    });
 }
 
 // In a window laid out as the program's own, from the wide layout of every screen: the window goes
