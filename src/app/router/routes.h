@@ -15,21 +15,10 @@ inline constexpr char welcomeLocation[] = "/welcome";
 inline constexpr char lockLocation[] = "/lock";
 inline constexpr char initialLocation[] = "/home";
 
-// The routes the frame itself names: its own loading page and the shell's destinations. Each is
-// registered by the feature that owns the page.
+// The one route the frame itself names: its own loading page. Every other route id is declared
+// by the feature that owns the page.
 namespace routes {
 inline constexpr RouteId loading{"loading"};
-inline constexpr RouteId home{"home"};
-inline constexpr RouteId transactions{"transactions"};
-inline constexpr RouteId bills{"bills"};
-inline constexpr RouteId accounts{"accounts"};
-inline constexpr RouteId cards{"cards"};
-inline constexpr RouteId planning{"planning"};
-inline constexpr RouteId reports{"reports"};
-inline constexpr RouteId categories{"categories"};
-inline constexpr RouteId backup{"backup"};
-inline constexpr RouteId settings{"settings"};
-inline constexpr RouteId more{"more"};
 }  // namespace routes
 
 // Where the session's status sends a location; none when it stays.

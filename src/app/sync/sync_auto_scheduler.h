@@ -43,8 +43,6 @@ public:
     void onWindowHidden();
     void onTablesUpdated(const QSet<QString> &tables);
 
-    bool isDebouncing() const { return _debounce->isActive(); }
-
 private:
     SyncAutoTarget _target;
     SyncAutoTimings _timings;

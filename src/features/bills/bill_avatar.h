@@ -19,7 +19,6 @@ public:
     static constexpr int diameter = 40;
     BillAvatar(ui::Glyph glyph, AvatarTone tone, QColor color, bool badge, QWidget *parent = nullptr);
 
-    bool hasBadge() const { return _badge; }
     QSize sizeHint() const override;
 
 protected:

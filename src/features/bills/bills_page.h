@@ -37,7 +37,6 @@ public:
 
     BillsView view() const { return _view; }
     BillKind kind() const { return _kind; }
-    QDate displayedMonth() const { return _month; }
     std::optional<QString> selectedDay() const { return _selectedDay; }
 
     void setView(BillsView view);

@@ -22,7 +22,6 @@ class InvoiceBillTile : public QWidget {
 public:
     InvoiceBillTile(InvoiceSummary invoice, std::function<void()> onTap, QWidget *parent = nullptr);
     const InvoiceSummary &invoice() const { return _invoice; }
-    ui::Button *payButton() const { return _pay; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -30,7 +30,6 @@ public:
 
     ReportPeriod period() const { return _period; }
     void choosePeriod(ReportPeriod period);
-    std::optional<int> selectedMonth() const { return _selected; }
     void tapMonth(int index);
 
 protected:

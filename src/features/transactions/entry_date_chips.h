@@ -29,7 +29,6 @@ public:
     QString date() const { return _date; }
     ui::ChoiceChip *todayChip() const { return _today; }
     ui::ChoiceChip *yesterdayChip() const { return _yesterday; }
-    ui::ActionChip *otherChip() const { return _other; }
 
 signals:
     void dateChosen(const QString &iso);

@@ -18,7 +18,6 @@ public:
                   QWidget *parent = nullptr);
 
     Label *titleLabel() const { return _title; }
-    Button *actionButton() const { return _action; }
 
 private:
     Label *_title;

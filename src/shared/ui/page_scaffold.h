@@ -77,7 +77,6 @@ public:
 
     // The floating button, at the bottom right above the body.
     void setFloatingButton(QWidget *button);
-    QWidget *floatingButton() const { return _floating; }
 
     PageState state() const { return _state; }
     void showContent();
