@@ -151,6 +151,9 @@ ModalOverlay::ModalOverlay(QWidget *host, QWidget *surface) : QWidget(host), _su
 
 ModalOverlay::~ModalOverlay()
 {
+    // The children go after this destructor, and the focus moves as they go: the focus watch
+    // must not reach an overlay that is no longer one.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (!_finished) {
         _finished = true;
         emit finished(false);
