@@ -248,13 +248,22 @@ qint64 utcMicrosOf(const IsoFields &f)
 {
     const qint64 days = daysFromCivil(f.year, static_cast<unsigned>(f.month), static_cast<unsigned>(f.day));
     const qint64 seconds = f.hour * 3600LL + f.minute * 60LL + f.second;
-    return days * microsPerDay + seconds * microsPerSecond + f.micro;
+    // A six-digit year can lie beyond what a count of microseconds holds.
+    qint64 micros = 0;
+    if (__builtin_mul_overflow(days, microsPerDay, &micros)
+        || __builtin_add_overflow(micros, seconds * microsPerSecond + f.micro, &micros)) {
+        throw FormatError(invalidDateTimeMessage(), QStringLiteral("Date out of range: year ") + QString::number(f.year));
+    }
+    return micros;
 }
 
 DateTime fromParsedFields(const IsoFields &f, bool utcWhenZoned)
 {
     if (f.zoneSeconds) {
-        const qint64 micros = utcMicrosOf(f) - *f.zoneSeconds * microsPerSecond;
+        qint64 micros = 0;
+        if (__builtin_sub_overflow(utcMicrosOf(f), *f.zoneSeconds * microsPerSecond, &micros)) {
+            throw FormatError(invalidDateTimeMessage(), QStringLiteral("Date out of range: year ") + QString::number(f.year));
+        }
         return DateTime::fromMicrosecondsSinceEpoch(micros, utcWhenZoned);
     }
     // ISO-8601 counts a year 0 (1 BC) as the formatter writes it; QDate has none, so ISO -0001 is

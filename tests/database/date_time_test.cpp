@@ -95,10 +95,14 @@ TEST(DateTime, LocalStampsOfYearZeroAndBeforeKeepTheirYearInIsoText)
 
 TEST(DateTime, RefusesMalformedText)
 {
-    for (const char *text : {"", "yesterday", "2025-13-01T00:00:00Z", "2025-03-01T14:05:09.Z", "2025/03/01"}) {
+    for (const char *text : {"", "yesterday", "2025-13-01T00:00:00Z", "2025-03-01T14:05:09.Z", "2025/03/01",
+             "+300000-01-01T00:00:00Z", "-300000-01-01T00:00:00-03:00"}) {
         EXPECT_THROW(DateTime::parseStoredText(QLatin1String(text)), FormatError) << text;
         EXPECT_THROW(DateTime::parseIsoText(QLatin1String(text)), FormatError) << text;
     }
+    // Stored text without a zone is UTC, counted in microseconds, which a year this far out
+    // overflows.
+    EXPECT_THROW(DateTime::parseStoredText(QStringLiteral("300000-01-01T00:00:00")), FormatError);
 }
 
 // The typed read takes stamps from the statement's UTF-8 bytes; it must read every text exactly
@@ -116,7 +120,7 @@ TEST(DateTime, RowReaderReadsStampsAsTheStoredTextReader)
         EXPECT_EQ(read.isUtc(), expected.isUtc()) << text;
     }
     for (const char *text : {"", "2025-13-01T00:00:00Z", "2025-03-01T14:05:09.Z", "2025-03-01T14:60:09Z", "2025-03-01T14:05:0xZ",
-             "2025-03-01T14:05:09z"}) {
+             "2025-03-01T14:05:09z", "+300000-01-01T00:00:00Z", "300000-01-01T00:00:00"}) {
         EXPECT_THROW(codec::storedDateTimeFromUtf8(text), FormatError) << text;
     }
 }
