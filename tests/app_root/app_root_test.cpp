@@ -13,6 +13,7 @@
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/transactions_repository.h"
 #include "features/dashboard/dashboard_page.h"
+#include "features/screenshot_session.h"
 #include "features/lock/lock_page.h"
 #include "features/onboarding/onboarding_page.h"
 #include "platform/fake/device_auth_fake.h"
@@ -56,6 +57,7 @@
 #include <QTest>
 
 using namespace vorlek;
+using vorlek::features::visibleNamed;
 using vorlek::test::unreadableNames;
 
 namespace {
@@ -98,17 +100,6 @@ ui::Button *visibleButton(QWidget &root, const QString &text)
     for (ui::Button *button : root.findChildren<ui::Button *>()) {
         if (button->text() == text && button->isVisible() && button->isEnabled()) {
             return button;
-        }
-    }
-    return nullptr;
-}
-
-template<typename Widget>
-Widget *visibleNamed(QWidget &root, const QString &name)
-{
-    for (Widget *widget : root.findChildren<Widget *>(name)) {
-        if (widget->isVisible()) {
-            return widget;
         }
     }
     return nullptr;
