@@ -84,33 +84,30 @@ void resetPeakMemory()
     }
 }
 
-double peakMegabytes()
+// One memory figure of /proc/self/status ("VmHWM:", "VmRSS:"), in megabytes.
+double statusMegabytes(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
         }
     }
     return 0;
 }
 
+double peakMegabytes()
+{
+    return statusMegabytes("VmHWM:");
+}
+
 // The process's resident memory now (VmRSS), what the peak of a case starts from.
 double residentMegabytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
+    return statusMegabytes("VmRSS:");
 }
 
 void reportPeak(benchmark::State &state)
