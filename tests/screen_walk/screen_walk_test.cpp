@@ -234,6 +234,20 @@ Page *shown(QWidget &root)
     return nullptr;
 }
 
+// The widgets of a kind under `scope`, guarded: a step on one may re-render the screen and delete
+// the others before the loop reaches them.
+template<typename Widget>
+QList<QPointer<Widget>> guardedChildren(QWidget *scope)
+{
+    QList<QPointer<Widget>> guarded;
+    if (scope != nullptr) {
+        for (Widget *widget : scope->findChildren<Widget *>()) {
+            guarded.append(widget);
+        }
+    }
+    return guarded;
+}
+
 // Rows that fill a list to `count`, taken in turn from the rows it had, each with an id of its own.
 ui::ListRows rowsUpTo(const ui::ListRows &model, int count)
 {
@@ -555,8 +569,8 @@ protected:
 
     void scrollEveryListToItsEnd()
     {
-        for (QAbstractScrollArea *area : shown<app::AppShell>(*root)->findChildren<QAbstractScrollArea *>()) {
-            if (area->isVisible() && area->verticalScrollBar()->maximum() > 0) {
+        for (const QPointer<QAbstractScrollArea> &area : guardedChildren<QAbstractScrollArea>(shown<app::AppShell>(*root))) {
+            if (area != nullptr && area->isVisible() && area->verticalScrollBar()->maximum() > 0) {
                 area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
                 checkScreen(QStringLiteral("scrolled to the end of ") + nameOf(area));
             }
@@ -567,12 +581,15 @@ protected:
     // to a little over it, then given its own rows back.
     void sweepLists()
     {
-        for (ui::RowListView *view : shown<app::AppShell>(*root)->findChildren<ui::RowListView *>()) {
+        for (const QPointer<ui::RowListView> &guard : guardedChildren<ui::RowListView>(shown<app::AppShell>(*root))) {
+            if (guard == nullptr) {
+                continue;
+            }
+            ui::RowListView *view = guard.data();
             auto *model = qobject_cast<ui::RowListModel *>(view->model());
             if (!view->isVisible() || model == nullptr || model->rows().isEmpty()) {
                 continue;
             }
-            const QPointer<ui::RowListView> guard(view);
             const ui::ListRows own = model->rows();
             const int fits = view->viewport()->height() / std::max(1, view->rowHeight());
             for (int count = std::max(0, fits - 3); count <= fits + 3 && guard != nullptr; ++count) {
