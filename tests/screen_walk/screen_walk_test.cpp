@@ -761,6 +761,14 @@ protected:
                 QCoreApplication::processEvents();
             }
             QWidget *focused = QApplication::focusWidget();
+            // The typing pressed a button of the form (its space), and what that opened holds the
+            // keyboard: it closes as with Esc, and the keyboard is back in this form.
+            if (const auto open = ui::openOverlays(root.get()); focused != nullptr && !overlay->isAncestorOf(focused) &&
+                !open.isEmpty() && open.constLast() != overlay && open.constLast()->isAncestorOf(focused)) {
+                QTest::keyClick(focused, Qt::Key_Escape);
+                rest(QStringLiteral("closed what typing opened in %1").arg(name));
+                focused = QApplication::focusWidget();
+            }
             if (focused == nullptr || !overlay->isAncestorOf(focused)) {
                 report({QStringLiteral("Tab takes the keyboard out of %1").arg(name)});
                 break;
