@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -138,19 +139,25 @@ public:
         settle();
     }
 
-    // The system's file dialog once it shows, or null after `ms`.
+    // The system's file dialog once it shows, or null after `ms` without it. While the progress
+    // line shows, the work before the dialog (deriving the key, encrypting) is under way, and it
+    // takes as long as the machine needs: the `ms` count from when it ends.
     QFileDialog *waitForFileDialog(int ms = 10000) const
     {
-        QFileDialog *found = nullptr;
-        static_cast<void>(QTest::qWaitFor([&] {
+        QDeadlineTimer idle(ms);
+        while (true) {
             for (QFileDialog *dialog : _window.findChildren<QFileDialog *>()) {
                 if (dialog->isVisible()) {
-                    found = dialog;
+                    return dialog;
                 }
             }
-            return found != nullptr;
-        }, ms));
-        return found;
+            if (openChild<ui::Label>(QStringLiteral("progressMessage")) != nullptr) {
+                idle.setRemainingTime(ms);
+            } else if (idle.hasExpired()) {
+                return nullptr;
+            }
+            QTest::qWait(10);
+        }
     }
     // Chooses `path` as a person would: its folder, its name typed, then accepted.
     static void answerFileDialog(QFileDialog *dialog, const QString &path)
