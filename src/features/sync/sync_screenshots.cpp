@@ -79,8 +79,6 @@ QCoro::Task<int> shootDialogs(ScreenshotSession &shots)
     co_return failures;
 }
 
-}  // namespace
-
 // The link is removed again, so the next rounds start unlinked.
 QCoro::Task<int> shootSyncScreens(ScreenshotSession &shots)
 {
@@ -113,6 +111,13 @@ QCoro::Task<int> shootSyncScreens(ScreenshotSession &shots)
     co_await links.clear();
     failures += co_await waitFor(shown(root, QStringLiteral("syncOff"))) ? 0 : 1;
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> syncScreenshots()
+{
+    return {pageShot(QStringLiteral("/sync")), {ScreenshotStage::flows, shootSyncScreens}};
 }
 
 }  // namespace vorlek::features

@@ -83,8 +83,6 @@ std::vector<std::pair<QString, TransactionFormArgs>> formsToShoot(const app::App
     return forms;
 }
 
-}  // namespace
-
 QCoro::Task<int> shootTransactionScreens(ScreenshotSession &shots)
 {
     QWidget *root = &shots.root();
@@ -124,6 +122,13 @@ QCoro::Task<int> shootTransactionScreens(ScreenshotSession &shots)
         co_await shots.dismissAll();
     }
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> transactionsScreenshots()
+{
+    return {pageShot(QStringLiteral("/transactions")), {ScreenshotStage::flows, shootTransactionScreens}};
 }
 
 }  // namespace vorlek::features
