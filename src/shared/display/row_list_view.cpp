@@ -126,7 +126,7 @@ void paintTile(QPainter &painter, const QRect &band, const ListRow &row, const a
         painter.setFont(theme.text.bodyMedium);
         painter.setPen(theme.colors.onSurfaceVariant);
         painter.drawText(QRect(left, top, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitleMetrics.elidedText(row.subtitle, Qt::ElideRight, textWidth));
+                         subtitleMetrics.elidedText(row.subtitle.shown(state.hideValues), Qt::ElideRight, textWidth));
     }
 }
 
