@@ -17,12 +17,12 @@ namespace {
 
 class AccountDetailFlows : public test::ProfileScreenTest {
 protected:
+    AccountDetailFlows() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     std::shared_ptr<AccountsRepository> accounts() { return container.read(app::accountsRepoProvider); }
     QString addAccount(const QString &name, qint64 initial = 0)
     {
         return run(accounts()->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .initialBalanceCents = initial, .name = name}));
     }
-    QString addEntry(TransactionDraft draft) { return run(container.read(app::transactionsRepoProvider)->create(draft)); }
     TransactionDraft transfer(const QString &from, const QString &to, TransactionStatus status = TransactionStatus::paid)
     {
         TransactionDraft draft;

@@ -20,6 +20,7 @@ namespace {
 
 class AccountsFlows : public test::ProfileScreenTest {
 protected:
+    AccountsFlows() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     std::vector<Account> stored() { return run(db->select<Account>()); }
     QString add(const QString &name, qint64 initial = 0)
     {

@@ -31,6 +31,7 @@ namespace {
 // invoices for August and September after it.
 class CardScreens : public test::ProfileScreenTest {
 protected:
+    CardScreens() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     void SetUp() override
     {
         account = run(container.read(app::accountsRepoProvider)

@@ -22,6 +22,7 @@ namespace {
 
 class CategoriesFlows : public test::ProfileScreenTest {
 protected:
+    CategoriesFlows() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     std::shared_ptr<CategoriesRepository> repository() { return container.read(app::categoriesRepoProvider); }
 
     QList<Category> stored()
@@ -111,7 +112,7 @@ TEST_F(CategoriesFlows, DeletingACategoryInUseMergesItsEntriesIntoTheChosenOne)
     draft.accountId = account;
     draft.categoryId = from;
     draft.description = QStringLiteral("Feira de domingo");
-    const QString entry = run(container.read(app::transactionsRepoProvider)->create(draft));
+    const QString entry = addEntry(draft);
 
     auto *categories = show(new CategoriesPage(context));
     ASSERT_TRUE(waitFor([&] { return categories->list()->model()->rowCount() > 0; }));
@@ -147,7 +148,7 @@ TEST_F(CategoriesFlows, TheOnlyCategoryOfItsKindInUseCanOnlyBeCancelled)
     draft.accountId = account;
     draft.categoryId = only;
     draft.description = QStringLiteral("Salário");
-    run(container.read(app::transactionsRepoProvider)->create(draft));
+    addEntry(draft);
 
     auto *categories = show(new CategoriesPage(context));
     ASSERT_TRUE(waitFor([&] { return categories->list()->model()->rowCount() > 0; }));

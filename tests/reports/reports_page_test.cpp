@@ -20,7 +20,7 @@ namespace {
 // without a name and a category whose colour is text.
 class ReportsScreenTest : public test::ProfileScreenTest {
 protected:
-    ReportsScreenTest()
+    ReportsScreenTest() : test::ProfileScreenTest(QDate(2025, 6, 10))
     {
         accountId = run(container.read(app::accountsRepoProvider)
                             ->create({.color = 0xFF1E88E5, .icon = QStringLiteral("bank"), .name = QStringLiteral("Conta")}));
@@ -62,7 +62,7 @@ protected:
         draft.status = TransactionStatus::paid;
         draft.description = std::move(description);
         draft.categoryId = type == TransactionType::income ? incomeCategory : expenseCategory;
-        run(container.read(app::transactionsRepoProvider)->create(draft));
+        addEntry(draft);
     }
 
     ReportsPage *open()
@@ -133,3 +133,4 @@ TEST_F(ReportsScreenTest, AFailedListShowsTheErrorWithARetryInsteadOfAnEmptyPeri
     ASSERT_TRUE(waitFor([this] { return scaffold->state() == ui::PageState::content && figure(QStringLiteral("Receitas")) == 500000; }));
     EXPECT_EQ(figure(QStringLiteral("Despesas")), 12000);
 }
+

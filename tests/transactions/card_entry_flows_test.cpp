@@ -22,6 +22,7 @@ namespace {
 // A card with one purchase on its open invoice, shown on its detail page.
 class CardEntryFlows : public test::ProfileScreenTest {
 protected:
+    CardEntryFlows() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     void SetUp() override
     {
         const QString account = run(container.read(app::accountsRepoProvider)

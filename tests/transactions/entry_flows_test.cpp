@@ -32,7 +32,7 @@ namespace {
 // The entry form over a real profile: one account, the default categories, a fixed clock.
 class EntryFlows : public test::ProfileScreenTest {
 protected:
-    EntryFlows()
+    EntryFlows() : test::ProfileScreenTest(QDate(2025, 6, 10))
     {
         account = run(container.read(app::accountsRepoProvider)
                           ->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .name = QStringLiteral("Carteira")}));
@@ -211,8 +211,8 @@ TEST_F(EntryFlows, ANewEntryTakesTheAmountAtOnceTabsInReadingOrderAndShowsItsMes
 
 TEST_F(EntryFlows, EditingAnEntryChangesOnlyIt)
 {
-    const QString id = run(container.read(app::transactionsRepoProvider)->create(draft(QStringLiteral("Padaria"), 1200)));
-    run(container.read(app::transactionsRepoProvider)->create(draft(QStringLiteral("Outra"), 800)));
+    const QString id = addEntry(draft(QStringLiteral("Padaria"), 1200));
+    addEntry(draft(QStringLiteral("Outra"), 800));
     const auto rows = live();
     const auto edited = std::find_if(rows.begin(), rows.end(), [&](const auto &row) { return row.id == id; });
     auto shown = showTransactionForm(&host, context, {.existing = *edited});
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Scope, SeriesFlows, ::testing::Bool(),
 
 TEST_F(EntryFlows, DeletingAPlainEntryAsksFirst)
 {
-    run(container.read(app::transactionsRepoProvider)->create(draft(QStringLiteral("Padaria"), 1200)));
+    addEntry(draft(QStringLiteral("Padaria"), 1200));
     for (const bool confirmed : {false, true}) {
         auto shown = showTransactionForm(&host, context, {.existing = live().front()});
         ui::FormPanel *form = openForm();
