@@ -2,6 +2,7 @@
 #include "features/reports/reports_page.h"
 #include "shared/display/money_text.h"
 #include "shared/display/notice_banner.h"
+#include "shared/ui/chips.h"
 #include "shared/ui/label.h"
 #include "shared/ui/page_scaffold.h"
 #include "support/damaged_rows.h"
@@ -95,6 +96,17 @@ protected:
         return false;
     }
 
+    void choosePeriod(const QString &label)
+    {
+        for (auto *chip : page->findChildren<ui::ChoiceChip *>()) {
+            if (chip->text() == label) {
+                QTest::mouseClick(chip, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no period " << label.toStdString();
+    }
+
     QString accountId;
     QString incomeCategory;
     QString expenseCategory;
@@ -134,3 +146,22 @@ TEST_F(ReportsScreenTest, AFailedListShowsTheErrorWithARetryInsteadOfAnEmptyPeri
     EXPECT_EQ(figure(QStringLiteral("Despesas")), 12000);
 }
 
+// The period chips choose what the figures cover: May holds nothing, so it reads as no spending
+// at all, and three months hold June again.
+TEST_F(ReportsScreenTest, ChoosingAPeriodShowsItsFiguresAndOneWithoutEntriesSaysSo)
+{
+    open();
+    ASSERT_TRUE(waitFor([this] { return figure(QStringLiteral("Receitas")) == 500000; }));
+    EXPECT_FALSE(saysNoSpending());
+
+    choosePeriod(QStringLiteral("Mês passado"));
+    ASSERT_TRUE(waitFor([this] { return saysNoSpending(); }));
+    EXPECT_EQ(figure(QStringLiteral("Receitas")), 0);
+    EXPECT_EQ(figure(QStringLiteral("Despesas")), 0);
+    EXPECT_EQ(scaffold->state(), ui::PageState::content);
+
+    choosePeriod(QStringLiteral("3 meses"));
+    ASSERT_TRUE(waitFor([this] { return figure(QStringLiteral("Despesas")) == 12000; }));
+    EXPECT_EQ(figure(QStringLiteral("Receitas")), 500000);
+    EXPECT_FALSE(saysNoSpending());
+}
