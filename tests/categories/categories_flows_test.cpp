@@ -256,7 +256,7 @@ int pixelsNear(QWidget *widget, const QRect &area, const QColor &color)
 
 TEST_F(CategoriesFlows, TheTitleBarButtonIsWrittenInTheHeadersTextColour)
 {
-    app::ThemeController theme(app::Brightness::light);
+    ui::ThemeController theme(ui::Brightness::light);
     theme.attach(&host);
     add(QStringLiteral("Feira"));
     add(QStringLiteral("feira"));
@@ -265,7 +265,7 @@ TEST_F(CategoriesFlows, TheTitleBarButtonIsWrittenInTheHeadersTextColour)
     ASSERT_TRUE(waitFor([&] { return button->isVisible(); }));
     ui::AppBar *bar = categories->appBar();
     const QRect area(button->mapTo(bar, QPoint(0, 0)), button->size());
-    for (const auto preference : {app::ThemePreference::light, app::ThemePreference::dark}) {
+    for (const auto preference : {ui::ThemePreference::light, ui::ThemePreference::dark}) {
         theme.setPreference(preference);
         theme.finishAnimation();
         // The label's strokes, on the header band whose own colour the primary one can be.

@@ -191,10 +191,10 @@ TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAsTypedAndIgnoresBlanks)
 TEST_F(SettingsPageTest, TheDeleteRowKeepsTheErrorColourInEachTheme)
 {
     test::ThemeSteps themes(host);
-    themes.show(app::ThemePreference::dark);
+    themes.show(ui::ThemePreference::dark);
     openSettings();
     auto *deleteRow = child<ui::ListTile>("deleteProfileRow");
-    themes.inEachTheme([&](const app::Theme &theme) {
+    themes.inEachTheme([&](const ui::Theme &theme) {
         EXPECT_EQ(deleteRow->titleLabel()->palette().color(QPalette::WindowText), theme.colors.error);
     });
 }

@@ -68,12 +68,12 @@ QCoro::Task<int> shootDialogs(ScreenshotSession &shots)
     if (page == nullptr) {
         co_return failures + 1;
     }
-    app::startDetached(askForShot(windowSyncDialogs(), page), "screenshot");
+    ui::startDetached(askForShot(windowSyncDialogs(), page), "screenshot");
     failures += co_await shots.save(QStringLiteral("/sync/password"));
     co_await shots.dismissAll();
     const QList<CloudFile> files{CloudFile{QStringLiteral("a"), {}, QStringLiteral("Ana Souza"), {}},
                                  CloudFile{QStringLiteral("b"), {}, {}, {}}};
-    app::startDetached(chooseForShot(page, files), "screenshot");
+    ui::startDetached(chooseForShot(page, files), "screenshot");
     failures += co_await shots.save(QStringLiteral("/sync/choose"));
     co_await shots.dismissAll();
     co_return failures;

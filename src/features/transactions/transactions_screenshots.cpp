@@ -104,7 +104,7 @@ QCoro::Task<int> shootTransactionScreens(ScreenshotSession &shots)
         if (page == nullptr) {
             co_return failures + 1;
         }
-        app::startDetached(showTransactionForm(page, *context, args), "screenshot form");
+        ui::startDetached(showTransactionForm(page, *context, args), "screenshot form");
         co_await settleFrames();
         if (name.endsWith(QStringLiteral("-transfer"))) {
             if (auto *type = visible<ui::SegmentedButton>(*root)) {

@@ -19,17 +19,17 @@ QSize TabBar::sizeHint() const
 
 void TabBar::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     const QColor onHeader = theme.finance.onHeader;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont font = app::styled(theme.text.titleSmall, 700);
+    const QFont font = ui::styled(theme.text.titleSmall, 700);
     const QFontMetrics metrics(font);
     painter.setFont(font);
     for (int i = 0; i < _labels.size(); ++i) {
         const QRect box = tabRect(i);
         const bool chosen = i == current();
-        painter.setPen(chosen ? onHeader : app::withOpacity(onHeader, 0.72));
+        painter.setPen(chosen ? onHeader : ui::withOpacity(onHeader, 0.72));
         painter.drawText(box, Qt::AlignCenter, metrics.elidedText(_labels[i], Qt::ElideRight, box.width() - 8));
         if (chosen) {
             const int textWidth = std::min(metrics.horizontalAdvance(_labels[i]), box.width() - 8);
