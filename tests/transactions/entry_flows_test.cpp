@@ -405,8 +405,16 @@ TEST_F(EntryFlows, AnEndBeforeTheEntryDateIsRefusedWithEverythingKept)
     auto shown = showTransactionForm(&host, context);
     ui::FormPanel *form = openRepeatingExpense();
     ASSERT_NE(form, nullptr);
-    auto *dates = form->findChild<EntryDateChips *>(QStringLiteral("dateChips"));
-    QTest::mouseClick(dates->yesterdayChip(), Qt::LeftButton);
+    const auto dateChip = [form](const QString &text) -> ui::ChoiceChip * {
+        for (auto *chip : form->findChild<EntryDateChips *>(QStringLiteral("dateChips"))->findChildren<ui::ChoiceChip *>()) {
+            if (chip->text() == text) {
+                return chip;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(dateChip(QStringLiteral("Ontem")), nullptr);
+    QTest::mouseClick(dateChip(QStringLiteral("Ontem")), Qt::LeftButton);
     ui::MonthCalendar *calendar = openEndPicker(form);
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 6, 9)) << "a year after the entry's date";
@@ -417,7 +425,7 @@ TEST_F(EntryFlows, AnEndBeforeTheEntryDateIsRefusedWithEverythingKept)
     ASSERT_TRUE(waitFor([&] { return endChip(form)->text() == QStringLiteral("Até 09/06/2025"); }));
 
     // The entry moves to today, after the chosen end: the picker opens on its first selectable day.
-    QTest::mouseClick(dates->todayChip(), Qt::LeftButton);
+    QTest::mouseClick(dateChip(QStringLiteral("Hoje")), Qt::LeftButton);
     calendar = openEndPicker(form);
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate(2025, 6, 10));
