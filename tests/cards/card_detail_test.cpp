@@ -162,7 +162,9 @@ TEST_F(CardScreens, AnInvoicePaidInFullStaysOnShow)
     ASSERT_TRUE(detail->shownInvoice().has_value());
     EXPECT_EQ(detail->shownInvoice()->monthKey, QStringLiteral("2025-07")) << "the open invoice";
     auto *payButton = host.findChild<ui::Button *>(QStringLiteral("payInvoiceButton"));
-    ASSERT_TRUE(waitFor([payButton] { return payButton->isVisible(); }));
+    // Shown is not yet clickable: until the layout has run, the button may have no height, and
+    // a click at its centre misses it.
+    ASSERT_TRUE(waitFor([payButton] { return payButton->isVisible() && !payButton->rect().isEmpty(); }));
 
     // A dismissed form leaves the page choosing its invoice as before.
     QTest::mouseClick(payButton, Qt::LeftButton);
@@ -178,7 +180,10 @@ TEST_F(CardScreens, AnInvoicePaidInFullStaysOnShow)
     form->submit();
     ASSERT_TRUE(waitFor([&] { return open == nullptr || open->isDone(); }));
     // Paid in full, the invoice would give way to the last future one; the payment's stays.
-    ASSERT_TRUE(waitFor([detail] { return detail->shownInvoice()->status == InvoiceStatus::paid; }));
+    ASSERT_TRUE(waitFor([detail] {
+        const auto shown = detail->shownInvoice();
+        return shown && shown->status == InvoiceStatus::paid;
+    }));
     EXPECT_EQ(detail->shownInvoice()->monthKey, QStringLiteral("2025-07"));
     EXPECT_EQ(host.findChild<ui::Label *>(QStringLiteral("invoiceMonth"))->text(), QStringLiteral("Fatura de Julho de 2025"));
 }

@@ -220,13 +220,18 @@ TEST_F(DamagedDashboardTest, ShowsTheHealthyRowsAndSaysSomeCouldNotBeRead)
 {
     setModules({AppModule::bills});
     DashboardPage *dashboard = open(1000);
-    ASSERT_TRUE(waitFor([dashboard] {
+    const QString notice = QStringLiteral("Alguns registros deste perfil estão danificados e não puderam ser lidos. "
+                                          "Os valores mostrados não os incluem.");
+    // The lists arrive one by one, each leaving out its own damaged rows, and the figures follow
+    // them: the page is whole once the notice counts every damaged row and the balance and the
+    // bills are in.
+    EXPECT_TRUE(waitFor([&] {
         dashboard->flush();
-        return dashboard->view().upcoming.has_value() && !noticeOf(*dashboard).isEmpty();
+        return noticeOf(*dashboard) == notice && dashboard->view().header.totalCents == 100000 + 500000 - 12000 &&
+               dashboard->findChildren<BillTile *>().size() == 2;
     }));
     EXPECT_FALSE(dashboard->showsError());
-    EXPECT_EQ(noticeOf(*dashboard), QStringLiteral("Alguns registros deste perfil estão danificados e não puderam ser lidos. "
-                                                   "Os valores mostrados não os incluem."));
+    EXPECT_EQ(noticeOf(*dashboard), notice);
     ASSERT_EQ(dashboard->view().accounts.size(), 1);
     EXPECT_EQ(dashboard->view().accounts.front().name, QStringLiteral("Conta corrente"));
     EXPECT_EQ(dashboard->view().accountBalances.front(), 100000 + 500000 - 12000);

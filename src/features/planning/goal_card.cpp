@@ -101,7 +101,8 @@ void GoalCard::placeColouredParts()
     // The avatar takes its colour and icon when made: a new one takes the old one's place.
     auto *avatar = ui::EntityAvatar::fromKey(_progress.goal.color, _progress.goal.icon, 40);
     if (_avatar != nullptr) {
-        _top->replaceWidget(_avatar, avatar);
+        // The layout hands back the old avatar's item, which is ours to free.
+        delete _top->replaceWidget(_avatar, avatar);
         delete _avatar;
     } else {
         _top->insertWidget(0, avatar);

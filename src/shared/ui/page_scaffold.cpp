@@ -130,7 +130,9 @@ void PageScaffold::enableSearch(const QString &hint)
     }
     _searchButton = _appBar->addAction(glyphs::search, QStringLiteral("Buscar"));
     _searchButton->setObjectName(QStringLiteral("searchButton"));
-    _searchField = new QLineEdit;
+    // The page owns the field from the start: the app bar holds it only while searching, and a
+    // page left without ever searching must take it along.
+    _searchField = new QLineEdit(this);
     _searchField->setObjectName(QStringLiteral("searchField"));
     _searchField->setFrame(false);
     _searchField->setPlaceholderText(hint);
