@@ -31,6 +31,7 @@ namespace {
 // invoices for August and September after it.
 class CardScreens : public test::ProfileScreenTest {
 protected:
+    CardScreens() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     void SetUp() override
     {
         account = run(container.read(app::accountsRepoProvider)
@@ -189,11 +190,11 @@ TEST_F(CardScreens, AnInvoicePaidInFullStaysOnShow)
 
 TEST_F(CardScreens, TheInvoiceStatusFollowsTheTheme)
 {
-    app::ThemeController theme(app::Brightness::light);
+    ui::ThemeController theme(ui::Brightness::light);
     theme.attach(&host);
     openDetail();
     auto *status = host.findChild<ui::Label *>(QStringLiteral("invoiceStatus"));
-    for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light}) {
+    for (const auto preference : {ui::ThemePreference::dark, ui::ThemePreference::light}) {
         theme.setPreference(preference);
         theme.finishAnimation();
         EXPECT_EQ(status->palette().color(QPalette::WindowText), invoiceStatusColor(theme.theme(), InvoiceStatus::open));

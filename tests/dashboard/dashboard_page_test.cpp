@@ -24,7 +24,9 @@ namespace {
 // a bill due tomorrow and one overdue, a budget past its limit, a goal and a card.
 class DashboardScreenTest : public test::ProfileScreenTest {
 protected:
-    DashboardScreenTest()
+    using test::ProfileScreenTest::addEntry;
+
+    DashboardScreenTest() : test::ProfileScreenTest(QDate(2025, 6, 10))
     {
         const auto accounts = container.read(app::accountsRepoProvider);
         accountId = run(accounts->create({.color = 0xFF1E88E5, .icon = QStringLiteral("bank"), .initialBalanceCents = 100000,
@@ -55,7 +57,7 @@ protected:
         draft.status = status;
         draft.description = std::move(description);
         draft.categoryId = type == TransactionType::income ? incomeCategory : expenseCategory;
-        run(container.read(app::transactionsRepoProvider)->create(draft));
+        addEntry(draft);
     }
 
     void setModules(QList<AppModule> modules)

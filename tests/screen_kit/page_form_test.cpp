@@ -100,7 +100,7 @@ QWidget *tabBody(Label **note)
     column->addWidget(block);
     column->addWidget(new WidthFittedBlock);
     *note = new Label(QStringLiteral("Contam os gastos efetivados no mês, inclusive compras no cartão (estornos descontam)."),
-                      &app::TextTheme::bodySmall);
+                      &ui::TextTheme::bodySmall);
     (*note)->setWordWrap(true);
     column->addWidget(*note);
     column->addStretch();
