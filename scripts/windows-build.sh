@@ -7,7 +7,8 @@
 #   2. vorlek.exe, data/app.dll, the engine, the plug-ins, vorlek-dev.exe and the test programs
 #      into build/windows-full/, and the program folder as it ships in build/windows-full/Vorlek/;
 #   3. the test groups under Wine on a virtual display.
-#   4. with --program: the shipped folder's vorlek.exe under Wine on Xvfb, until its window shows.
+#   4. with --program: the shipped folder's vorlek.exe under Wine on Xvfb, walked through its
+#      onboarding, a restart with the PIN and a backup export and import.
 # Usage: scripts/windows-build.sh [--toolchain-only | --no-tests | --program] [TEST_GROUP...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -385,26 +386,12 @@ run_tests() {
   return $status
 }
 
-# Starts the program from its shipped folder and waits for its top-level window; prints the
-# window's title and size and keeps a screenshot beside the build.
+# The program from its shipped folder under Wine on a virtual display, walked through its first
+# run, a restart and a backup round trip (scripts/windows-program-walk.sh); the screenshots and
+# the program's output land in build/windows-full/program-walk/.
 run_program() {
-  local folder="$build/Vorlek" shot="$build/vorlek-under-wine.png"
-  export WINEPREFIX="$build/wineprefix-program" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  unset WINEPATH
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-    (cd "$1" && wine vorlek.exe >"$2.log" 2>&1) &
-    for _ in $(seq 1 120); do
-      window=$(xdotool search --onlyvisible --name "^Vorlek\$" 2>/dev/null | head -n1)
-      [[ -n "$window" ]] && break
-      sleep 1
-    done
-    [[ -n "$window" ]] || { echo "no window titled Vorlek appeared"; wineserver -k; exit 1; }
-    sleep 5
-    xdotool getwindowname "$window"
-    xdotool getwindowgeometry "$window"
-    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
-    wineserver -k' _ "$folder" "$shot"
-  log "screenshot: $shot"
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$root/scripts/windows-program-walk.sh" "$build/Vorlek" "$build/program-walk"
+  log "program walk: $build/program-walk"
 }
 
 install_missing_packages
