@@ -14,10 +14,13 @@ password=senha-do-backup-7
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
-export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A home of the walk's own: Wine links the prefix's Documents folder, where the save dialog
+# proposes the backup, to it.
+export HOME="$out/home" WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH
 # A first run: no profile, no sealed store.
-rm -rf "$WINEPREFIX"
+rm -rf "$WINEPREFIX" "$HOME"
+mkdir -p "$HOME"
 wineboot --init >/dev/null 2>&1
 wineserver -w
 
@@ -30,14 +33,17 @@ fail() {
 }
 
 window=""
-# The program's window: its client area is the window Wine maps for it.
+# The X window Wine maps for a top-level window without a window manager is its client area:
+# the 1280x720 window less Wine's own frame (4 px borders, a 23 px caption).
+client=1272x693
 shot() {
   local geometry x y
   geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null || true)
   x=$(sed -n 's/^X=//p' <<<"$geometry")
   y=$(sed -n 's/^Y=//p' <<<"$geometry")
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut "${x:-0}" "${y:-0}" 1280 720 | pnmtopng >"$out/$1.png"
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut "${x:-0}" "${y:-0}" "${client%x*}" "${client#*x}" | pnmtopng >"$out/$1.png"
 }
+# Without a window manager the keyboard follows the pointer: every click leaves it over the window.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-1}"; }
 typed() { xdotool type --delay 80 "$1"; }
 
@@ -45,7 +51,7 @@ start_program() {
   local run=$1
   (cd "$folder" && exec wine vorlek.exe >"$out/vorlek-$run.log" 2>&1) &
   window=""
-  for _ in $(seq 1 90); do
+  for _ in $(seq 1 120); do
     window=$(xdotool search --onlyvisible --name '^Vorlek$' 2>/dev/null | head -n1 || true)
     [[ -n "$window" ]] && break
     sleep 1
@@ -53,21 +59,32 @@ start_program() {
   [[ -n "$window" ]] || fail "no window titled Vorlek appeared"
   local size
   size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
-  step "window \"$(xdotool getwindowname "$window")\", $size"
-  [[ "$size" == 1280x720 ]] || fail "the window is $size, not 1280x720"
+  step "window \"$(xdotool getwindowname "$window")\", client area $size"
+  [[ "$size" == "$client" ]] || fail "the client area is $size, not $client"
   # The first frame of the app inside the engine's window.
-  sleep 8
+  sleep 6
 }
 
 # Closes the window as a person does, and waits for the program to end.
 close_program() {
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool key --window "$window" alt+F4
   for _ in $(seq 1 30); do
     xdotool search --onlyvisible --name '^Vorlek$' >/dev/null 2>&1 || break
     sleep 1
   done
   wineserver -w
+}
+
+# The system's file dialog, a window of its own titled as the program asked.
+dialog() {
+  local found=""
+  for _ in $(seq 1 20); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [[ -n "$found" ]] && break
+    sleep 1
+  done
+  [[ -n "$found" ]] || fail "no dialog titled $1 appeared"
+  echo "$found"
 }
 
 # The profile's folder in the prefix's roaming application data.
@@ -78,7 +95,7 @@ store_file() {
 step "first start"
 start_program first
 shot 01-welcome
-click 640 527 1.5                # Começar
+click 636 513 1.5                # Começar
 shot 02-profile-name
 typed "Casa no Wine"
 xdotool key Return
@@ -89,20 +106,23 @@ shot 03-pin-confirm
 typed "$pin"
 sleep 2.5
 shot 04-modules
-click 640 633 1.5                # Continuar
+click 636 620 1.5                # Continuar
 shot 05-first-account
-click 640 434 0.5                # Saldo atual
+click 636 421 0.5                # Saldo atual
 xdotool key ctrl+a
 typed 123456
-click 640 586 8                  # Concluir: creates the vault
+click 636 573 10                 # Concluir: creates the vault
 shot 06-dashboard
 
 store=$(store_file)
 [[ -n "$store" ]] || fail "no protected_store.bin in the prefix's roaming application data"
-# CryptProtectData's blobs begin with version 1 and the DPAPI provider's GUID.
+# A CryptProtectData blob: version 1, then Windows' DPAPI provider GUID or Wine's own marker.
 header=$(head -c 20 "$store" | od -An -tx1 | tr -d ' \n')
 step "sealed store: ${store#"$WINEPREFIX/"} ($(stat -c %s "$store") bytes, header $header)"
-[[ "$header" == 01000000d08c9ddf0115d1118c7a00c04fc297eb ]] || fail "the store is not a DPAPI blob"
+case "$header" in
+  01000000d08c9ddf0115d1118c7a00c04fc297eb | 0100000057696e652043727970743332206f6b00*) ;;
+  *) fail "the store is not a CryptProtectData blob" ;;
+esac
 if grep -a -q "Casa no Wine\|$pin" "$store"; then fail "the sealed store holds readable text"; fi
 
 step "restart"
@@ -116,37 +136,42 @@ shot 08-unlocked
 step "backup export"
 click 87 626 2                   # Backup
 shot 09-backup-page
-click 600 250 1.5                # Exportar backup
+click 596 250 1.5                # Exportar backup
 typed "$password"
-click 620 412 0.5                # Repita a senha
+click 616 398 0.5                # Repita a senha
 typed "$password"
-click 790 490 4                  # Continuar: the save dialog
-shot 10-save-dialog
-backup_unix="$out/casa.fbak"
-rm -f "$backup_unix"
-xdotool key ctrl+a
-typed "Z:${backup_unix//\//\\}"
-xdotool key Return
-sleep 10
-shot 11-exported
-[[ -s "$backup_unix" ]] || fail "no backup file was written"
-step "backup: $(stat -c %s "$backup_unix") bytes"
+click 782 476 2                  # Continuar: the save dialog
+save=$(dialog "^Salvar backup\$")
+xdotool mousemove --window "$save" 200 200
+xdotool windowfocus "$save" 2>/dev/null || true
+sleep 2
+xdotool key Return              # the proposed name in Documents
+sleep 8
+shot 10-exported
+backup=$(find "$HOME" -name '*.fbak' | head -n1)
+[[ -n "$backup" && -s "$backup" ]] || fail "no backup file was written"
+step "backup: ${backup#"$out/"} ($(stat -c %s "$backup") bytes)"
 
 step "backup import"
-click 600 318 4                  # Importar backup: the open dialog
-shot 12-open-dialog
-typed "Z:${backup_unix//\//\\}"
-xdotool key Return
-sleep 3
-shot 13-import-password
-typed "$password"
+click 596 318 2                  # Importar backup: the open dialog
+open=$(dialog "^Escolha o arquivo de backup")
+xdotool mousemove --window "$open" 200 200
+xdotool windowfocus "$open" 2>/dev/null || true
+sleep 2
+typed "Z:${backup//\//\\}"
 xdotool key Return
 sleep 4
-shot 14-import-choice
+shot 11-import-password
+click 612 347 0.5                # Senha
+typed "$password"
+click 782 425 6                  # Continuar
+shot 12-import-choice
+click 636 295 6                  # Mesclar
+shot 13-imported
 
 step "settings"
 click 110 682 2                  # Configurações
-shot 16-settings
+shot 14-settings
 
 close_program
 step "program logs: $out/vorlek-first.log, $out/vorlek-second.log"
