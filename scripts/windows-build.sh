@@ -371,10 +371,9 @@ run_tests() {
   export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   WINEPATH=$(wine_dll_path)
   export WINEPATH
-  # Windows programs read the time zone from the registry, which wineboot writes from the zone
-  # it runs in: the tests' zone, every time, so that a prefix made under another one is corrected.
-  TZ=America/Sao_Paulo wineboot --init >/dev/null 2>&1 || true
-  TZ=America/Sao_Paulo wineserver -w
+  if [[ ! -d "$WINEPREFIX" ]]; then
+    wineboot --init >/dev/null 2>&1 || true
+  fi
   local selection=()
   if ((${#groups[@]})); then
     selection=(-R "^($(IFS='|'; echo "${groups[*]}"))\$")
