@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <list>
 #include <memory>
@@ -167,6 +168,11 @@ void vorlek_view_controller_force_redraw(VorlekViewController *controller)
     // A view that was never shown draws nothing; showing it inside its host is its first frame.
     if (!view->isVisible()) {
         view->show();
+    }
+    // Inside a host window that is still hidden the view is never exposed, and the host shows
+    // itself only after a frame: draw that frame off screen.
+    if (const QWindow *window = view->windowHandle(); window != nullptr && !window->isExposed()) {
+        view->grab();
     }
     view->update();
 }

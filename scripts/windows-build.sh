@@ -7,15 +7,18 @@
 #   2. vorlek.exe, data/app.dll, the engine, the plug-ins, vorlek-dev.exe and the test programs
 #      into build/windows-full/, and the program folder as it ships in build/windows-full/Vorlek/;
 #   3. the test groups under Wine on a virtual display.
-#   4. with --program: the shipped folder's vorlek.exe under Wine on Xvfb, until its window shows.
+#   4. with --program: the shipped folder's vorlek.exe under Wine on Xvfb, walked through its
+#      onboarding, a restart with the PIN and a backup export and import.
 # Usage: scripts/windows-build.sh [--toolchain-only | --no-tests | --program] [TEST_GROUP...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/windows-full"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vorlek"
 mingw=x86_64-w64-mingw32
-# The machine is shared: every build takes four jobs at most, at the lowest priority.
-jobs=$(($(nproc) < 4 ? $(nproc) : 4))
+# The machine is shared: every build takes four jobs at most, at the lowest priority, unless
+# VORLEK_JOBS and VORLEK_NICE say otherwise.
+jobs=${VORLEK_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}
+niceness=${VORLEK_NICE:-19}
 stage=all
 groups=()
 for argument in "$@"; do
@@ -60,6 +63,15 @@ gcc_dir=$(dirname "$("$mingw-gcc-posix" -print-libgcc-file-name 2>/dev/null || e
 
 log() { echo "[$(date +%H:%M:%S)] $*"; }
 seconds_since() { echo $(($(date +%s) - $1)); }
+# Runs one build step at the build's priority and appends its wall, user and system seconds to
+# $cache/build-times.log: the README's build times for other core counts come from those figures.
+timed() {
+  local step=$1
+  shift
+  mkdir -p "$cache"
+  /usr/bin/time -a -o "$cache/build-times.log" -f "$(date -u +%FT%TZ) $step jobs=$jobs wall=%e user=%U sys=%S" \
+    nice -n "$niceness" "$@"
+}
 
 install_missing_packages() {
   "$root/scripts/install-deps.sh"
@@ -155,6 +167,15 @@ unpack_source() {
   echo "$version" >"$into/.vorlek-unpacked"
 }
 
+# Applies one of our patches to an unpacked source, once.
+apply_patch_once() {
+  local source=$1 patch=$2 marker
+  marker="$1/.vorlek-patched-$(basename "$2" .patch)"
+  [[ -f "$marker" ]] && return
+  patch -d "$source" -p1 --forward --quiet <"$patch"
+  touch "$marker"
+}
+
 # Configures a CMake build folder unless it was configured for the same key (what is built, its
 # version, the recipe number above and this checkout, whose toolchain files the folder names);
 # a folder configured so is built on where it stopped.
@@ -166,7 +187,7 @@ configure_once() {
   fi
   rm -rf "$work"
   mkdir -p "$work"
-  nice -n 19 cmake -B "$work" -G Ninja "$@" >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log"; exit 1; }
+  timed "configure-$(basename "$work")" cmake -B "$work" -G Ninja "$@" >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log"; exit 1; }
   echo "$key" >"$work/.vorlek-configured"
 }
 
@@ -177,6 +198,7 @@ build_qt() {
   fetch_source qt6-base "$qt_version" "${qt_files[@]}"
   local source="$cache/work/qt6-base" work="$cache/work/qt-build"
   unpack_source "$qt_version" qt6-base_6.4.2+dfsg-10.dsc qt6-base_6.4.2+dfsg.orig.tar.xz qt6-base_6.4.2+dfsg-10.debian.tar.xz "$source"
+  apply_patch_once "$source" "$root/scripts/windows-qt-without-wintab.patch"
   log "Qt $qt_version: configuring (log: $work/configure.log)"
   # Qt itself is built with mingw-w64's GCC; the tools (moc, rcc, uic) are the host's.
   # The bundled zlib, PCRE2, libpng, libjpeg, FreeType and HarfBuzz: nothing of the system's.
@@ -192,7 +214,7 @@ build_qt() {
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON
   log "Qt $qt_version: building with $jobs jobs (log: $work/build.log)"
-  nice -n 19 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  timed qt cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >"$work/install.log" 2>&1
   touch "$qt_prefix/.vorlek-complete"
 }
@@ -205,9 +227,9 @@ build_openssl() {
   log "OpenSSL $openssl_version: building (log: $source/build.log)"
   # Only libcrypto and libssl: the program uses libcrypto, Qt's TLS is Schannel.
   (cd "$source" \
-    && nice -n 19 ./Configure mingw64 --cross-compile-prefix=$mingw- --prefix="$openssl_prefix" --libdir=lib \
+    && timed openssl-configure ./Configure mingw64 --cross-compile-prefix=$mingw- --prefix="$openssl_prefix" --libdir=lib \
       shared no-tests no-legacy >configure.log 2>&1 \
-    && nice -n 19 make -j"$jobs" build_libs >build.log 2>&1 \
+    && timed openssl make -j"$jobs" build_libs >build.log 2>&1 \
     && make install_dev install_runtime_libs >install.log 2>&1)
   touch "$openssl_prefix/.vorlek-complete"
 }
@@ -238,7 +260,7 @@ build_qcoro() {
     -DBUILD_TESTING=OFF -DQCORO_BUILD_TESTING=OFF -DQCORO_BUILD_EXAMPLES=OFF \
     -DQCORO_WITH_QTDBUS=OFF -DQCORO_WITH_QTWEBSOCKETS=OFF -DQCORO_WITH_QTQUICK=OFF \
     -DQCORO_WITH_QML=OFF -DQCORO_WITH_QTTEST=OFF
-  nice -n 19 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  timed qcoro cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >"$work/install.log" 2>&1
   touch "$qcoro_prefix/.vorlek-complete"
 }
@@ -250,7 +272,7 @@ build_googletest() {
   configure_once "$work" "googletest $gtest_prefix emulated-tls" -S /usr/src/googletest \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64-clang.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
-  nice -n 19 cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  timed googletest cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work" >/dev/null
   touch "$gtest_prefix/.vorlek-complete"
 }
@@ -292,7 +314,7 @@ build_app() {
     -DOPENSSL_ROOT_DIR="$openssl_prefix" -DOPENSSL_USE_STATIC_LIBS=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror >"$build.configure.log" 2>&1 \
     || { tail -40 "$build.configure.log"; exit 1; }
-  nice -n 19 cmake --build "$build" --parallel "$jobs"
+  timed app cmake --build "$build" --parallel "$jobs"
   log "program and tests built in $(seconds_since "$started") s"
   lay_out_program_folder
 }
@@ -364,26 +386,12 @@ run_tests() {
   return $status
 }
 
-# Starts the program from its shipped folder and waits for its top-level window; prints the
-# window's title and size and keeps a screenshot beside the build.
+# The program from its shipped folder under Wine on a virtual display, walked through its first
+# run, a restart and a backup round trip (scripts/windows-program-walk.sh); the screenshots and
+# the program's output land in build/windows-full/program-walk/.
 run_program() {
-  local folder="$build/Vorlek" shot="$build/vorlek-under-wine.png"
-  export WINEPREFIX="$build/wineprefix-program" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  unset WINEPATH
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-    (cd "$1" && wine vorlek.exe >"$2.log" 2>&1) &
-    for _ in $(seq 1 120); do
-      window=$(xdotool search --onlyvisible --name "^Vorlek\$" 2>/dev/null | head -n1)
-      [[ -n "$window" ]] && break
-      sleep 1
-    done
-    [[ -n "$window" ]] || { echo "no window titled Vorlek appeared"; wineserver -k; exit 1; }
-    sleep 5
-    xdotool getwindowname "$window"
-    xdotool getwindowgeometry "$window"
-    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
-    wineserver -k' _ "$folder" "$shot"
-  log "screenshot: $shot"
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$root/scripts/windows-program-walk.sh" "$build/Vorlek" "$build/program-walk"
+  log "program walk: $build/program-walk"
 }
 
 install_missing_packages

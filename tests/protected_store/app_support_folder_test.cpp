@@ -26,6 +26,8 @@ TEST(UserAppSupportFolder, CreatesCompanyAndProductFoldersForTheOwnerOnly)
     EXPECT_EQ(path, root.file(QStringLiteral("share/%1/Tavrino").arg(QString::fromUtf8(vorlek::build::companyName))));
     const QFileInfo info(path);
     ASSERT_TRUE(info.isDir());
+#ifndef Q_OS_WIN  // no mode bits there: the folder's access list decides
     EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+#endif
     EXPECT_EQ(folder.path(), path) << "an existing folder is taken as it is";
 }
