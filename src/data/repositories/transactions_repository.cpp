@@ -67,6 +67,16 @@ Watch<TransactionRecord> TransactionsRepository::watchAllChanges(
     return _db.watchChanges<TransactionRecord>(everyLiveEntry(), std::move(onRows), std::move(onError), std::move(onRelease));
 }
 
+Watch<TransactionRecord> TransactionsRepository::watchLatestPaid(const QString &lastDay, qint64 count,
+                                                                 std::function<void(const QList<TransactionRecord> &)> onRows,
+                                                                 std::function<void(std::exception_ptr)> onError)
+{
+    Query query = queries::where(QStringLiteral("deleted_at IS NULL AND status = ? AND date <= ?"),
+                                 {enumName(TransactionStatus::paid), lastDay}, everyLiveEntry().orderBy);
+    query.limit = count;
+    return _db.watch<TransactionRecord>(std::move(query), std::move(onRows), std::move(onError));
+}
+
 QCoro::Task<QString> TransactionsRepository::create(TransactionDraft draft)
 {
     draft.requireValid();
