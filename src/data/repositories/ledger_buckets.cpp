@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -60,35 +61,155 @@ QString readableRow()
         + nullableTexts;
 }
 
-// Days 01–28 of a month share the bucket of the 1st (bucketDate); the query groups as it does.
-const QString groupDay = QStringLiteral(
-    "CASE WHEN typeof(date) = 'text' AND length(date) = 10 AND substr(date, 9, 2) BETWEEN '01' AND '28'"
-    " THEN substr(date, 1, 8) || '01' ELSE date END");
-
 // Only paid entries move balances and month figures; card entries of any status count on their
 // invoice. Pending account entries are read by the pending list alone. The rows are summed as
 // they are stepped: a GROUP BY would sort every row first, which costs more than reading it.
 QString bucketRowsQuery(const QString &daysCondition)
 {
     return QStringLiteral(
-               "SELECT day, bad, type, status, account_id, to_account_id, category_id, card_id, invoice_month, amount_cents FROM ("
-               "SELECT %1 AS day, CASE WHEN %2 THEN 0 ELSE rowid END AS bad, type, status, account_id, to_account_id,"
-               " category_id, card_id, invoice_month, amount_cents FROM transactions WHERE deleted_at IS NULL%3)"
+               "SELECT date, bad, type, status, account_id, to_account_id, category_id, card_id, invoice_month, amount_cents FROM ("
+               "SELECT date, CASE WHEN %1 THEN 0 ELSE rowid END AS bad, type, status, account_id, to_account_id,"
+               " category_id, card_id, invoice_month, amount_cents FROM transactions WHERE deleted_at IS NULL%2)"
                " WHERE bad <> 0 OR status = 'paid' OR (card_id IS NOT NULL AND invoice_month IS NOT NULL)")
-        .arg(groupDay, readableRow(), daysCondition);
+        .arg(readableRow(), daysCondition);
 }
 
 // The columns that make a bucket's key, after the day.
 constexpr int firstKeyColumn = 2;
 constexpr int lastKeyColumn = 8;
 constexpr int amountColumn = 9;
+constexpr quint32 nullField = 0xffffffff;
 
-std::optional<QString> optionalText(const RowReader &row, int column)
+// |cents|, the minimum standing at the maximum.
+qint64 magnitude(qint64 cents)
+{
+    return cents == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : (cents < 0 ? -cents : cents);
+}
+
+// One bucket of one day: the bytes of its key's fields after the day, each behind its length (a
+// null by a length no text has), and the sum of its rows.
+struct Part {
+    std::string key;
+    qint64 count = 0;
+    qint64 cents = 0;
+    qint64 largest = 0;
+    // Whether the exact sum is still known: past 2^63 in size it is not.
+    bool exact = true;
+
+    void add(qint64 entries, qint64 amount, qint64 size, bool known)
+    {
+        count += entries;
+        largest = std::max(largest, size);
+        exact = exact && known && !qAddOverflow(cents, amount, &cents);
+    }
+};
+
+// What one day holds: its parts in key order, its pending entries in the list's order and its
+// rows that make no entry. Kept compact, since a profile has a few hundred parts a month.
+struct Day {
+    std::vector<Part> parts;
+    QList<TransactionRecord> pending;
+    std::vector<qint64> unreadable;
+};
+// Newest day first, as the transaction list runs.
+using Days = std::map<QString, Day, std::greater<>>;
+
+void appendField(std::string &key, const RowReader &row, int column)
 {
     if (row.type(column) == RowReader::Type::null) {
-        return std::nullopt;
+        key.append(reinterpret_cast<const char *>(&nullField), sizeof nullField);
+        return;
     }
-    return row.text(column);
+    const std::string_view bytes = row.utf8(column);
+    const auto size = static_cast<quint32>(bytes.size());
+    key.append(reinterpret_cast<const char *>(&size), sizeof size);
+    key.append(bytes);
+}
+
+void readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args, Days &days)
+{
+    // Keyed by the day's own bytes and the part's: one hash a row.
+    std::unordered_map<std::string, std::pair<QString, Part>> parts;
+    std::string key;
+    tx.session().forEachRow(bucketRowsQuery(daysCondition), args, [&](const RowReader &row) {
+        if (const qint64 bad = row.integer(1); bad != 0) {
+            days[row.text(0)].unreadable.push_back(bad);
+            return;
+        }
+        key.clear();
+        appendField(key, row, 0);
+        const std::size_t dayBytes = key.size();
+        for (int column = firstKeyColumn; column <= lastKeyColumn; ++column) {
+            appendField(key, row, column);
+        }
+        auto [at, fresh] = parts.try_emplace(key);
+        if (fresh) {
+            at->second.first = row.text(0);
+            at->second.second.key = key.substr(dayBytes);
+        }
+        const qint64 cents = row.integer(amountColumn);
+        at->second.second.add(1, cents, magnitude(cents), true);
+    });
+    for (auto &[bytes, dayPart] : parts) {
+        days[dayPart.first].parts.push_back(std::move(dayPart.second));
+    }
+    for (auto &[day, contents] : days) {
+        std::sort(contents.parts.begin(), contents.parts.end(), [](const Part &a, const Part &b) { return a.key < b.key; });
+    }
+}
+
+// The pending entries in their list's order, each under its day.
+void readPending(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args, Days &days)
+{
+    Query query;
+    query.where = QStringLiteral("deleted_at IS NULL AND status = ?") + daysCondition;
+    query.args = {enumName(TransactionStatus::pending)};
+    query.args.insert(query.args.end(), args.begin(), args.end());
+    query.orderBy = QStringLiteral("date ASC, ") + byInstantDescending("created_at") + QStringLiteral(", rowid");
+    // A pending row that makes no entry is among the unreadable rows of the buckets' read.
+    for (TransactionRecord &entry : tx.select<TransactionRecord>(query)) {
+        days[entry.date].pending.append(std::move(entry));
+    }
+}
+
+// The fields a part's key holds, in the record the bucket is.
+TransactionRecord recordOf(const std::string &key, const QString &date)
+{
+    std::vector<std::optional<QString>> fields;
+    std::size_t at = 0;
+    while (at + sizeof(quint32) <= key.size()) {
+        quint32 size = 0;
+        std::memcpy(&size, key.data() + at, sizeof size);
+        at += sizeof size;
+        if (size == nullField) {
+            fields.emplace_back();
+            continue;
+        }
+        fields.emplace_back(QString::fromUtf8(key.data() + at, static_cast<qsizetype>(size)));
+        at += size;
+    }
+    TransactionRecord record;
+    record.date = date;
+    record.type = enumFromName<TransactionType>(*fields.at(0));
+    record.status = enumFromName<TransactionStatus>(*fields.at(1));
+    record.accountId = fields.at(2);
+    record.toAccountId = fields.at(3);
+    record.categoryId = fields.at(4);
+    record.cardId = fields.at(5);
+    record.invoiceMonth = fields.at(6);
+    return record;
+}
+
+// The rows of the days named.
+std::pair<QString, std::vector<SqlValue>> conditionOfDays(const QStringList &days)
+{
+    QStringList marks;
+    std::vector<SqlValue> args;
+    for (const QString &day : days) {
+        marks.append(QStringLiteral("?"));
+        args.emplace_back(day);
+    }
+    return {QStringLiteral(" AND date IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), std::move(args)};
 }
 
 }  // namespace
@@ -99,117 +220,50 @@ struct BucketGroup {
     EntryBuckets buckets;
     QList<TransactionRecord> pending;
     std::vector<qint64> unreadable;
+
+    bool empty() const { return buckets.size() == 0 && pending.isEmpty() && unreadable.empty(); }
 };
 // Newest day first, as the transaction list runs.
 using BucketGroups = std::map<QString, BucketGroup, std::greater<>>;
 
 namespace {
 
-// |cents|, the minimum standing at the maximum.
-qint64 magnitude(qint64 cents)
+// The group `key` (bucketDate) made of its days: their parts summed by key, their pending
+// entries earliest day first.
+BucketGroup groupOf(const Days &days, const QString &key)
 {
-    return cents == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : (cents < 0 ? -cents : cents);
-}
-
-// One bucket while its rows are stepped.
-struct Sum {
-    TransactionRecord record;
-    qint64 count = 0;
-    qint64 largest = 0;
-    // Whether the exact sum is still known: past 2^63 in size it is not.
-    bool exact = true;
-};
-
-void readGroups(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args, BucketGroups &groups)
-{
-    // Keyed by the key columns' bytes, each behind its length (a null by a length no text has):
-    // one hash a row.
-    std::unordered_map<std::string, Sum> sums;
-    std::string key;
-    tx.session().forEachRow(bucketRowsQuery(daysCondition), args, [&](const RowReader &row) {
-        if (const qint64 bad = row.integer(1); bad != 0) {
-            groups[row.text(0)].unreadable.push_back(bad);
-            return;
+    std::map<std::string, Part> merged;
+    BucketGroup group;
+    for (auto day = days.crbegin(); day != days.crend(); ++day) {
+        if (bucketDate(day->first) != key) {
+            continue;
         }
-        key.clear();
-        for (int column = 0; column <= lastKeyColumn; ++column) {
-            if (column == 1) {
-                continue;
-            }
-            if (row.type(column) == RowReader::Type::null) {
-                key.append(sizeof(quint32), '\xff');
-                continue;
-            }
-            const std::string_view bytes = row.utf8(column);
-            const auto size = static_cast<quint32>(bytes.size());
-            key.append(reinterpret_cast<const char *>(&size), sizeof size);
-            key.append(bytes);
+        for (const Part &part : day->second.parts) {
+            merged[part.key].add(part.count, part.cents, part.largest, part.exact);
         }
-        auto [at, fresh] = sums.try_emplace(key);
-        Sum &sum = at->second;
-        if (fresh) {
-            TransactionRecord &record = sum.record;
-            record.date = row.text(0);
-            record.type = enumFromName<TransactionType>(row.text(firstKeyColumn));
-            record.status = enumFromName<TransactionStatus>(row.text(3));
-            record.accountId = optionalText(row, 4);
-            record.toAccountId = optionalText(row, 5);
-            record.categoryId = optionalText(row, 6);
-            record.cardId = optionalText(row, 7);
-            record.invoiceMonth = optionalText(row, 8);
-        }
-        const qint64 cents = row.integer(amountColumn);
-        ++sum.count;
-        sum.largest = std::max(sum.largest, magnitude(cents));
-        sum.exact = sum.exact && !qAddOverflow(sum.record.amountCents, cents, &sum.record.amountCents);
-    });
-    // Each group's buckets in the order of their keys, so that any read of a day lists it alike.
-    std::vector<std::pair<const std::string, Sum> *> ordered;
-    ordered.reserve(sums.size());
-    for (auto &entry : sums) {
-        ordered.push_back(&entry);
+        group.pending.append(day->second.pending);
+        group.unreadable.insert(group.unreadable.end(), day->second.unreadable.begin(), day->second.unreadable.end());
     }
-    std::sort(ordered.begin(), ordered.end(), [](const auto *a, const auto *b) { return a->first < b->first; });
-    for (auto *entry : ordered) {
-        Sum &sum = entry->second;
+    for (const auto &[bytes, part] : merged) {
         // A sum past the 64-bit range says, by its largest amount, that it cannot be folded exactly.
-        const qint64 largest = sum.exact ? sum.largest : std::numeric_limits<qint64>::max();
-        BucketGroup &group = groups[sum.record.date];
-        group.buckets.append(std::move(sum.record), sum.count, largest);
+        TransactionRecord sum = recordOf(bytes, key);
+        sum.amountCents = part.cents;
+        group.buckets.append(std::move(sum), part.count, part.exact ? part.largest : std::numeric_limits<qint64>::max());
     }
+    return group;
 }
 
-// The pending entries in their list's order, each in its day's group: the groups' own order
-// (text order of their days) then keeps the whole list's.
-void readPending(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args, BucketGroups &groups)
+BucketGroups groupsOf(const Days &days)
 {
-    Query query;
-    query.where = QStringLiteral("deleted_at IS NULL AND status = ?") + daysCondition;
-    query.args = {enumName(TransactionStatus::pending)};
-    query.args.insert(query.args.end(), args.begin(), args.end());
-    query.orderBy = QStringLiteral("date ASC, ") + byInstantDescending("created_at") + QStringLiteral(", rowid");
-    // A pending row that makes no entry is among the unreadable rows of the buckets' read.
-    for (TransactionRecord &entry : tx.select<TransactionRecord>(query)) {
-        groups[bucketDate(entry.date)].pending.append(std::move(entry));
+    QSet<QString> keys;
+    for (const auto &[day, contents] : days) {
+        keys.insert(bucketDate(day));
     }
-}
-
-// The groups the days name: a day of the 1st to the 28th stands for its month's run of them.
-std::pair<QString, std::vector<SqlValue>> conditionOfGroups(const QStringList &groupKeys)
-{
-    QStringList terms;
-    std::vector<SqlValue> args;
-    for (const QString &key : groupKeys) {
-        if (bucketDate(key) == key && key.endsWith(QStringLiteral("-01")) && key.size() == 10) {
-            terms.append(QStringLiteral("date BETWEEN ? AND ?"));
-            args.emplace_back(key);
-            args.emplace_back(key.left(8) + QStringLiteral("28"));
-        } else {
-            terms.append(QStringLiteral("date = ?"));
-            args.emplace_back(key);
-        }
+    BucketGroups groups;
+    for (const QString &key : std::as_const(keys)) {
+        groups.emplace(key, groupOf(days, key));
     }
-    return {QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')'), std::move(args)};
+    return groups;
 }
 
 QString functionName(const void *state)
@@ -264,12 +318,12 @@ void dropTriggers(TransactionContext &tx, const QString &name)
     sqlite3_create_function_v2(tx.session().handle(), utf8.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-// What one read on the worker found: every group, or those of the keys it was asked for (a key
-// without a group lost its last row).
+// What one read on the worker found: every day, or those it was asked for (a day not found lost
+// its last row).
 struct BucketsRead {
     bool whole = true;
-    QStringList keys;
-    BucketGroups groups;
+    QStringList days;
+    Days found;
 };
 
 }  // namespace
@@ -284,6 +338,8 @@ struct LedgerBucketsWatch::State {
     bool reading = false;
     bool readAgain = false;
     bool readWhole = true;
+    // The days as read, and the groups made of them, which are published.
+    Days days;
     BucketGroups groups;
     std::vector<qint64> unreadable;
 };
@@ -302,19 +358,17 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
     BucketsRead read;
     read.whole = whole || touched.everything;
     if (read.whole) {
-        readGroups(tx, {}, {}, read.groups);
-        readPending(tx, {}, {}, read.groups);
+        readDays(tx, {}, {}, read.found);
+        readPending(tx, {}, {}, read.found);
         return read;
     }
-    QSet<QString> keys;
-    for (const QString &day : std::as_const(touched.days)) {
-        keys.insert(bucketDate(day));
-    }
-    read.keys = QStringList(keys.cbegin(), keys.cend());
-    if (!read.keys.isEmpty()) {
-        auto [condition, args] = conditionOfGroups(read.keys);
-        readGroups(tx, condition, args, read.groups);
-        readPending(tx, condition, args, read.groups);
+    // Only the touched days are read: their rows lie on few pages, where a month's would lie on
+    // most of the file's.
+    read.days = QStringList(touched.days.cbegin(), touched.days.cend());
+    if (!read.days.isEmpty()) {
+        auto [condition, args] = conditionOfDays(read.days);
+        readDays(tx, condition, args, read.found);
+        readPending(tx, condition, args, read.found);
     }
     return read;
 }
@@ -361,14 +415,26 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                 break;
             }
             if (fresh.whole) {
-                state->groups = std::move(fresh.groups);
+                state->days = std::move(fresh.found);
+                state->groups = groupsOf(state->days);
             } else {
-                for (const QString &key : std::as_const(fresh.keys)) {
-                    state->groups.erase(key);
+                QSet<QString> touchedGroups;
+                for (const QString &day : std::as_const(fresh.days)) {
+                    state->days.erase(day);
+                    touchedGroups.insert(bucketDate(day));
                 }
-                state->groups.merge(fresh.groups);
+                state->days.merge(fresh.found);
+                // Each group the days belong to is summed again from its days' parts alone.
+                for (const QString &key : std::as_const(touchedGroups)) {
+                    BucketGroup group = groupOf(state->days, key);
+                    if (group.empty()) {
+                        state->groups.erase(key);
+                    } else {
+                        state->groups.insert_or_assign(key, std::move(group));
+                    }
+                }
             }
-            if (fresh.whole || !fresh.keys.isEmpty()) {
+            if (fresh.whole || !fresh.days.isEmpty()) {
                 publish(*state);
             }
         } catch (...) {
@@ -462,8 +528,9 @@ void LedgerBucketsWatch::stop()
 
 EntryBuckets readEntryBuckets(TransactionContext &tx)
 {
-    BucketGroups groups;
-    readGroups(tx, {}, {}, groups);
+    Days days;
+    readDays(tx, {}, {}, days);
+    const BucketGroups groups = groupsOf(days);
     EntryBuckets all;
     for (const auto &[day, group] : groups) {
         all.sums.append(group.buckets.sums);
