@@ -482,11 +482,12 @@ public:
             _subscriptions.push_back(_container.listen(app::transactionsProvider, count));
         }
     }
-    // Whether every watched figure holds data.
+    // Whether every watched figure holds data. The figures need no transaction list: only the
+    // list's own benchmarks read it.
     bool ready()
     {
-        const auto &list = _container.read(app::transactionsProvider);
-        if (!list.hasValue() || list.isLoading() || !_withFigures) {
+        if (!_withFigures) {
+            const auto &list = _container.read(app::transactionsProvider);
             return list.hasValue() && !list.isLoading();
         }
         return _container.read(app::forecastProvider).hasValue() && _container.read(app::budgetProgressProvider).hasValue()
@@ -501,7 +502,6 @@ public:
     }
     int updates() const { return _updates; }
     app::ProviderContainer &container() { return _container; }
-    const QList<TransactionRecord> &transactions() { return *_container.read(app::transactionsProvider).latest(); }
 
 private:
     app::ProviderContainer _container;
@@ -615,8 +615,10 @@ void editToFigures(benchmark::State &state, bool figures, Edit edit = Edit::amou
         HomeGraph graph(db, figures);
         graph.waitUntilReady();
         HomeGraph *watched = &graph;
-        const TransactionRecord &middle = graph.transactions().at(graph.transactions().size() / 2);
-        const QString id = middle.id;
+        const QString id = std::get<QString>(await(db->customSelect(
+            QStringLiteral("SELECT id FROM transactions WHERE deleted_at IS NULL ORDER BY date DESC, rowid LIMIT 1 OFFSET ?"),
+            {SqlValue(rowCount / 2)})).at(0).at(0));
+        const TransactionRecord middle = await(db->select<TransactionRecord>(Query{.where = QStringLiteral("id = ?"), .args = {id}})).front();
         const QString dates[] = {toIsoDate(today), middle.date};
         qint64 amount = 1;
         resetPeakMemory();

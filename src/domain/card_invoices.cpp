@@ -97,15 +97,16 @@ public:
         _byKey.insert(invoiceMonthFor(today, card.closingDay, card.dueDay), {});
     }
 
-    // `index` names an entry of the transactions that belongs to the card.
-    void add(qsizetype index)
+    // `index` names an entry of the transactions that belongs to the card; `entries` is how many
+    // entries it stands for (a bucket's sum stands for all of them).
+    void add(qsizetype index, qsizetype entries = 1)
     {
         const TransactionRecord &entry = _transactions.at(index);
         Collected &invoice = collectedOf(*entry.invoiceMonth);
         if (_entries == Entries::kept) {
             invoice.indexes.append(index);
         }
-        ++invoice.count;
+        invoice.count += entries;
         countOnInvoice(invoice, entry);
     }
 
@@ -312,6 +313,13 @@ QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<Transaction
 QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
                                                       const QList<TransactionRecord> &transactions, QDate today)
 {
+    return invoicesOfCards(cards, transactions, today, {});
+}
+
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
+                                                      const QList<TransactionRecord> &transactions, QDate today,
+                                                      std::span<const qint64> entryCounts)
+{
     std::vector<InvoiceBuilder> builders;
     builders.reserve(cards.size());
     QHash<QString, InvoiceBuilder *> builderOfCard;
@@ -336,7 +344,7 @@ QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &c
             lastCard = true;
         }
         if (lastBuilder) {
-            lastBuilder->add(i);
+            lastBuilder->add(i, entryCounts.empty() ? 1 : entryCounts[static_cast<std::size_t>(i)]);
         }
     }
     QHash<QString, QList<InvoiceSummary>> invoices;

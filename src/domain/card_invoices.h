@@ -68,6 +68,10 @@ QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<Transaction
 // they never keep the list alive and the list can change in place.
 QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
                                                       const QList<TransactionRecord> &transactions, QDate today);
+// The same where each record stands for `entryCounts[i]` entries (one per record when empty).
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
+                                                      const QList<TransactionRecord> &transactions, QDate today,
+                                                      std::span<const qint64> entryCounts);
 
 // The invoices of a list that changed, from `previous` (the result of invoicesOfCards for the
 // same cards on the same day, before the change) and the rows that changed: the records they

@@ -41,6 +41,8 @@ public:
         _subscriptions.push_back(_container.listen(app::budgetProgressProvider, {}));
         _subscriptions.push_back(_container.listen(app::dueDatesProvider, {}));
         _subscriptions.push_back(_container.listen(app::forecastProvider, count));
+        // The figures need no list; the text below shows it, so it is watched for as long.
+        _subscriptions.push_back(_container.listen(app::transactionsProvider, {}));
     }
 
     int updates() const { return _updates; }

@@ -23,33 +23,9 @@ const Provider<ListValue<Recurrence>> recurrencesProvider{"recurrences", [](auto
 const Provider<QHash<QString, Recurrence>> recurrencesByIdProvider{
     "recurrencesById", [](auto &ref) { return byId(watchAsync(ref, recurrencesProvider).valueOr()); }};
 
-namespace {
-
-using PendingMemo = StepMemo<TransactionRecord, std::monostate>;
-const Provider<std::shared_ptr<PendingMemo>> pendingMemoProvider{"pendingMemo", [](auto &) { return std::make_shared<PendingMemo>(); }};
-
-}  // namespace
-
-// An edit of a few rows moves the previous list (not a copy) and patches those rows in it; an
-// edit that leaves the pending entries alone gives back the previous list itself.
+// Read with the buckets, so that the figures made of both see the same commit.
 const Provider<AsyncValue<QList<TransactionRecord>>> pendingProvider{"pending", [](auto &ref) {
-    PendingMemo &memo = *ref.watch(pendingMemoProvider);
-    return combineAsync(
-        [&ref, &memo](const QList<TransactionRecord> &transactions) {
-            const auto &step = ref.read(transactionFeedProvider)->latest;
-            std::optional<QList<TransactionRecord>> pending;
-            if (const auto *changes = changesSince(memo, step, std::monostate{}, ref.state())) {
-                pending = patchedPendingTransactions(*std::move(*ref.takeState()).takeLatest(), changes->before, changes->after);
-            }
-            if (!pending) {
-                static const QList<TransactionRecord> none;
-                const auto &previous = ref.state();
-                pending = pendingTransactions(transactions, previous && previous->latest() ? *previous->latest() : none);
-            }
-            memo = {step, {}};
-            return std::move(*pending);
-        },
-        watchAsync(ref, transactionsProvider));
+    return combineAsync([](const LedgerSummary &summary) { return summary.pending; }, watchAsync(ref, ledgerSummaryProvider));
 }};
 
 namespace {

@@ -38,8 +38,8 @@ QString unreadableRowsNotice(ProviderWatcher &watcher)
 
 namespace {
 
-template<typename T>
-void retryIfFailed(ProviderContainer &container, const Provider<AsyncValue<T>> &provider)
+template<typename P>
+void retryIfFailed(ProviderContainer &container, const P &provider)
 {
     if (!container.isAlive(provider)) {
         return;
@@ -61,6 +61,7 @@ void retryFailedLists(ProviderContainer &container)
 {
     retryIfFailed(container, accountsProvider);
     retryIfFailed(container, transactionsProvider);
+    retryIfFailed(container, ledgerSummaryProvider);
     retryIfFailed(container, cardsProvider);
     retryIfFailed(container, categoriesProvider);
     retryIfFailed(container, recurrencesProvider);

@@ -1,6 +1,7 @@
 #include "app/providers/ledger_providers.h"
 
 #include "app/providers/database_provider.h"
+#include "app/providers/bills_providers.h"
 #include "app/providers/provider_sources.h"
 
 #include <algorithm>
@@ -48,6 +49,32 @@ const Provider<ListValue<TransactionRecord>> transactionsProvider{"transactions"
             std::move(onError), std::move(onRelease));
     });
 }};
+// Over a container given lists instead of an open profile (a screen built on its own), the
+// summary is made from the transaction list.
+const Provider<AsyncValue<LedgerSummary>> ledgerSummaryProvider{"ledgerSummary", [](auto &ref) {
+    std::shared_ptr<AppDatabase> database;
+    try {
+        database = ref.watch(databaseProvider);
+    } catch (...) {
+        return combineAsync(
+            [](const QList<TransactionRecord> &transactions) {
+                return LedgerSummary{.buckets = entryBuckets(transactions), .pending = pendingTransactions(transactions)};
+            },
+            watchAsync(ref, transactionsProvider));
+    }
+    return streamInto(ref, [database](auto onBuckets, auto onError) {
+        return LedgerBucketsWatch::start(*database, std::move(onBuckets), std::move(onError));
+    });
+}};
+
+const ProviderFamily<ListValue<TransactionRecord>, QString> latestPaidProvider{
+    "latestPaid", [](Ref<ListValue<TransactionRecord>> &ref, const QString &lastDay) {
+        auto repository = ref.watch(transactionsRepoProvider);
+        return streamInto(ref, [repository, lastDay](auto onRows, auto onError) {
+            return repository->watchLatestPaid(lastDay, latestPaidCount, std::move(onRows), std::move(onError));
+        });
+    }};
+
 const Provider<ListValue<CreditCard>> cardsProvider{"cards", [](auto &ref) { return watchAllOf(ref, cardsRepoProvider); }};
 const Provider<ListValue<Category>> categoriesProvider{"categories", [](auto &ref) { return watchAllOf(ref, categoriesRepoProvider); }};
 
@@ -76,11 +103,10 @@ struct InvoiceInputs {
 using InvoiceMemo = StepMemo<TransactionRecord, InvoiceInputs>;
 const Provider<std::shared_ptr<InvoiceMemo>> invoiceMemoProvider{"invoiceMemo", [](auto &) { return std::make_shared<InvoiceMemo>(); }};
 
-}  // namespace
-
 // Balances and budgets read the same rows: one walk gives both. After an edit of a few rows the
 // figures move by those rows alone.
-const Provider<AsyncValue<LedgerFigures>> ledgerFiguresProvider{"ledgerFigures", [](auto &ref) {
+AsyncValue<LedgerFigures> ledgerFiguresOfList(Ref<AsyncValue<LedgerFigures>> &ref)
+{
     LedgerMemo &memo = *ref.watch(ledgerMemoProvider);
     const auto &previous = ref.state();
     return combineAsync(
@@ -99,15 +125,12 @@ const Provider<AsyncValue<LedgerFigures>> ledgerFiguresProvider{"ledgerFigures",
             return std::move(*figures);
         },
         watchAsync(ref, accountsProvider), watchAsync(ref, transactionsProvider));
-}};
-
-const Provider<AsyncValue<Balances>> balancesProvider{"balances", [](auto &ref) {
-    return combineAsync([](const LedgerFigures &figures) { return figures.balances; }, ref.watch(ledgerFiguresProvider));
-}};
+}
 
 // The invoices hold figures, never the watched list, which its watch then could not patch
 // without copying every row. After an edit of a few rows only their invoices' figures move.
-const Provider<AsyncValue<InvoicesByCard>> invoicesProvider{"invoices", [](auto &ref) {
+AsyncValue<InvoicesByCard> invoicesOfList(Ref<AsyncValue<InvoicesByCard>> &ref)
+{
     InvoiceMemo &memo = *ref.watch(invoiceMemoProvider);
     const auto &previous = ref.state();
     return combineAsync(
@@ -125,6 +148,39 @@ const Provider<AsyncValue<InvoicesByCard>> invoicesProvider{"invoices", [](auto 
             return std::move(*invoices);
         },
         watchAsync(ref, cardsProvider), watchAsync(ref, transactionsProvider));
+}
+
+// Whether the buckets have arrived and cannot stand for the entries (foldsExactly).
+bool bucketsFallShort(const AsyncValue<LedgerSummary> &summary, const QList<Account> &accounts)
+{
+    return summary.hasValue() && !foldsExactly(accounts, summary.latest()->buckets);
+}
+
+}  // namespace
+
+const Provider<AsyncValue<LedgerFigures>> ledgerFiguresProvider{"ledgerFigures", [](auto &ref) {
+    const auto accounts = watchAsync(ref, accountsProvider);
+    const auto summary = watchAsync(ref, ledgerSummaryProvider);
+    if (accounts.hasValue() && bucketsFallShort(summary, *accounts.latest())) {
+        return ledgerFiguresOfList(ref);
+    }
+    return combineAsync(
+        [&ref](const QList<Account> &accountList, const LedgerSummary &sums) { return ledgerFigures(accountList, sums.buckets, today(ref)); },
+        accounts, summary);
+}};
+
+const Provider<AsyncValue<Balances>> balancesProvider{"balances", [](auto &ref) {
+    return combineAsync([](const LedgerFigures &figures) { return figures.balances; }, ref.watch(ledgerFiguresProvider));
+}};
+
+const Provider<AsyncValue<InvoicesByCard>> invoicesProvider{"invoices", [](auto &ref) {
+    const auto summary = watchAsync(ref, ledgerSummaryProvider);
+    if (bucketsFallShort(summary, {})) {
+        return invoicesOfList(ref);
+    }
+    return combineAsync(
+        [&ref](const QList<CreditCard> &cards, const LedgerSummary &sums) { return invoicesOfCards(cards, sums.buckets, today(ref)); },
+        watchAsync(ref, cardsProvider), summary);
 }};
 
 const Provider<AsyncValue<QList<InvoiceSummary>>> payableInvoicesProvider{"payableInvoices", [](auto &ref) {

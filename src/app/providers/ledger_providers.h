@@ -10,10 +10,12 @@
 #include "data/repositories/accounts_repository.h"
 #include "data/repositories/cards_repository.h"
 #include "data/repositories/categories_repository.h"
+#include "data/repositories/ledger_buckets.h"
 #include "data/repositories/transactions_repository.h"
 #include "domain/balances.h"
 #include "domain/budget_progress.h"
 #include "domain/card_invoices.h"
+#include "domain/entry_buckets.h"
 
 #include <QHash>
 #include <QList>
@@ -37,6 +39,12 @@ extern const Provider<ListValue<TransactionRecord>> transactionsProvider;
 // The step of the transaction list's latest value: the figures derived from the list update
 // themselves from the rows it changed.
 extern const Provider<std::shared_ptr<ListFeed<TransactionRecord>>> transactionFeedProvider;
+// The live entries summed in buckets, and the pending ones, read together where they are stored:
+// what the figures below fold, so that the home screen reads no transaction list.
+extern const Provider<AsyncValue<LedgerSummary>> ledgerSummaryProvider;
+// The few newest paid entries dated on the key's day (yyyy-MM-dd) or earlier, newest first.
+extern const ProviderFamily<ListValue<TransactionRecord>, QString> latestPaidProvider;
+inline constexpr qint64 latestPaidCount = 6;
 extern const Provider<ListValue<CreditCard>> cardsProvider;
 extern const Provider<ListValue<Category>> categoriesProvider;
 
@@ -45,7 +53,8 @@ extern const Provider<QHash<QString, Account>> accountsByIdProvider;
 extern const Provider<QHash<QString, CreditCard>> cardsByIdProvider;
 extern const Provider<QHash<QString, Category>> categoriesByIdProvider;
 
-// Balances and the current month's spending per category, made in one walk.
+// Balances and the current month's spending per category, folded from the buckets (from the
+// whole list, in one walk, where sums could reach an end of the 64-bit range).
 extern const Provider<AsyncValue<LedgerFigures>> ledgerFiguresProvider;
 extern const Provider<AsyncValue<Balances>> balancesProvider;
 // The invoices of every card that is not archived, at the time of computing.

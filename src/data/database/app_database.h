@@ -111,6 +111,12 @@ public:
     // unreadableRowsChanged follows a change of them, in a later turn of the event loop.
     qsizetype unreadableRowCount() const;
     qsizetype unreadableRowCount(const TableDescriptor &table) const;
+    // What a reader other than a watch (an aggregate over a table) left out now: sorted rowids of
+    // `table`, none to forget the reader.
+    void noteUnreadableRows(const void *reader, const char *table, std::vector<qint64> rowids)
+    {
+        noteUnreadable(reader, table, std::move(rowids), {});
+    }
 
     // Ends the connection; a closed database is not opened again.
     QCoro::Task<void> close();

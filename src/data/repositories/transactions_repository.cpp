@@ -67,6 +67,21 @@ Watch<TransactionRecord> TransactionsRepository::watchAllChanges(
     return _db.watchChanges<TransactionRecord>(everyLiveEntry(), std::move(onRows), std::move(onError), std::move(onRelease));
 }
 
+Watch<TransactionRecord> TransactionsRepository::watchLatestPaid(const QString &lastDay, qint64 count,
+                                                                 std::function<void(const QList<TransactionRecord> &)> onRows,
+                                                                 std::function<void(std::exception_ptr)> onError)
+{
+    // The date index finds the day of the count-th newest entry; only the days from there on are
+    // then ordered by creation, rather than every paid entry.
+    const QString paid = enumName(TransactionStatus::paid);
+    Query query = queries::where(
+        QStringLiteral("deleted_at IS NULL AND status = ? AND date <= ? AND date >= COALESCE((SELECT date FROM transactions "
+                       "WHERE deleted_at IS NULL AND status = ? AND date <= ? ORDER BY date DESC LIMIT 1 OFFSET ?), '')"),
+        {paid, lastDay, paid, lastDay, count - 1}, everyLiveEntry().orderBy);
+    query.limit = count;
+    return _db.watch<TransactionRecord>(std::move(query), std::move(onRows), std::move(onError));
+}
+
 QCoro::Task<QString> TransactionsRepository::create(TransactionDraft draft)
 {
     draft.requireValid();

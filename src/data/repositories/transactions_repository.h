@@ -36,6 +36,11 @@ public:
         std::function<void(const QList<TransactionRecord> &, const ListChanges<TransactionRecord> &)> onRows,
         std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onRelease = {});
 
+    // The `count` newest live paid entries dated `lastDay` or earlier, in the list's order.
+    Watch<TransactionRecord> watchLatestPaid(const QString &lastDay, qint64 count,
+                                             std::function<void(const QList<TransactionRecord> &)> onRows,
+                                             std::function<void(std::exception_ptr)> onError = {});
+
     // Returns the new id. Refuses an invalid draft and any card entry (ArgumentError).
     QCoro::Task<QString> create(TransactionDraft draft);
     // Keeps the entry's series, card, invoice and installment fields.

@@ -41,6 +41,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vorlek::features {
@@ -311,10 +312,15 @@ DashboardInputs DashboardPage::readInputs()
     inputs.preferences = latestOf(preferences);
     const DashboardModules modules = dashboardModules(inputs.preferences);
     inputs.accounts = valueOf(_watcher->watch(app::accountsProvider));
-    inputs.transactions = valueOf(_watcher->watch(app::transactionsProvider));
+    inputs.transactions = valueOf(_watcher->watch(app::latestPaidProvider(toIsoDate(_today))));
     inputs.balances = valueOf(_watcher->watch(app::balancesProvider));
     if (const auto &ledger = _watcher->watch(app::ledgerFiguresProvider); ledger.hasValue()) {
         inputs.ledger = *ledger.latest();
+        // Figures made before the month turned: the page holds no entries to sum the new month
+        // from, so the figures are folded again for it.
+        if (inputs.ledger->month != monthRange(_today)) {
+            QTimer::singleShot(0, this, [this] { _context.container.refresh(app::ledgerFiguresProvider); });
+        }
     }
     inputs.forecast = valueOf(_watcher->watch(app::forecastProvider));
     noteFailure(_watcher->watch(app::categoriesProvider));
@@ -357,7 +363,7 @@ void DashboardPage::render()
             layout()->addWidget(_error);
         }
         _error->setError(QStringLiteral("Erro ao carregar os dados do perfil: ") + ui::userMessage(_failure),
-                         [this] { app::retryFailedLists(_context.container); });
+                         [this] { retryFailedLists(); });
         _error->show();
         return;
     }
@@ -368,6 +374,15 @@ void DashboardPage::render()
     _shortcuts->setShortcuts(_view.shortcuts);
     fillBanners();
     fillSections();
+}
+
+void DashboardPage::retryFailedLists()
+{
+    app::retryFailedLists(_context.container);
+    const auto latest = app::latestPaidProvider(toIsoDate(_today));
+    if (_context.container.isAlive(latest) && _context.container.read(latest).hasError()) {
+        _context.container.refresh(latest.resolve(_context.container));
+    }
 }
 
 void DashboardPage::fillBanners()

@@ -59,6 +59,8 @@ private:
     T valueOf(const app::AsyncValue<T> &value);
     template<typename T>
     void noteFailure(const app::AsyncValue<T> &value);
+    // Reads again every list that failed, the page's own newest entries included.
+    void retryFailedLists();
     void fillBanners();
     void fillSections();
     QWidget *upcomingSection();

@@ -150,6 +150,8 @@ struct DashboardInputs {
     std::optional<ProfileInfo> profile;
     QList<Account> accounts;
     Balances balances;
+    // The newest entries, newest first: the page reads only the few newest paid ones
+    // (latestPaidProvider), which are all the latest section lists.
     QList<TransactionRecord> transactions;
     MonthForecast forecast;
     QList<BudgetProgress> budgets;

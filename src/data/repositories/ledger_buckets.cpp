@@ -1,0 +1,543 @@
+#include "data/repositories/ledger_buckets.h"
+
+#include "data/database/sqlite_exception.h"
+#include "data/database/stamp_order.h"
+#include "domain/enums.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QtNumeric>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vorlek {
+
+namespace {
+
+// The days the triggers saw written since the watch last read; only the worker touches it.
+struct DayLog {
+    QSet<QString> days;
+    // A written day that is no ten-character text: only a whole read places its row.
+    bool everything = false;
+};
+
+template<StoredEnum E>
+QString storedNames()
+{
+    QStringList names;
+    for (const auto &entry : EnumInfo<E>::entries) {
+        names.append(QLatin1Char('\'') + QLatin1String(entry.name) + QLatin1Char('\''));
+    }
+    return names.join(QLatin1Char(','));
+}
+
+// What the record reader refuses, in SQL: such a row is left out of the buckets as it is left
+// out of the lists.
+QString readableRow()
+{
+    QString nullableTexts;
+    for (const char *column : {"category_id", "account_id", "to_account_id", "due_date", "recurrence_id", "recurrence_date",
+                               "card_id", "invoice_month", "installment_group_id"}) {
+        nullableTexts += QStringLiteral(" AND typeof(%1) IN ('text', 'null')").arg(QLatin1String(column));
+    }
+    return QStringLiteral(
+               "typeof(id) = 'text' AND stamp_micros(created_at) IS NOT NULL AND stamp_micros(updated_at) IS NOT NULL"
+               " AND type IN (%1) AND typeof(amount_cents) = 'integer' AND typeof(date) = 'text' AND length(date) = 10"
+               " AND typeof(description) = 'text' AND typeof(notes) = 'text' AND status IN (%2)"
+               " AND typeof(installment_number) IN ('integer', 'null') AND typeof(installment_count) IN ('integer', 'null')"
+               " AND (payment_method IS NULL OR payment_method IN (%3))")
+               .arg(storedNames<TransactionType>(), storedNames<TransactionStatus>(), storedNames<PaymentMethod>())
+        + nullableTexts;
+}
+
+// Only paid entries move balances and month figures; card entries of any status count on their
+// invoice. Pending account entries are read by the pending list alone. The rows are summed as
+// they are stepped: a GROUP BY would sort every row first, which costs more than reading it.
+QString bucketRowsQuery(const QString &daysCondition)
+{
+    return QStringLiteral(
+               "SELECT date, bad, type, status, account_id, to_account_id, category_id, card_id, invoice_month, amount_cents FROM ("
+               "SELECT date, CASE WHEN %1 THEN 0 ELSE rowid END AS bad, type, status, account_id, to_account_id,"
+               " category_id, card_id, invoice_month, amount_cents FROM transactions WHERE deleted_at IS NULL%2)"
+               " WHERE bad <> 0 OR status = 'paid' OR (card_id IS NOT NULL AND invoice_month IS NOT NULL)")
+        .arg(readableRow(), daysCondition);
+}
+
+// The columns that make a bucket's key, after the day.
+constexpr int firstKeyColumn = 2;
+constexpr int lastKeyColumn = 8;
+constexpr int amountColumn = 9;
+constexpr quint32 nullField = 0xffffffff;
+
+// |cents|, the minimum standing at the maximum.
+qint64 magnitude(qint64 cents)
+{
+    return cents == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : (cents < 0 ? -cents : cents);
+}
+
+// One bucket of one day: the bytes of its key's fields after the day, each behind its length (a
+// null by a length no text has), and the sum of its rows.
+struct Part {
+    std::string key;
+    qint64 count = 0;
+    qint64 cents = 0;
+    qint64 largest = 0;
+    // Whether the exact sum is still known: past 2^63 in size it is not.
+    bool exact = true;
+
+    void add(qint64 entries, qint64 amount, qint64 size, bool known)
+    {
+        count += entries;
+        largest = std::max(largest, size);
+        exact = exact && known && !qAddOverflow(cents, amount, &cents);
+    }
+};
+
+// What one day holds: its parts in key order, its pending entries in the list's order and its
+// rows that make no entry. Kept compact, since a profile has a few hundred parts a month.
+struct Day {
+    std::vector<Part> parts;
+    QList<TransactionRecord> pending;
+    std::vector<qint64> unreadable;
+};
+// Newest day first, as the transaction list runs.
+using Days = std::map<QString, Day, std::greater<>>;
+
+void appendField(std::string &key, const RowReader &row, int column)
+{
+    if (row.type(column) == RowReader::Type::null) {
+        key.append(reinterpret_cast<const char *>(&nullField), sizeof nullField);
+        return;
+    }
+    const std::string_view bytes = row.utf8(column);
+    const auto size = static_cast<quint32>(bytes.size());
+    key.append(reinterpret_cast<const char *>(&size), sizeof size);
+    key.append(bytes);
+}
+
+void readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args, Days &days)
+{
+    // Keyed by the day's own bytes and the part's: one hash a row.
+    std::unordered_map<std::string, std::pair<QString, Part>> parts;
+    std::string key;
+    tx.session().forEachRow(bucketRowsQuery(daysCondition), args, [&](const RowReader &row) {
+        if (const qint64 bad = row.integer(1); bad != 0) {
+            days[row.text(0)].unreadable.push_back(bad);
+            return;
+        }
+        key.clear();
+        appendField(key, row, 0);
+        const std::size_t dayBytes = key.size();
+        for (int column = firstKeyColumn; column <= lastKeyColumn; ++column) {
+            appendField(key, row, column);
+        }
+        auto [at, fresh] = parts.try_emplace(key);
+        if (fresh) {
+            at->second.first = row.text(0);
+            at->second.second.key = key.substr(dayBytes);
+        }
+        const qint64 cents = row.integer(amountColumn);
+        at->second.second.add(1, cents, magnitude(cents), true);
+    });
+    for (auto &[bytes, dayPart] : parts) {
+        days[dayPart.first].parts.push_back(std::move(dayPart.second));
+    }
+    for (auto &[day, contents] : days) {
+        std::sort(contents.parts.begin(), contents.parts.end(), [](const Part &a, const Part &b) { return a.key < b.key; });
+    }
+}
+
+// The pending entries in their list's order, each under its day.
+void readPending(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args, Days &days)
+{
+    Query query;
+    query.where = QStringLiteral("deleted_at IS NULL AND status = ?") + daysCondition;
+    query.args = {enumName(TransactionStatus::pending)};
+    query.args.insert(query.args.end(), args.begin(), args.end());
+    query.orderBy = QStringLiteral("date ASC, ") + byInstantDescending("created_at") + QStringLiteral(", rowid");
+    // A pending row that makes no entry is among the unreadable rows of the buckets' read.
+    for (TransactionRecord &entry : tx.select<TransactionRecord>(query)) {
+        days[entry.date].pending.append(std::move(entry));
+    }
+}
+
+// The fields a part's key holds, in the record the bucket is.
+TransactionRecord recordOf(const std::string &key, const QString &date)
+{
+    std::vector<std::optional<QString>> fields;
+    std::size_t at = 0;
+    while (at + sizeof(quint32) <= key.size()) {
+        quint32 size = 0;
+        std::memcpy(&size, key.data() + at, sizeof size);
+        at += sizeof size;
+        if (size == nullField) {
+            fields.emplace_back();
+            continue;
+        }
+        fields.emplace_back(QString::fromUtf8(key.data() + at, static_cast<qsizetype>(size)));
+        at += size;
+    }
+    TransactionRecord record;
+    record.date = date;
+    record.type = enumFromName<TransactionType>(*fields.at(0));
+    record.status = enumFromName<TransactionStatus>(*fields.at(1));
+    record.accountId = fields.at(2);
+    record.toAccountId = fields.at(3);
+    record.categoryId = fields.at(4);
+    record.cardId = fields.at(5);
+    record.invoiceMonth = fields.at(6);
+    return record;
+}
+
+// The rows of the days named.
+std::pair<QString, std::vector<SqlValue>> conditionOfDays(const QStringList &days)
+{
+    QStringList marks;
+    std::vector<SqlValue> args;
+    for (const QString &day : days) {
+        marks.append(QStringLiteral("?"));
+        args.emplace_back(day);
+    }
+    return {QStringLiteral(" AND date IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), std::move(args)};
+}
+
+}  // namespace
+
+// The buckets and pending entries of one day (or of a month's first 28 days), and the rows of it
+// that make no entry.
+struct BucketGroup {
+    EntryBuckets buckets;
+    QList<TransactionRecord> pending;
+    std::vector<qint64> unreadable;
+
+    bool empty() const { return buckets.size() == 0 && pending.isEmpty() && unreadable.empty(); }
+};
+// Newest day first, as the transaction list runs.
+using BucketGroups = std::map<QString, BucketGroup, std::greater<>>;
+
+namespace {
+
+// The group `key` (bucketDate) made of its days: their parts summed by key, their pending
+// entries earliest day first.
+BucketGroup groupOf(const Days &days, const QString &key)
+{
+    std::map<std::string, Part> merged;
+    BucketGroup group;
+    for (auto day = days.crbegin(); day != days.crend(); ++day) {
+        if (bucketDate(day->first) != key) {
+            continue;
+        }
+        for (const Part &part : day->second.parts) {
+            merged[part.key].add(part.count, part.cents, part.largest, part.exact);
+        }
+        group.pending.append(day->second.pending);
+        group.unreadable.insert(group.unreadable.end(), day->second.unreadable.begin(), day->second.unreadable.end());
+    }
+    for (const auto &[bytes, part] : merged) {
+        // A sum past the 64-bit range says, by its largest amount, that it cannot be folded exactly.
+        TransactionRecord sum = recordOf(bytes, key);
+        sum.amountCents = part.cents;
+        group.buckets.append(std::move(sum), part.count, part.exact ? part.largest : std::numeric_limits<qint64>::max());
+    }
+    return group;
+}
+
+BucketGroups groupsOf(const Days &days)
+{
+    QSet<QString> keys;
+    for (const auto &[day, contents] : days) {
+        keys.insert(bucketDate(day));
+    }
+    BucketGroups groups;
+    for (const QString &key : std::as_const(keys)) {
+        groups.emplace(key, groupOf(days, key));
+    }
+    return groups;
+}
+
+QString functionName(const void *state)
+{
+    return QStringLiteral("vorlek_touched_%1").arg(reinterpret_cast<quintptr>(state), 0, 16);
+}
+
+void recordDay(sqlite3_context *context, int, sqlite3_value **values)
+{
+    auto &log = **static_cast<std::shared_ptr<DayLog> *>(sqlite3_user_data(context));
+    sqlite3_value *day = values[0];
+    if (sqlite3_value_type(day) != SQLITE_TEXT || sqlite3_value_bytes(day) != 10) {
+        log.everything = true;
+    } else {
+        log.days.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(day)), 10));
+    }
+    sqlite3_result_null(context);
+}
+
+void forgetLog(void *log)
+{
+    delete static_cast<std::shared_ptr<DayLog> *>(log);
+}
+
+QStringList triggerStatements()
+{
+    return {QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_insert AFTER INSERT ON main.transactions BEGIN SELECT %1(NEW.date); END"),
+            QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_delete AFTER DELETE ON main.transactions BEGIN SELECT %1(OLD.date); END"),
+            QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_update AFTER UPDATE ON main.transactions BEGIN SELECT %1(OLD.date), %1(NEW.date); END")};
+}
+
+void installTriggers(TransactionContext &tx, const QString &name, const std::shared_ptr<DayLog> &log)
+{
+    auto *data = new std::shared_ptr<DayLog>(log);
+    const QByteArray utf8 = name.toUtf8();
+    // SQLite owns `data` from here, and frees it with forgetLog even when the call fails.
+    if (sqlite3_create_function_v2(tx.session().handle(), utf8.constData(), 1, SQLITE_UTF8, data, recordDay, nullptr, nullptr,
+                                   forgetLog) != SQLITE_OK) {
+        throw SqliteException(sqlite3_errcode(tx.session().handle()), QString::fromUtf8(sqlite3_errmsg(tx.session().handle())));
+    }
+    for (const QString &statement : triggerStatements()) {
+        tx.customStatement(statement.arg(name));
+    }
+}
+
+void dropTriggers(TransactionContext &tx, const QString &name)
+{
+    for (const char *kind : {"insert", "delete", "update"}) {
+        tx.customStatement(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1_%2").arg(name, QLatin1String(kind)));
+    }
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_create_function_v2(tx.session().handle(), utf8.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// What one read on the worker found: every day, or those it was asked for (a day not found lost
+// its last row).
+struct BucketsRead {
+    bool whole = true;
+    QStringList days;
+    Days found;
+};
+
+}  // namespace
+
+struct LedgerBucketsWatch::State {
+    QPointer<AppDatabase> database;
+    OnBuckets onBuckets;
+    OnError onError;
+    std::shared_ptr<DayLog> log = std::make_shared<DayLog>();
+    bool active = true;
+    bool installed = false;
+    bool reading = false;
+    bool readAgain = false;
+    bool readWhole = true;
+    // The days as read, and the groups made of them, which are published.
+    Days days;
+    BucketGroups groups;
+    std::vector<qint64> unreadable;
+};
+
+namespace {
+
+using State = LedgerBucketsWatch::State;
+
+BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std::shared_ptr<DayLog> &log, bool install,
+                         bool whole)
+{
+    if (install) {
+        installTriggers(tx, name, log);
+    }
+    DayLog touched = std::exchange(*log, {});
+    BucketsRead read;
+    read.whole = whole || touched.everything;
+    if (read.whole) {
+        readDays(tx, {}, {}, read.found);
+        readPending(tx, {}, {}, read.found);
+        return read;
+    }
+    // Only the touched days are read: their rows lie on few pages, where a month's would lie on
+    // most of the file's.
+    read.days = QStringList(touched.days.cbegin(), touched.days.cend());
+    if (!read.days.isEmpty()) {
+        auto [condition, args] = conditionOfDays(read.days);
+        readDays(tx, condition, args, read.found);
+        readPending(tx, condition, args, read.found);
+    }
+    return read;
+}
+
+void publish(State &state)
+{
+    LedgerSummary summary;
+    EntryBuckets &all = summary.buckets;
+    std::vector<qint64> unreadable;
+    for (const auto &[day, group] : state.groups) {
+        all.sums.append(group.buckets.sums);
+        all.counts.append(group.buckets.counts);
+        all.largestCents.append(group.buckets.largestCents);
+        unreadable.insert(unreadable.end(), group.unreadable.begin(), group.unreadable.end());
+    }
+    // Earliest first, where the groups run newest first.
+    for (auto group = state.groups.crbegin(); group != state.groups.crend(); ++group) {
+        summary.pending.append(group->second.pending);
+    }
+    std::sort(unreadable.begin(), unreadable.end());
+    unreadable.erase(std::unique(unreadable.begin(), unreadable.end()), unreadable.end());
+    if (unreadable != state.unreadable && state.database) {
+        state.unreadable = unreadable;
+        state.database->noteUnreadableRows(&state, "transactions", std::move(unreadable));
+    }
+    if (state.onBuckets) {
+        state.onBuckets(summary);
+    }
+}
+
+QCoro::Task<void> read(std::shared_ptr<State> state)
+{
+    state->reading = true;  // already so when the read was queued
+    while (state->active && state->database) {
+        const bool whole = std::exchange(state->readWhole, false) || !state->installed;
+        const bool install = !state->installed;
+        state->readAgain = false;
+        try {
+            auto task = state->database->transaction([name = functionName(state.get()), log = state->log, install, whole](
+                                                         TransactionContext &tx) { return readOnWorker(tx, name, log, install, whole); });
+            BucketsRead fresh = co_await std::move(task);
+            state->installed = true;
+            if (!state->active) {
+                break;
+            }
+            if (fresh.whole) {
+                state->days = std::move(fresh.found);
+                state->groups = groupsOf(state->days);
+            } else {
+                QSet<QString> touchedGroups;
+                for (const QString &day : std::as_const(fresh.days)) {
+                    state->days.erase(day);
+                    touchedGroups.insert(bucketDate(day));
+                }
+                state->days.merge(fresh.found);
+                // Each group the days belong to is summed again from its days' parts alone.
+                for (const QString &key : std::as_const(touchedGroups)) {
+                    BucketGroup group = groupOf(state->days, key);
+                    if (group.empty()) {
+                        state->groups.erase(key);
+                    } else {
+                        state->groups.insert_or_assign(key, std::move(group));
+                    }
+                }
+            }
+            if (fresh.whole || !fresh.days.isEmpty()) {
+                publish(*state);
+            }
+        } catch (...) {
+            // The next commit reads again, whole.
+            state->readWhole = true;
+            if (state->active && state->onError) {
+                state->onError(std::current_exception());
+            }
+        }
+        if (!state->readAgain) {
+            break;
+        }
+    }
+    state->reading = false;
+}
+
+void onCommit(const std::shared_ptr<State> &state, const ChangeSet &changes)
+{
+    const auto found = changes.constFind(QStringLiteral("transactions"));
+    if (found == changes.constEnd()) {
+        return;
+    }
+    state->readWhole = state->readWhole || found->allRows;
+    if (state->reading) {
+        state->readAgain = true;
+        return;
+    }
+    state->reading = true;
+    QMetaObject::invokeMethod(state->database, [state] { read(state); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> uninstall(QPointer<AppDatabase> database, QString name)
+{
+    try {
+        if (database && !database->isClosed()) {
+            co_await database->transaction([name](TransactionContext &tx) { dropTriggers(tx, name); });
+        }
+    } catch (...) {
+        // A closing database takes its temporary triggers with it.
+    }
+}
+
+}  // namespace
+
+LedgerBucketsWatch::LedgerBucketsWatch(LedgerBucketsWatch &&other) noexcept
+    : _state(std::move(other._state)), _link(std::exchange(other._link, {}))
+{
+}
+
+LedgerBucketsWatch &LedgerBucketsWatch::operator=(LedgerBucketsWatch &&other) noexcept
+{
+    stop();
+    _state = std::move(other._state);
+    _link = std::exchange(other._link, {});
+    return *this;
+}
+
+LedgerBucketsWatch::~LedgerBucketsWatch()
+{
+    stop();
+}
+
+LedgerBucketsWatch LedgerBucketsWatch::start(AppDatabase &db, OnBuckets onBuckets, OnError onError)
+{
+    LedgerBucketsWatch watch;
+    watch._state = std::make_shared<State>();
+    watch._state->database = &db;
+    watch._state->onBuckets = std::move(onBuckets);
+    watch._state->onError = std::move(onError);
+    watch._link = QObject::connect(&db, &AppDatabase::changesCommitted, &db,
+                                   [state = watch._state](const std::shared_ptr<const ChangeSet> &changes) { onCommit(state, *changes); });
+    read(watch._state);
+    return watch;
+}
+
+void LedgerBucketsWatch::stop()
+{
+    if (!_state) {
+        return;
+    }
+    _state->active = false;
+    QObject::disconnect(_link);
+    if (_state->database) {
+        if (!_state->unreadable.empty()) {
+            _state->database->noteUnreadableRows(_state.get(), "transactions", {});
+        }
+        uninstall(_state->database, functionName(_state.get()));
+    }
+    _state.reset();
+}
+
+EntryBuckets readEntryBuckets(TransactionContext &tx)
+{
+    Days days;
+    readDays(tx, {}, {}, days);
+    const BucketGroups groups = groupsOf(days);
+    EntryBuckets all;
+    for (const auto &[day, group] : groups) {
+        all.sums.append(group.buckets.sums);
+        all.counts.append(group.buckets.counts);
+        all.largestCents.append(group.buckets.largestCents);
+    }
+    return all;
+}
+
+}  // namespace vorlek
