@@ -63,7 +63,7 @@ struct ListFixture {
         host.render(&image);
     }
 
-    vorlek::app::ThemeController theme{vorlek::app::Brightness::light};
+    vorlek::ui::ThemeController theme{vorlek::ui::Brightness::light};
     QWidget host;
     vorlek::ui::RowListModel model;
     vorlek::ui::RowListView *view = nullptr;
@@ -112,7 +112,7 @@ void BM_ThemeChangeRepaint(benchmark::State &state)
     bool dark = false;
     for (auto _ : state) {
         dark = !dark;
-        fixture.theme.setPreference(dark ? vorlek::app::ThemePreference::dark : vorlek::app::ThemePreference::light);
+        fixture.theme.setPreference(dark ? vorlek::ui::ThemePreference::dark : vorlek::ui::ThemePreference::light);
         fixture.theme.finishAnimation();
         fixture.paintScreenful();
     }

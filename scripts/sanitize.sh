@@ -25,12 +25,13 @@ sanitize="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-reco
 sanitize+=" -fno-omit-frame-pointer -gline-tables-only"
 
 started=$(date +%s)
+# Every test runs several times slower, so each group may take four times as long as in build/.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_C_FLAGS="$sanitize" \
   -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror >/dev/null
+  -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror -DVORLEK_TEST_TIMEOUT=2400 >/dev/null
 cmake --build "$build" --parallel "$jobs"
 built=$(date +%s)
 echo "sanitizer build: $((built - started)) s"

@@ -32,9 +32,9 @@ namespace vorlek::app {
 
 namespace {
 
-Brightness brightnessOf(platform::ColorScheme scheme)
+ui::Brightness brightnessOf(platform::ColorScheme scheme)
 {
-    return scheme == platform::ColorScheme::dark ? Brightness::dark : Brightness::light;
+    return scheme == platform::ColorScheme::dark ? ui::Brightness::dark : ui::Brightness::light;
 }
 
 // The root of the application: the theme, the router with its pages inside the auto-lock guard,
@@ -61,7 +61,7 @@ private:
     AutoLockGuard *_guard = nullptr;
     Router *_router = nullptr;
     std::unique_ptr<AppContext> _context;
-    ThemeController *_theme;
+    ui::ThemeController *_theme;
     ProviderWatcher *_themeWatcher = nullptr;
     ui::HideValuesState *_hideValues = nullptr;
     ProviderWatcher *_hideWatcher = nullptr;
@@ -70,7 +70,7 @@ private:
 
 VorlekApp::VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatform platform)
     : _actions(std::move(features.shellActions)), _container(new ProviderContainer(this)),
-      _theme(new ThemeController(Brightness::light, this))
+      _theme(new ui::ThemeController(ui::Brightness::light, this))
 {
     setObjectName(QStringLiteral("VorlekApp"));
     setWindowTitle(QStringLiteral("Vorlek"));
@@ -91,7 +91,7 @@ VorlekApp::VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatfor
     AutoLockSession lockSession{
         [session] { return session->state().status == SessionStatus::unlocked; },
         [this] { return autoLockMinutes(); },
-        [session] { startDetached(session->lock(), "bloqueio automático"); },
+        [session] { ui::startDetached(session->lock(), "bloqueio automático"); },
     };
     _guard = new AutoLockGuard(view, *_pause, std::move(lockSession), {}, this);
     auto *layout = new QVBoxLayout(this);
@@ -102,7 +102,7 @@ VorlekApp::VorlekApp(engine::EngineHost &host, AppFeatures features, RootPlatfor
     _themeWatcher = new ProviderWatcher(*_container, [this] { applyTheme(); }, this);
     applyTheme();
     followHideValues();
-    startDetached(session->init(), "início da sessão");
+    ui::startDetached(session->init(), "início da sessão");
 }
 
 // The guard and the pages inside it go first, while everything they call into still stands:
@@ -140,7 +140,7 @@ void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform, c
     auto scheduler = std::make_shared<ReminderScheduler>(notifications);
     // At start, not at the first reschedule: reminders scheduled in an earlier run fall due
     // while the lock screen is up too, and must be shown rather than dropped later as missed.
-    startDetached(scheduler->initialize(), "início das notificações");
+    ui::startDetached(scheduler->initialize(), "início das notificações");
 
     SessionServices services;
     services.createVault = [vaultContext](const QString &id) { return std::shared_ptr<Vault>(createPlatformVault(id, vaultContext)); };
@@ -164,7 +164,7 @@ void VorlekApp::setUpServices(engine::EngineHost &host, RootPlatform platform, c
     _theme->setSystemBrightness(brightnessOf(_systemTheme->colorScheme()));
     connect(_systemTheme.get(), &platform::SystemTheme::colorSchemeChanged, this,
             [this](platform::ColorScheme scheme) { _theme->setSystemBrightness(brightnessOf(scheme)); });
-    startDetached(_systemTheme->refresh(), "tema do sistema");
+    ui::startDetached(_systemTheme->refresh(), "tema do sistema");
 }
 
 void VorlekApp::followSession()
@@ -194,7 +194,7 @@ void VorlekApp::applyTheme()
     const auto session = _themeWatcher->watch(sessionProvider);
     const SessionState &state = session->state();
     std::optional<quint32> seed;
-    ThemePreference preference = ThemePreference::system;
+    ui::ThemePreference preference = ui::ThemePreference::system;
     if (state.status == SessionStatus::unlocked) {
         try {
             // The latest preferences stay in use through a later loading or error state.
@@ -211,7 +211,7 @@ void VorlekApp::applyTheme()
         seed = profile->themeColor;
     }
     _theme->setPreference(preference);
-    _theme->setSeed(seed.value_or(defaultSeedColor));
+    _theme->setSeed(seed.value_or(ui::defaultSeedColor));
 }
 
 // Amounts follow the open profile's hide-values setting; the eye button stores its opposite.
@@ -224,7 +224,7 @@ void VorlekApp::followHideValues()
     connect(_hideValues, &ui::HideValuesState::toggleRequested, this, [this](bool hidden) {
         try {
             auto repository = _container->read(settingsRepoProvider);
-            startDetached(repository->set(settings::hideValues, hidden), "esconder valores");
+            ui::startDetached(repository->set(settings::hideValues, hidden), "esconder valores");
         } catch (const std::exception &error) {
             qWarning().noquote() << "Esconder valores sem perfil aberto:" << error.what();
         }

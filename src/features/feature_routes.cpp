@@ -50,7 +50,7 @@ app::ShellActions shellActions()
 {
     app::ShellActions actions;
     actions.newEntry = [](QWidget *anchor, app::AppContext &context) {
-        app::startDetached(showTransactionForm(anchor, context), "novo lançamento");
+        ui::startDetached(showTransactionForm(anchor, context), "novo lançamento");
     };
     return actions;
 }

@@ -61,8 +61,8 @@ TEST(DueLabels, CountCalendarDaysFromToday)
 
 TEST(DueLabels, ColoursFollowTheThemeBrightness)
 {
-    const auto light = app::buildTheme(app::Brightness::light, app::defaultSeedColor);
-    const auto dark = app::buildTheme(app::Brightness::dark, app::defaultSeedColor);
+    const auto light = ui::buildTheme(ui::Brightness::light, ui::defaultSeedColor);
+    const auto dark = ui::buildTheme(ui::Brightness::dark, ui::defaultSeedColor);
     EXPECT_EQ(dueColor(light, DueStatus::overdue), light.colors.error);
     EXPECT_EQ(dueColor(light, DueStatus::today), QColor(0xD3, 0x54, 0x00));
     EXPECT_EQ(dueColor(dark, DueStatus::today), QColor(0xFF, 0xB0, 0x74));

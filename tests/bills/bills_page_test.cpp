@@ -132,9 +132,9 @@ TEST_F(BillsScreenTest, ColoursFollowTheThemeOnShow)
     container.overrideWith(preferencesProvider,
                            AsyncValue<AppPreferences>::data(AppPreferences::fromMap({{QStringLiteral("modules"), QStringLiteral("[\"cards\"]")}})));
     QWidget host;
-    ThemeController theme(Brightness::light);
+    ui::ThemeController theme(ui::Brightness::light);
     theme.attach(&host);
-    theme.setPreference(ThemePreference::dark);
+    theme.setPreference(ui::ThemePreference::dark);
     theme.finishAnimation();
     auto *page = new BillsPage(context, BillActions{});
     (new QVBoxLayout(&host))->addWidget(page);
@@ -142,7 +142,7 @@ TEST_F(BillsScreenTest, ColoursFollowTheThemeOnShow)
     host.show();
     settle();
     const auto expectThemeColours = [&](const char *shown) {
-        const Theme &current = theme.theme();
+        const ui::Theme &current = theme.theme();
         const auto tiles = page->findChildren<BillTile *>();
         ASSERT_EQ(tiles.size(), 4) << shown;
         for (const BillTile *tile : tiles) {
@@ -171,7 +171,7 @@ TEST_F(BillsScreenTest, ColoursFollowTheThemeOnShow)
             << shown;
     };
     expectThemeColours("dark");
-    theme.setPreference(ThemePreference::light);
+    theme.setPreference(ui::ThemePreference::light);
     theme.finishAnimation();
     expectThemeColours("light");
 }
@@ -256,9 +256,9 @@ TEST_F(BillsScreenTest, RecurrenceAmountsFollowTheThemeOnShow)
     rent.startDate = QStringLiteral("2025-01-05");
     container.overrideWith(recurrencesProvider, ListValue<Recurrence>::data({rent}));
     QWidget host;
-    ThemeController theme(Brightness::light);
+    ui::ThemeController theme(ui::Brightness::light);
     theme.attach(&host);
-    theme.setPreference(ThemePreference::dark);
+    theme.setPreference(ui::ThemePreference::dark);
     theme.finishAnimation();
     auto *page = new RecurrencesPage(context);
     (new QVBoxLayout(&host))->addWidget(page);
@@ -267,7 +267,7 @@ TEST_F(BillsScreenTest, RecurrenceAmountsFollowTheThemeOnShow)
     auto *amount = page->findChild<ui::MoneyText *>();
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->shownColor(), theme.theme().finance.expense);
-    theme.setPreference(ThemePreference::light);
+    theme.setPreference(ui::ThemePreference::light);
     theme.finishAnimation();
     EXPECT_EQ(amount->shownColor(), theme.theme().finance.expense);
 }

@@ -15,7 +15,7 @@ using test::run;
 // The mark-paid form of a pending bill of R$ 89,90 over a profile with one account.
 class PayFormTest : public test::ProfileScreenTest {
 protected:
-    PayFormTest()
+    PayFormTest() : test::ProfileScreenTest(QDate(2025, 6, 10))
     {
         bill.id = QStringLiteral("bill");
         bill.type = TransactionType::expense;

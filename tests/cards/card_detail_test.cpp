@@ -31,6 +31,7 @@ namespace {
 // invoices for August and September after it.
 class CardScreens : public test::ProfileScreenTest {
 protected:
+    CardScreens() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     void SetUp() override
     {
         account = run(container.read(app::accountsRepoProvider)
@@ -161,7 +162,9 @@ TEST_F(CardScreens, AnInvoicePaidInFullStaysOnShow)
     ASSERT_TRUE(detail->shownInvoice().has_value());
     EXPECT_EQ(detail->shownInvoice()->monthKey, QStringLiteral("2025-07")) << "the open invoice";
     auto *payButton = host.findChild<ui::Button *>(QStringLiteral("payInvoiceButton"));
-    ASSERT_TRUE(waitFor([payButton] { return payButton->isVisible(); }));
+    // Shown is not yet clickable: until the layout has run, the button may have no height, and
+    // a click at its centre misses it.
+    ASSERT_TRUE(waitFor([payButton] { return payButton->isVisible() && !payButton->rect().isEmpty(); }));
 
     // A dismissed form leaves the page choosing its invoice as before.
     QTest::mouseClick(payButton, Qt::LeftButton);
@@ -177,18 +180,21 @@ TEST_F(CardScreens, AnInvoicePaidInFullStaysOnShow)
     form->submit();
     ASSERT_TRUE(waitFor([&] { return open == nullptr || open->isDone(); }));
     // Paid in full, the invoice would give way to the last future one; the payment's stays.
-    ASSERT_TRUE(waitFor([detail] { return detail->shownInvoice()->status == InvoiceStatus::paid; }));
+    ASSERT_TRUE(waitFor([detail] {
+        const auto shown = detail->shownInvoice();
+        return shown && shown->status == InvoiceStatus::paid;
+    }));
     EXPECT_EQ(detail->shownInvoice()->monthKey, QStringLiteral("2025-07"));
     EXPECT_EQ(host.findChild<ui::Label *>(QStringLiteral("invoiceMonth"))->text(), QStringLiteral("Fatura de Julho de 2025"));
 }
 
 TEST_F(CardScreens, TheInvoiceStatusFollowsTheTheme)
 {
-    app::ThemeController theme(app::Brightness::light);
+    ui::ThemeController theme(ui::Brightness::light);
     theme.attach(&host);
     openDetail();
     auto *status = host.findChild<ui::Label *>(QStringLiteral("invoiceStatus"));
-    for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light}) {
+    for (const auto preference : {ui::ThemePreference::dark, ui::ThemePreference::light}) {
         theme.setPreference(preference);
         theme.finishAnimation();
         EXPECT_EQ(status->palette().color(QPalette::WindowText), invoiceStatusColor(theme.theme(), InvoiceStatus::open));

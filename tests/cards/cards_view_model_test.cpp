@@ -51,8 +51,8 @@ TEST(InvoiceMonthLabel, CapitalisesTheMonthName)
 
 TEST(InvoiceStatusColor, FollowsTheStatusAndTheBrightness)
 {
-    const app::Theme light = app::buildTheme(app::Brightness::light, app::defaultSeedColor);
-    const app::Theme dark = app::buildTheme(app::Brightness::dark, app::defaultSeedColor);
+    const ui::Theme light = ui::buildTheme(ui::Brightness::light, ui::defaultSeedColor);
+    const ui::Theme dark = ui::buildTheme(ui::Brightness::dark, ui::defaultSeedColor);
     EXPECT_EQ(invoiceStatusColor(light, InvoiceStatus::open), light.colors.primary);
     EXPECT_EQ(invoiceStatusColor(light, InvoiceStatus::future), light.colors.primary);
     EXPECT_EQ(invoiceStatusColor(light, InvoiceStatus::closed), QColor(0xD3, 0x54, 0x00));

@@ -24,7 +24,9 @@ namespace {
 // a bill due tomorrow and one overdue, a budget past its limit, a goal and a card.
 class DashboardScreenTest : public test::ProfileScreenTest {
 protected:
-    DashboardScreenTest()
+    using test::ProfileScreenTest::addEntry;
+
+    DashboardScreenTest() : test::ProfileScreenTest(QDate(2025, 6, 10))
     {
         const auto accounts = container.read(app::accountsRepoProvider);
         accountId = run(accounts->create({.color = 0xFF1E88E5, .icon = QStringLiteral("bank"), .initialBalanceCents = 100000,
@@ -55,7 +57,7 @@ protected:
         draft.status = status;
         draft.description = std::move(description);
         draft.categoryId = type == TransactionType::income ? incomeCategory : expenseCategory;
-        run(container.read(app::transactionsRepoProvider)->create(draft));
+        addEntry(draft);
     }
 
     void setModules(QList<AppModule> modules)
@@ -218,13 +220,18 @@ TEST_F(DamagedDashboardTest, ShowsTheHealthyRowsAndSaysSomeCouldNotBeRead)
 {
     setModules({AppModule::bills});
     DashboardPage *dashboard = open(1000);
-    ASSERT_TRUE(waitFor([dashboard] {
+    const QString notice = QStringLiteral("Alguns registros deste perfil estão danificados e não puderam ser lidos. "
+                                          "Os valores mostrados não os incluem.");
+    // The lists arrive one by one, each leaving out its own damaged rows, and the figures follow
+    // them: the page is whole once the notice counts every damaged row and the balance and the
+    // bills are in.
+    EXPECT_TRUE(waitFor([&] {
         dashboard->flush();
-        return dashboard->view().upcoming.has_value() && !noticeOf(*dashboard).isEmpty();
+        return noticeOf(*dashboard) == notice && dashboard->view().header.totalCents == 100000 + 500000 - 12000 &&
+               dashboard->findChildren<BillTile *>().size() == 2;
     }));
     EXPECT_FALSE(dashboard->showsError());
-    EXPECT_EQ(noticeOf(*dashboard), QStringLiteral("Alguns registros deste perfil estão danificados e não puderam ser lidos. "
-                                                   "Os valores mostrados não os incluem."));
+    EXPECT_EQ(noticeOf(*dashboard), notice);
     ASSERT_EQ(dashboard->view().accounts.size(), 1);
     EXPECT_EQ(dashboard->view().accounts.front().name, QStringLiteral("Conta corrente"));
     EXPECT_EQ(dashboard->view().accountBalances.front(), 100000 + 500000 - 12000);

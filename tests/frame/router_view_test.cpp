@@ -94,7 +94,7 @@ struct Frame {
     Router router;
     AppContext context{container, router};
     QWidget window;
-    ThemeController theme;
+    ui::ThemeController theme;
     RouterView *view = nullptr;
     int overlaysWhenLockBuilt = -1;
 };

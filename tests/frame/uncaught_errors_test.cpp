@@ -64,7 +64,7 @@ TEST(UncaughtErrors, ErrorsEscapingEventHandlersAreReportedAndTheLoopGoesOn)
 TEST(UncaughtErrors, DetachedTaskFailingAfterASuspensionIsReported)
 {
     test::DebugOutput output;
-    app::startDetached(failAfterAWait(), "tarefa de teste");
+    ui::startDetached(failAfterAWait(), "tarefa de teste");
     QTest::qWait(50);
     EXPECT_TRUE(output.contains(QStringLiteral("tarefa de teste")));
     EXPECT_TRUE(output.contains(QStringLiteral("falha depois de esperar")));

@@ -1,6 +1,6 @@
 // The welcome wizard's restore from a backup file, through the real file and password dialogs
 // and the real session: a new profile on this computer made from the file.
-#include "backup_screens/backup_screen_driver.h"
+#include "backup/backup_screen_driver.h"
 #include "support/coro.h"
 #include "support/temp_folder.h"
 

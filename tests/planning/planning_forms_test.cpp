@@ -21,7 +21,7 @@ using test::run;
 // The planning forms over a real profile, opened as the planning screen opens them.
 class PlanningForms : public test::ProfileScreenTest {
 protected:
-    PlanningForms()
+    PlanningForms() : test::ProfileScreenTest(QDate(2025, 6, 10))
     {
         subscriptions.push_back(container.listen(app::categoriesProvider, [] {}));
         subscriptions.push_back(container.listen(app::accountsProvider, [] {}));

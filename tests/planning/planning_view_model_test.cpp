@@ -43,8 +43,8 @@ TEST(BudgetRow, LevelPercentAndRemainderAroundTheThresholds)
 
 TEST(BudgetRow, LevelColours)
 {
-    const app::Theme light = app::buildTheme(app::Brightness::light, app::defaultSeedColor);
-    const app::Theme dark = app::buildTheme(app::Brightness::dark, app::defaultSeedColor);
+    const ui::Theme light = ui::buildTheme(ui::Brightness::light, ui::defaultSeedColor);
+    const ui::Theme dark = ui::buildTheme(ui::Brightness::dark, ui::defaultSeedColor);
     EXPECT_EQ(budgetColor(light, BudgetLevel::ok), light.colors.primary);
     EXPECT_EQ(budgetColor(light, BudgetLevel::warning), QColor::fromRgba(0xFFB07800));
     EXPECT_EQ(budgetColor(dark, BudgetLevel::warning), QColor::fromRgba(0xFFFFD866));

@@ -2,6 +2,7 @@
 #include "features/reports/reports_page.h"
 #include "shared/display/money_text.h"
 #include "shared/display/notice_banner.h"
+#include "shared/ui/chips.h"
 #include "shared/ui/label.h"
 #include "shared/ui/page_scaffold.h"
 #include "support/damaged_rows.h"
@@ -20,7 +21,7 @@ namespace {
 // without a name and a category whose colour is text.
 class ReportsScreenTest : public test::ProfileScreenTest {
 protected:
-    ReportsScreenTest()
+    ReportsScreenTest() : test::ProfileScreenTest(QDate(2025, 6, 10))
     {
         accountId = run(container.read(app::accountsRepoProvider)
                             ->create({.color = 0xFF1E88E5, .icon = QStringLiteral("bank"), .name = QStringLiteral("Conta")}));
@@ -62,7 +63,7 @@ protected:
         draft.status = TransactionStatus::paid;
         draft.description = std::move(description);
         draft.categoryId = type == TransactionType::income ? incomeCategory : expenseCategory;
-        run(container.read(app::transactionsRepoProvider)->create(draft));
+        addEntry(draft);
     }
 
     ReportsPage *open()
@@ -93,6 +94,17 @@ protected:
             }
         }
         return false;
+    }
+
+    void choosePeriod(const QString &label)
+    {
+        for (auto *chip : page->findChildren<ui::ChoiceChip *>()) {
+            if (chip->text() == label) {
+                QTest::mouseClick(chip, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no period " << label.toStdString();
     }
 
     QString accountId;
@@ -132,4 +144,24 @@ TEST_F(ReportsScreenTest, AFailedListShowsTheErrorWithARetryInsteadOfAnEmptyPeri
     QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(waitFor([this] { return scaffold->state() == ui::PageState::content && figure(QStringLiteral("Receitas")) == 500000; }));
     EXPECT_EQ(figure(QStringLiteral("Despesas")), 12000);
+}
+
+// The period chips choose what the figures cover: May holds nothing, so it reads as no spending
+// at all, and three months hold June again.
+TEST_F(ReportsScreenTest, ChoosingAPeriodShowsItsFiguresAndOneWithoutEntriesSaysSo)
+{
+    open();
+    ASSERT_TRUE(waitFor([this] { return figure(QStringLiteral("Receitas")) == 500000; }));
+    EXPECT_FALSE(saysNoSpending());
+
+    choosePeriod(QStringLiteral("Mês passado"));
+    ASSERT_TRUE(waitFor([this] { return saysNoSpending(); }));
+    EXPECT_EQ(figure(QStringLiteral("Receitas")), 0);
+    EXPECT_EQ(figure(QStringLiteral("Despesas")), 0);
+    EXPECT_EQ(scaffold->state(), ui::PageState::content);
+
+    choosePeriod(QStringLiteral("3 meses"));
+    ASSERT_TRUE(waitFor([this] { return figure(QStringLiteral("Despesas")) == 12000; }));
+    EXPECT_EQ(figure(QStringLiteral("Receitas")), 500000);
+    EXPECT_FALSE(saysNoSpending());
 }

@@ -19,6 +19,7 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -99,7 +100,7 @@ QWidget *tabBody(Label **note)
     column->addWidget(block);
     column->addWidget(new WidthFittedBlock);
     *note = new Label(QStringLiteral("Contam os gastos efetivados no mês, inclusive compras no cartão (estornos descontam)."),
-                      &app::TextTheme::bodySmall);
+                      &ui::TextTheme::bodySmall);
     (*note)->setWordWrap(true);
     column->addWidget(*note);
     column->addStretch();
@@ -222,6 +223,23 @@ TEST(PageScaffold, SearchReplacesTheTitleAndClosingItEmptiesTheQuery)
     EXPECT_EQ(page.searchText(), QString());
     EXPECT_EQ(queries.last().at(0).toString(), QString());
     EXPECT_EQ(button->toolTip(), QStringLiteral("Buscar"));
+}
+
+TEST(PageScaffold, TheSearchFieldGoesWithItsPageWhetherOrNotSearchWasOpened)
+{
+    for (const bool opened : {false, true}) {
+        auto page = std::make_unique<PageScaffold>(QStringLiteral("Lançamentos"));
+        page->enableSearch(QStringLiteral("Buscar"));
+        page->show();
+        if (opened) {
+            page->setSearching(true);
+            page->setSearching(false);
+        }
+        const QPointer<QLineEdit> field = page->searchField();
+        EXPECT_FALSE(field->isVisible()) << "opened: " << opened;
+        page.reset();
+        EXPECT_TRUE(field.isNull()) << "opened: " << opened;
+    }
 }
 
 TEST(PageScaffold, OverflowMenuMarksItsDestructiveItem)

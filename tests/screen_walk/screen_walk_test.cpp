@@ -4,7 +4,8 @@
 // walk), while the guards watch the event loop, the layouts and the warnings.
 //
 // VORLEK_WALK_SEED replays a run (every failure names its seed); VORLEK_WALK_SECONDS sets the
-// random walk's time per screen; VORLEK_WALK_ROUTE walks only the routes whose pattern starts so.
+// random walk's time per screen; VORLEK_WALK_ROUTE walks only the routes whose pattern starts so;
+// VORLEK_WALK_TRACE prints every step as it starts.
 
 #include "walk_checks.h"
 #include "walk_guards.h"
@@ -40,6 +41,8 @@
 #include "shared/ui/list_tile.h"
 #include "shared/ui/modal_overlay.h"
 #include "shared/ui/navigation.h"
+#include "shared/ui/page_scaffold.h"
+#include "shared/ui/tab_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,7 @@
 #include <QTest>
 
 #include <iostream>
+#include <map>
 #include <random>
 
 using namespace vorlek;
@@ -307,6 +311,9 @@ protected:
         data.pin = pin;
         data.accountName = QStringLiteral("Carteira");
         data.accountIcon = QStringLiteral("wallet");
+        // Every module on: a screen of a module that is off shows only where to turn it on, and
+        // its forms would go unwalked.
+        data.modules = {AppModule::bills, AppModule::cards, AppModule::goals, AppModule::budget};
         test::run(session.completeOnboarding(data));
         if (transactions >= 0) {
             test::run(dev::generateHousehold(*session.database(), walkSeed(), QDate::currentDate(), transactions));
@@ -448,6 +455,23 @@ protected:
         if (QApplication::activeWindow() != root.get()) {
             root->activateWindow();
             (void)QTest::qWaitForWindowActive(root.get(), 2000);
+        }
+        layout.settle();
+        waitForContent();
+    }
+
+    // A screen still loading offers nothing but its app bar; the walk waits for what it reads, as
+    // a person would. The large profile's lists take a while, the more under the sanitizers.
+    void waitForContent()
+    {
+        const auto loading = [this] {
+            const QList<ui::PageScaffold *> pages = root->findChildren<ui::PageScaffold *>();
+            return std::any_of(pages.begin(), pages.end(), [](const ui::PageScaffold *page) {
+                return page->isVisible() && page->state() == ui::PageState::loading;
+            });
+        };
+        if (!waitFor([&] { return !loading(); }, 20000 * walk::sanitizerSlowdown)) {
+            report({QStringLiteral("the screen is still loading")});
         }
         layout.settle();
     }
@@ -607,19 +631,52 @@ protected:
         }
     }
 
-    // Every opener of the screen, one after another, and what each opens.
+    // The tabs the screen shows, if any: each is a screen of its own, with its own openers.
+    ui::TabBar *screenTabs()
+    {
+        for (ui::TabBar *tabs : shown<app::AppShell>(*root)->findChildren<ui::TabBar *>()) {
+            if (tabs->isVisible()) {
+                return tabs;
+            }
+        }
+        return nullptr;
+    }
+
+    // Back to `location` on its tab `tab`, chosen as a click would.
+    void recoverTab(const QString &location, int tab)
+    {
+        recover(location);
+        ui::TabBar *tabs = screenTabs();
+        if (tabs != nullptr && tab < tabs->accessibleChoiceCount() && tabs->currentIndex() != tab) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            layout.settle();
+            waitForContent();
+        }
+    }
+
+    // Every opener of the screen, on each of its tabs, one after another, and what each opens.
     void openEverything(const QString &location)
+    {
+        const ui::TabBar *tabs = screenTabs();
+        const int tabCount = tabs != nullptr ? tabs->accessibleChoiceCount() : 1;
+        for (int tab = 0; tab < tabCount; ++tab) {
+            openEverythingOnTab(location, tab);
+        }
+        recoverTab(location, 0);
+    }
+
+    void openEverythingOnTab(const QString &location, int tab)
     {
         const QString size = QStringLiteral("%1×%2").arg(root->width()).arg(root->height());
         for (int i = 0; i < 60; ++i) {
-            recover(location);
+            recoverTab(location, tab);
             const QList<Opener> openers = openersOf(*shown<app::AppShell>(*root));
             if (i >= openers.size()) {
                 break;
             }
             const QString name = openers.at(i).name;
-            const auto reopen = [this, location, i] {
-                recover(location);
+            const auto reopen = [this, location, tab, i] {
+                recoverTab(location, tab);
                 const QList<Opener> again = openersOf(*shown<app::AppShell>(*root));
                 if (i < again.size()) {
                     activate(again.at(i));
@@ -628,7 +685,6 @@ protected:
             activate(openers.at(i));
             exerciseWhatOpened(QStringLiteral("%1 at %2").arg(name, size), reopen, location, true);
         }
-        recover(location);
     }
 
     void exerciseWhatOpened(const QString &name, const std::function<void()> &reopen, const QString &location, bool menus)
@@ -640,9 +696,11 @@ protected:
         if (QWidget *popup = QApplication::activePopupWidget()) {
             report(walk::unreadableControls(*root));
             if (auto *menu = qobject_cast<QMenu *>(popup); menu != nullptr && menus) {
+                ++coverage[location].menus;
                 exerciseMenu(name, *menu, reopen, location);
             }
         } else if (const auto overlays = ui::openOverlays(root.get()); !overlays.isEmpty()) {
+            ++coverage[location].forms;
             exerciseForm(name, *overlays.constLast(), reopen);
         } else if (router->location() != location) {
             checkScreen(QStringLiteral("the page %1 opened").arg(router->location()));
@@ -703,6 +761,14 @@ protected:
                 QCoreApplication::processEvents();
             }
             QWidget *focused = QApplication::focusWidget();
+            // The typing pressed a button of the form (its space), and what that opened holds the
+            // keyboard: it closes as with Esc, and the keyboard is back in this form.
+            if (const auto open = ui::openOverlays(root.get()); focused != nullptr && !overlay->isAncestorOf(focused) &&
+                !open.isEmpty() && open.constLast() != overlay && open.constLast()->isAncestorOf(focused)) {
+                QTest::keyClick(focused, Qt::Key_Escape);
+                rest(QStringLiteral("closed what typing opened in %1").arg(name));
+                focused = QApplication::focusWidget();
+            }
             if (focused == nullptr || !overlay->isAncestorOf(focused)) {
                 report({QStringLiteral("Tab takes the keyboard out of %1").arg(name)});
                 break;
@@ -805,6 +871,12 @@ protected:
     app::Router *router = nullptr;                // the root's
     QSet<QString> visited;
     QSet<QString> reported;
+    // What the walk opened from each screen, told at the end of a profile.
+    struct Reached {
+        int forms = 0;
+        int menus = 0;
+    };
+    std::map<QString, Reached> coverage;
 };
 
 TEST_P(ScreenWalk, EveryRouteAsAPersonUsesIt)
@@ -817,7 +889,11 @@ TEST_P(ScreenWalk, EveryRouteAsAPersonUsesIt)
     if (kind.transactions < 0) {
         walkWelcome(routes);
     }
+    // Filling the profile is the walk's own setup, not a step of the program, and one turn of it
+    // writes a whole household: the watchdog sits it out.
+    watchdog.reset();
     createProfile(kind.transactions);
+    watchdog.emplace(trail, 1000ms, 60s);
 
     trail.setScreen(QStringLiteral("%1: start").arg(QString::fromLatin1(kind.name)));
     startRoot();
@@ -858,6 +934,10 @@ TEST_P(ScreenWalk, EveryRouteAsAPersonUsesIt)
         if (!needsRecord && !beforeAnyProfile) {
             EXPECT_TRUE(visited.contains(id)) << "the walk never showed " << route.pattern.toStdString();
         }
+    }
+    for (const auto &[location, reached] : coverage) {
+        std::cout << "screen walk: " << kind.name << " " << location.toStdString() << ": " << reached.forms
+                  << " forms and dialogs, " << reached.menus << " menus\n";
     }
     root.reset();
     report(warnings->take());

@@ -19,8 +19,13 @@ void Trail::setScreen(const QString &screen)
 
 void Trail::setStep(const QString &step)
 {
+    static const bool traced = qEnvironmentVariableIsSet("VORLEK_WALK_TRACE");
     const std::lock_guard lock(_mutex);
     _step = step;
+    if (traced) {
+        std::fprintf(stdout, "screen walk: %s, %s\n", qPrintable(_screen), qPrintable(_step));
+        std::fflush(stdout);
+    }
 }
 
 QString Trail::text() const
@@ -84,7 +89,8 @@ void WarningTrap::handle(QtMsgType type, const QMessageLogContext &context, cons
 }
 
 Watchdog::Watchdog(const Trail &trail, std::chrono::milliseconds turnLimit, std::chrono::seconds hangLimit)
-    : _trail(trail), _turnLimit(turnLimit), _hangLimit(hangLimit), _lastBeat(nowMs())
+    : _trail(trail), _turnLimit(turnLimit * sanitizerSlowdown), _hangLimit(hangLimit * sanitizerSlowdown),
+      _lastBeat(nowMs())
 {
     _beat.setInterval(20);
     QObject::connect(&_beat, &QTimer::timeout, [this] { _lastBeat = nowMs(); });

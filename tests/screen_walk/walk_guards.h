@@ -15,6 +15,22 @@
 
 namespace vorlek::walk {
 
+// How many times longer a turn of the event loop may take in this build than in the ordinary
+// one. Under AddressSanitizer every memory access is checked, and the large profile's heaviest
+// turns (its unlock) run several times slower; the ordinary build keeps the limits as given.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLEK_WALK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLEK_WALK_UNDER_ASAN 1
+#endif
+#endif
+#ifdef VORLEK_WALK_UNDER_ASAN
+inline constexpr int sanitizerSlowdown = 5;
+#else
+inline constexpr int sanitizerSlowdown = 1;
+#endif
+
 // Where the walk is: the profile, the screen and the step, with the seed that replays it. Read
 // by the watchdog's thread, so behind a lock.
 class Trail {
@@ -57,7 +73,8 @@ private:
 
 // A heartbeat on the UI thread and a thread that watches it: a turn of the event loop longer
 // than `turnLimit` is a stall of the step it happened in; one longer than `hangLimit` aborts the
-// run, naming the step, since the walk could never report it otherwise.
+// run, naming the step, since the walk could never report it otherwise. Both limits are
+// stretched by `sanitizerSlowdown`.
 class Watchdog {
 public:
     Watchdog(const Trail &trail, std::chrono::milliseconds turnLimit, std::chrono::seconds hangLimit);

@@ -1,7 +1,6 @@
 #include "settings_fixture.h"
 
 #include "data/repositories/settings_keys.h"
-#include "features/more/more_page.h"
 #include "features/settings/pin_dialogs.h"
 #include "features/settings/settings_page.h"
 #include "features/settings/settings_tiles.h"
@@ -192,10 +191,10 @@ TEST_F(SettingsPageTest, RenameTakesTheTrimmedNameAsTypedAndIgnoresBlanks)
 TEST_F(SettingsPageTest, TheDeleteRowKeepsTheErrorColourInEachTheme)
 {
     test::ThemeSteps themes(host);
-    themes.show(app::ThemePreference::dark);
+    themes.show(ui::ThemePreference::dark);
     openSettings();
     auto *deleteRow = child<ui::ListTile>("deleteProfileRow");
-    themes.inEachTheme([&](const app::Theme &theme) {
+    themes.inEachTheme([&](const ui::Theme &theme) {
         EXPECT_EQ(deleteRow->titleLabel()->palette().color(QPalette::WindowText), theme.colors.error);
     });
 }
@@ -419,17 +418,6 @@ TEST_F(SettingsPageTest, ThemeSegmentsLoseTheirIconsBelow420Pixels)
     host.resize(400, 800);
     page->resize(host.size());
     EXPECT_TRUE(waitFor([theme] { return !theme->showsIcons(); }));
-}
-
-TEST_F(SettingsPageTest, MoreMenuGoesToItsScreensAndLocks)
-{
-    show(new MorePage(context));
-    ASSERT_TRUE(waitFor([this] { return child<ui::ListTile>("cards") != nullptr; }));
-    EXPECT_EQ(child<ui::ListTile>("bills"), nullptr) << "bills module off";
-    emit child<ui::ListTile>("reports")->clicked();
-    EXPECT_EQ(router.location(), QStringLiteral("/reports"));
-    emit child<ui::ListTile>("lock")->clicked();
-    EXPECT_TRUE(waitFor([this] { return session->state().status == app::SessionStatus::locked; }));
 }
 
 }  // namespace

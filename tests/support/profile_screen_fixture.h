@@ -2,11 +2,13 @@
 
 #include "app/pages/app_context.h"
 #include "app/providers/data_providers.h"
+#include "app/providers/ledger_providers.h"
 #include "app/providers/run_providers.h"
 #include "app/router/router.h"
 #include "core/clock.h"
 #include "data/database/app_database.h"
 #include "data/database/profile_file.h"
+#include "data/repositories/transaction_draft.h"
 #include "support/coro.h"
 #include "support/temp_folder.h"
 
@@ -20,11 +22,12 @@
 namespace vorlek::test {
 
 // A fresh profile database (with its default categories) behind a provider container, on a
-// fixed clock (noon of 10 June 2025), and a shown window holding the context for pages and forms.
+// clock fixed at noon of `today` (each test file gives its own), and a shown window holding the
+// context for pages and forms.
 class ProfileScreenTest : public ::testing::Test {
 protected:
-    ProfileScreenTest()
-        : clock(std::make_shared<FixedClock>(DateTime::fromLocal(QDate(2025, 6, 10), QTime(12, 0)))),
+    explicit ProfileScreenTest(QDate today)
+        : clock(std::make_shared<FixedClock>(DateTime::fromLocal(today, QTime(12, 0)))),
           router(app::RouteTable{}, [] { return app::SessionStatus::unlocked; }),
           context{container, router}
     {
@@ -42,6 +45,12 @@ protected:
         delete page;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+
+    // Adds an entry as the entry form does, through the profile's repository; gives its id.
+    QString addEntry(const TransactionDraft &draft)
+    {
+        return run(container.read(app::transactionsRepoProvider)->create(draft));
     }
 
     // Runs the event loop until `done` holds (5 s at most).

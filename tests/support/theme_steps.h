@@ -11,9 +11,9 @@ namespace vorlek::test {
 // stays open: what a screen copied from the theme when it was built then shows as a mismatch.
 class ThemeSteps {
 public:
-    explicit ThemeSteps(QWidget &host) : _controller(app::Brightness::light) { _controller.attach(&host); }
+    explicit ThemeSteps(QWidget &host) : _controller(ui::Brightness::light) { _controller.attach(&host); }
 
-    void show(app::ThemePreference preference)
+    void show(ui::ThemePreference preference)
     {
         _controller.setPreference(preference);
         _controller.finishAnimation();
@@ -24,16 +24,16 @@ public:
     template<typename Check>
     void inEachTheme(Check check)
     {
-        for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light}) {
+        for (const auto preference : {ui::ThemePreference::dark, ui::ThemePreference::light}) {
             show(preference);
             check(_controller.theme());
         }
     }
 
-    const app::Theme &theme() const { return _controller.theme(); }
+    const ui::Theme &theme() const { return _controller.theme(); }
 
 private:
-    app::ThemeController _controller;
+    ui::ThemeController _controller;
 };
 
 }  // namespace vorlek::test

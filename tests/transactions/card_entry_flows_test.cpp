@@ -22,6 +22,7 @@ namespace {
 // A card with one purchase on its open invoice, shown on its detail page.
 class CardEntryFlows : public test::ProfileScreenTest {
 protected:
+    CardEntryFlows() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     void SetUp() override
     {
         const QString account = run(container.read(app::accountsRepoProvider)
@@ -105,7 +106,7 @@ TEST_F(CardEntryFlows, ATappedPurchaseOpensItForEditing)
     auto *list = host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries"));
     ASSERT_EQ(list->rowModel()->rowCount(), 2) << "a day heading and the purchase";
     // The card's name comes with the cards list, which may arrive a turn after the entries.
-    EXPECT_TRUE(waitFor([list] { return list->rowModel()->row(1).subtitle.endsWith(QStringLiteral(" · Roxinho")); }))
+    EXPECT_TRUE(waitFor([list] { return list->rowModel()->row(1).subtitle.shown(false).endsWith(QStringLiteral(" · Roxinho")); }))
         << "the card is the source";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rowModel()->index(1)).center());
     ui::FormPanel *form = entryForm();

@@ -32,7 +32,7 @@ namespace {
 // The entry form over a real profile: one account, the default categories, a fixed clock.
 class EntryFlows : public test::ProfileScreenTest {
 protected:
-    EntryFlows()
+    EntryFlows() : test::ProfileScreenTest(QDate(2025, 6, 10))
     {
         account = run(container.read(app::accountsRepoProvider)
                           ->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .name = QStringLiteral("Carteira")}));
@@ -211,8 +211,8 @@ TEST_F(EntryFlows, ANewEntryTakesTheAmountAtOnceTabsInReadingOrderAndShowsItsMes
 
 TEST_F(EntryFlows, EditingAnEntryChangesOnlyIt)
 {
-    const QString id = run(container.read(app::transactionsRepoProvider)->create(draft(QStringLiteral("Padaria"), 1200)));
-    run(container.read(app::transactionsRepoProvider)->create(draft(QStringLiteral("Outra"), 800)));
+    const QString id = addEntry(draft(QStringLiteral("Padaria"), 1200));
+    addEntry(draft(QStringLiteral("Outra"), 800));
     const auto rows = live();
     const auto edited = std::find_if(rows.begin(), rows.end(), [&](const auto &row) { return row.id == id; });
     auto shown = showTransactionForm(&host, context, {.existing = *edited});
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Scope, SeriesFlows, ::testing::Bool(),
 
 TEST_F(EntryFlows, DeletingAPlainEntryAsksFirst)
 {
-    run(container.read(app::transactionsRepoProvider)->create(draft(QStringLiteral("Padaria"), 1200)));
+    addEntry(draft(QStringLiteral("Padaria"), 1200));
     for (const bool confirmed : {false, true}) {
         auto shown = showTransactionForm(&host, context, {.existing = live().front()});
         ui::FormPanel *form = openForm();
@@ -405,8 +405,16 @@ TEST_F(EntryFlows, AnEndBeforeTheEntryDateIsRefusedWithEverythingKept)
     auto shown = showTransactionForm(&host, context);
     ui::FormPanel *form = openRepeatingExpense();
     ASSERT_NE(form, nullptr);
-    auto *dates = form->findChild<EntryDateChips *>(QStringLiteral("dateChips"));
-    QTest::mouseClick(dates->yesterdayChip(), Qt::LeftButton);
+    const auto dateChip = [form](const QString &text) -> ui::ChoiceChip * {
+        for (auto *chip : form->findChild<EntryDateChips *>(QStringLiteral("dateChips"))->findChildren<ui::ChoiceChip *>()) {
+            if (chip->text() == text) {
+                return chip;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(dateChip(QStringLiteral("Ontem")), nullptr);
+    QTest::mouseClick(dateChip(QStringLiteral("Ontem")), Qt::LeftButton);
     ui::MonthCalendar *calendar = openEndPicker(form);
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 6, 9)) << "a year after the entry's date";
@@ -417,7 +425,7 @@ TEST_F(EntryFlows, AnEndBeforeTheEntryDateIsRefusedWithEverythingKept)
     ASSERT_TRUE(waitFor([&] { return endChip(form)->text() == QStringLiteral("Até 09/06/2025"); }));
 
     // The entry moves to today, after the chosen end: the picker opens on its first selectable day.
-    QTest::mouseClick(dates->todayChip(), Qt::LeftButton);
+    QTest::mouseClick(dateChip(QStringLiteral("Hoje")), Qt::LeftButton);
     calendar = openEndPicker(form);
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate(2025, 6, 10));

@@ -27,6 +27,7 @@ namespace {
 // May holds one expense.
 class TransactionsScreen : public test::ProfileScreenTest {
 protected:
+    TransactionsScreen() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     void SetUp() override
     {
         auto accounts = container.read(app::accountsRepoProvider);
@@ -61,7 +62,7 @@ protected:
         } else {
             draft.categoryId = type == TransactionType::income ? incomeCategory : expenseCategory;
         }
-        run(container.read(app::transactionsRepoProvider)->create(draft));
+        addEntry(draft);
     }
 
     TransactionsPage *openScreen()
@@ -250,7 +251,10 @@ TEST_F(TransactionsScreen, TheCardChoiceAppearsWithACard)
     EXPECT_EQ(items[1].text, QStringLiteral("Roxinho"));
 }
 
-class EmptyProfileScreen : public test::ProfileScreenTest {};
+class EmptyProfileScreen : public test::ProfileScreenTest {
+protected:
+    EmptyProfileScreen() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
+};
 
 TEST_F(EmptyProfileScreen, InvitesToTheFirstEntry)
 {

@@ -36,7 +36,7 @@ struct Window {
     Button *button(const char *name) const { return window.findChild<Button *>(QLatin1String(name)); }
 
     QWidget window;
-    app::ThemeController controller;
+    ui::ThemeController controller;
 };
 
 TEST(Wide, StartsAtEightHundredFortyLogicalPixels)
@@ -60,16 +60,16 @@ QWidget *makeNameForm(FormCloser<QString> close)
 TEST(AdaptiveForm, ItsScrollBarTakesThePanelColours)
 {
     Window w(1280, 600);
-    w.controller.setPreference(app::ThemePreference::dark);
+    w.controller.setPreference(ui::ThemePreference::dark);
     w.controller.finishAnimation();
     auto task = showAdaptiveForm<QString>(&w.window, makeNameForm);
     QCoreApplication::processEvents();
     auto *scroll = w.overlay()->surface()->findChild<QScrollArea *>();
     ASSERT_NE(scroll, nullptr);
     QScrollBar *bar = scroll->verticalScrollBar();
-    const app::ColorScheme &colors = w.controller.theme().colors;
+    const ui::ColorScheme &colors = w.controller.theme().colors;
     EXPECT_EQ(bar->palette().color(QPalette::Window), colors.surfaceContainerHigh);
-    w.controller.setPreference(app::ThemePreference::light);
+    w.controller.setPreference(ui::ThemePreference::light);
     w.controller.finishAnimation();
     EXPECT_EQ(bar->palette().color(QPalette::Window), w.controller.theme().colors.surfaceContainerHigh);
     dismissOverlays(&w.window);
@@ -432,7 +432,7 @@ TEST(DatePicker, IsPaintedInTheThemeOnShowWithoutAScrollBar)
         QCoreApplication::processEvents();
         auto *calendar = w.window.findChild<MonthCalendar *>();
         ASSERT_NE(calendar, nullptr);
-        for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light}) {
+        for (const auto preference : {ui::ThemePreference::dark, ui::ThemePreference::light}) {
             w.controller.setPreference(preference);
             w.controller.finishAnimation();
             const QRect day = calendar->dayRect(QDate(2025, 6, 10));

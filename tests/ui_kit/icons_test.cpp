@@ -50,7 +50,7 @@ TEST(IconFonts, AreBuiltInAndHoldEveryPictogramInItsStyle)
     EXPECT_EQ(fonts.iconsOutlined, QStringLiteral("Material Icons Outlined"));
     EXPECT_EQ(fonts.iconsFilled, QStringLiteral("Material Icons"));
     EXPECT_EQ(fonts.text, QStringLiteral("Roboto"));
-    EXPECT_EQ(QFontInfo(app::TextTheme::standard().bodyLarge).family(), QStringLiteral("Roboto"));
+    EXPECT_EQ(QFontInfo(ui::TextTheme::standard().bodyLarge).family(), QStringLiteral("Roboto"));
     EXPECT_EQ(QFontInfo(iconFont(24, GlyphStyle::outlined)).family(), fonts.iconsOutlined);
     EXPECT_EQ(QFontInfo(iconFont(24, GlyphStyle::filled)).family(), fonts.iconsFilled);
 

@@ -37,20 +37,20 @@ namespace {
 TEST(ThemeChange, ReachesTextsBuiltBeforeTheyJoinedTheHost)
 {
     QWidget host;
-    app::ThemeController controller(app::Brightness::light);
+    ui::ThemeController controller(ui::Brightness::light);
     controller.attach(&host);
     // Built apart, as pages are, and only then put into the themed window.
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *label = new Label(QStringLiteral("Contas"), &app::TextTheme::bodyLarge, &app::ColorScheme::onSurfaceVariant);
+    auto *label = new Label(QStringLiteral("Contas"), &ui::TextTheme::bodyLarge, &ui::ColorScheme::onSurfaceVariant);
     layout->addWidget(label);
-    controller.setPreference(app::ThemePreference::dark);
+    controller.setPreference(ui::ThemePreference::dark);
     controller.finishAnimation();
     (new QVBoxLayout(&host))->addWidget(page);
     host.show();
     EXPECT_EQ(label->palette().color(QPalette::WindowText), controller.theme().colors.onSurfaceVariant);
 
-    controller.setPreference(app::ThemePreference::light);
+    controller.setPreference(ui::ThemePreference::light);
     controller.finishAnimation();
     EXPECT_EQ(label->palette().color(QPalette::WindowText), controller.theme().colors.onSurfaceVariant);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -61,36 +61,36 @@ TEST(ThemeChange, ReachesTextsBuiltBeforeTheyJoinedTheHost)
 TEST(ThemeChange, ColoursGivenToControlsAreReadFromTheThemeOnShow)
 {
     QWidget host;
-    app::ThemeController controller(app::Brightness::light);
+    ui::ThemeController controller(ui::Brightness::light);
     controller.attach(&host);
-    controller.setPreference(app::ThemePreference::dark);
+    controller.setPreference(ui::ThemePreference::dark);
     controller.finishAnimation();
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *label = new Label(QStringLiteral("Vence amanhã"));
-    label->setCustomColor([](const app::Theme &theme) { return theme.isDark() ? QColor(0xFF, 0xD8, 0x66) : QColor(0x9A, 0x6B, 0x00); });
-    auto *money = new MoneyText(-15000, {.color = &app::FinanceColors::expense});
+    label->setCustomColor([](const ui::Theme &theme) { return theme.isDark() ? QColor(0xFF, 0xD8, 0x66) : QColor(0x9A, 0x6B, 0x00); });
+    auto *money = new MoneyText(-15000, {.color = &ui::FinanceColors::expense});
     auto *balance = new AnimatedMoney(15000);
-    balance->setColor(&app::FinanceColors::onHeader);
-    auto *bar = new LevelBar(0.5, &app::ColorScheme::tertiary);
+    balance->setColor(&ui::FinanceColors::onHeader);
+    auto *bar = new LevelBar(0.5, &ui::ColorScheme::tertiary);
     auto *card = new Card;
-    card->setColor(&app::ColorScheme::errorContainer);
+    card->setColor(&ui::ColorScheme::errorContainer);
     card->setFixedSize(80, 60);
     // A filled dot, solid at its centre.
     constexpr Glyph dot = Glyph{0xe061}.filled();
-    auto *icon = new GlyphIcon(dot, 24, &app::ColorScheme::onSurface);
-    icon->setCustomColor(&app::ColorScheme::error);
+    auto *icon = new GlyphIcon(dot, 24, &ui::ColorScheme::onSurface);
+    icon->setCustomColor(&ui::ColorScheme::error);
     auto *button = new IconButton(dot);
-    button->setIconColor(&app::FinanceColors::income);
+    button->setIconColor(&ui::FinanceColors::income);
     for (QWidget *control : std::initializer_list<QWidget *>{label, money, balance, bar, card, icon, button}) {
         layout->addWidget(control);
     }
     (new QVBoxLayout(&host))->addWidget(page);
     host.show();
-    for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light, app::ThemePreference::dark}) {
+    for (const auto preference : {ui::ThemePreference::dark, ui::ThemePreference::light, ui::ThemePreference::dark}) {
         controller.setPreference(preference);
         controller.finishAnimation();
-        const app::Theme &theme = controller.theme();
+        const ui::Theme &theme = controller.theme();
         EXPECT_EQ(label->palette().color(QPalette::WindowText), theme.isDark() ? QColor(0xFF, 0xD8, 0x66) : QColor(0x9A, 0x6B, 0x00));
         EXPECT_EQ(money->shownColor(), theme.finance.expense);
         EXPECT_EQ(balance->shownColor(), theme.finance.onHeader);
@@ -282,7 +282,7 @@ TEST(ReflowBox, PutsTheButtonUnderTheAmountOnANarrowRowAndBesideItOnAWideOne)
 {
     ListTile tile(QStringLiteral("Fatura Roxinho"), QStringLiteral("Vencida · vence 10/01/2025"));
     auto *end = new ReflowBox;
-    auto *amount = new Label(QStringLiteral("-R$ 355,91"), &app::TextTheme::titleSmall);
+    auto *amount = new Label(QStringLiteral("-R$ 355,91"), &ui::TextTheme::titleSmall);
     auto *pay = new Button(QStringLiteral("Pagar"), Button::Variant::tonal);
     end->addWidget(amount);
     end->addWidget(pay);

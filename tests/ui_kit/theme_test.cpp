@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace vorlek::app {
+namespace vorlek::ui {
 namespace {
 
 QString hex(quint32 argb)
@@ -208,4 +208,4 @@ TEST(ThemeController, AChangeRunsFromTheThemeOnShowToTheNewOne)
 }
 
 }  // namespace
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

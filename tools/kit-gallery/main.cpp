@@ -83,17 +83,17 @@ Card *card(std::initializer_list<QWidget *> widgets, bool flush = false)
 }
 
 ListTile *accountTile(const QString &name, const QString &subtitle, const QString &key, quint32 color, qint64 cents,
-                      const app::Theme &theme)
+                      const ui::Theme &theme)
 {
     auto *tile = new ListTile(name, subtitle);
     tile->setLeading(EntityAvatar::fromKey(color, key));
-    tile->setTrailing(new MoneyText(cents, {.font = app::styled(theme.text.titleMedium, 600),
+    tile->setTrailing(new MoneyText(cents, {.font = ui::styled(theme.text.titleMedium, 600),
                                             .color = cents < 0 ? theme.finance.expense : theme.finance.income}));
     tile->setClickable(true);
     return tile;
 }
 
-QWidget *leftColumn(const app::Theme &theme)
+QWidget *leftColumn(const ui::Theme &theme)
 {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
@@ -101,14 +101,14 @@ QWidget *leftColumn(const app::Theme &theme)
     layout->setSpacing(12);
 
     auto *balance = new Card;
-    balance->body()->addWidget(new Label(QStringLiteral("Saldo total"), &app::TextTheme::labelLarge,
-                                         &app::ColorScheme::onSurfaceVariant));
-    balance->body()->addWidget(new AnimatedMoney(1234567, app::styled(theme.text.headlineLarge, 700)));
+    balance->body()->addWidget(new Label(QStringLiteral("Saldo total"), &ui::TextTheme::labelLarge,
+                                         &ui::ColorScheme::onSurfaceVariant));
+    balance->body()->addWidget(new AnimatedMoney(1234567, ui::styled(theme.text.headlineLarge, 700)));
     auto *levels = new QWidget;
     auto *levelLayout = new QVBoxLayout(levels);
     levelLayout->setContentsMargins(0, 4, 0, 0);
-    levelLayout->addWidget(new Label(QStringLiteral("Mercado · 72% do limite"), &app::TextTheme::bodySmall,
-                                     &app::ColorScheme::onSurfaceVariant));
+    levelLayout->addWidget(new Label(QStringLiteral("Mercado · 72% do limite"), &ui::TextTheme::bodySmall,
+                                     &ui::ColorScheme::onSurfaceVariant));
     levelLayout->addWidget(new LevelBar(0.72, QColor(0xFB8C00)));
     balance->body()->addWidget(levels);
     layout->addWidget(balance);
@@ -163,7 +163,7 @@ QWidget *leftColumn(const app::Theme &theme)
     return column;
 }
 
-QWidget *rightColumn(const app::Theme &theme)
+QWidget *rightColumn(const ui::Theme &theme)
 {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
@@ -200,10 +200,10 @@ QWidget *rightColumn(const app::Theme &theme)
     auto *centre = new QWidget;
     auto *centreLayout = new QVBoxLayout(centre);
     centreLayout->setSpacing(0);
-    auto *centreLabel = new Label(QStringLiteral("Gastos"), &app::TextTheme::labelMedium, &app::ColorScheme::onSurfaceVariant);
+    auto *centreLabel = new Label(QStringLiteral("Gastos"), &ui::TextTheme::labelMedium, &ui::ColorScheme::onSurfaceVariant);
     centreLabel->setAlignment(Qt::AlignHCenter);
     centreLayout->addWidget(centreLabel);
-    auto *centreAmount = new MoneyText(482350, {.font = app::styled(theme.text.titleSmall, 700)});
+    auto *centreAmount = new MoneyText(482350, {.font = ui::styled(theme.text.titleSmall, 700)});
     centreAmount->setAlignment(Qt::AlignHCenter);
     centreLayout->addWidget(centreAmount);
     auto *donut = new DonutChart({52000, 31000, 12000, 8000, 500},
@@ -237,7 +237,7 @@ QWidget *rightColumn(const app::Theme &theme)
     return column;
 }
 
-QWidget *brandHeader(const app::Theme &theme, bool extended)
+QWidget *brandHeader(const ui::Theme &theme, bool extended)
 {
     auto *header = new QWidget;
     auto *layout = new QVBoxLayout(header);
@@ -249,8 +249,8 @@ QWidget *brandHeader(const app::Theme &theme, bool extended)
     brandRow->setSpacing(10);
     brandRow->addWidget(new VorlekMark(36, theme.finance.header));
     if (extended) {
-        auto *word = new Label(QStringLiteral("Vorlek"), &app::TextTheme::titleLarge);
-        word->setFontRole(&app::TextTheme::titleLarge, 800);
+        auto *word = new Label(QStringLiteral("Vorlek"), &ui::TextTheme::titleLarge);
+        word->setFontRole(&ui::TextTheme::titleLarge, 800);
         brandRow->addWidget(word);
     }
     brandRow->addStretch(extended ? 1 : 0);
@@ -277,7 +277,7 @@ std::vector<NavigationDestination> railDestinations()
 }
 
 // The wide page: rail, divider, header with tabs and two columns of controls.
-QWidget *widePage(const app::Theme &theme)
+QWidget *widePage(const ui::Theme &theme)
 {
     auto *page = new QWidget;
     auto *outer = new QHBoxLayout(page);
@@ -323,7 +323,7 @@ QWidget *widePage(const app::Theme &theme)
 }
 
 // The narrow page: header, a list and the bottom bar with its raised new-entry button.
-QWidget *narrowPage(const app::Theme &theme)
+QWidget *narrowPage(const ui::Theme &theme)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -359,7 +359,7 @@ QWidget *dialogForm()
     auto *layout = new QVBoxLayout(form);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
-    layout->addWidget(new Label(QStringLiteral("Nova conta"), &app::TextTheme::headlineSmall));
+    layout->addWidget(new Label(QStringLiteral("Nova conta"), &ui::TextTheme::headlineSmall));
     auto *name = new TextField(QStringLiteral("Nome da conta"));
     name->setErrorText(QStringLiteral("Informe o nome."));
     layout->addWidget(name);
@@ -379,15 +379,15 @@ struct Shot {
     int overlay;  // 0 none, 1 form, 2 confirm, 3 message
 };
 
-void render(const QString &folder, app::Brightness brightness, const Shot &shot)
+void render(const QString &folder, ui::Brightness brightness, const Shot &shot)
 {
     QWidget window;
     window.resize(shot.size);
-    app::ThemeController controller(brightness);
+    ui::ThemeController controller(brightness);
     controller.attach(&window);
     HideValuesState hidden;
     hidden.attach(&window);
-    const app::Theme &theme = controller.theme();
+    const ui::Theme &theme = controller.theme();
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shot.wide ? widePage(theme) : narrowPage(theme));
@@ -415,7 +415,7 @@ void render(const QString &folder, app::Brightness brightness, const Shot &shot)
         QApplication::processEvents();
         QThread::msleep(20);
     }
-    const QString suffix = brightness == app::Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QString suffix = brightness == ui::Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
     window.grab().save(QDir(folder).filePath(shot.name + QLatin1Char('-') + suffix + QStringLiteral(".png")));
 }
 
@@ -433,7 +433,7 @@ int main(int argc, char **argv)
         {QStringLiteral("form-wide"), QSize(1000, 800), true, 1},
         {QStringLiteral("form-narrow"), QSize(400, 800), false, 1},
     };
-    for (const app::Brightness brightness : {app::Brightness::light, app::Brightness::dark}) {
+    for (const ui::Brightness brightness : {ui::Brightness::light, ui::Brightness::dark}) {
         for (const Shot &shot : shots) {
             render(folder, brightness, shot);
         }

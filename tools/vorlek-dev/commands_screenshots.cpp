@@ -14,8 +14,7 @@
 #include "data/vault/profile_registry.h"
 #include "features/app_features.h"
 #include "features/backup/backup_dialogs.h"
-#include "features/feature_routes.h"
-#include "features/screenshot_session.h"
+#include "features/feature_screenshots.h"
 #include "platform/fake/device_auth_fake.h"
 #include "platform/fake/fixed_app_support_folder.h"
 #include "platform/fake/memory_protected_store.h"
@@ -133,11 +132,9 @@ features::ScreenshotSession sessionOver(QWidget &root, const QDir &out, const Fi
 QCoro::Task<int> shootStage(features::ScreenshotSession &shots, features::ScreenshotStage stage)
 {
     int failures = 0;
-    for (const features::Feature &feature : features::allFeatures()) {
-        for (const features::ScreenshotState &state : feature.screenshots) {
-            if (state.stage == stage) {
-                failures += co_await state.shoot(shots);
-            }
+    for (const features::ScreenshotState &state : features::allScreenshotStates()) {
+        if (state.stage == stage) {
+            failures += co_await state.shoot(shots);
         }
     }
     co_return failures;

@@ -91,7 +91,7 @@ const Provider<int> autoBackupSyncProvider{"autoBackupSync", [](auto &ref) {
     auto first = std::make_shared<QTimer>();
     auto periodic = std::make_shared<QTimer>();
     first->setSingleShot(true);
-    const auto runCheck = [context] { startDetached(check(context), "backup automático"); };
+    const auto runCheck = [context] { ui::startDetached(check(context), "backup automático"); };
     QObject::connect(first.get(), &QTimer::timeout, runCheck);
     QObject::connect(periodic.get(), &QTimer::timeout, runCheck);
     first->start(firstCheckDelay);

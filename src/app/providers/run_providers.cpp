@@ -66,7 +66,7 @@ const Provider<int> reminderSyncProvider{"reminderSync", [](Ref<int> &ref) {
     timer->setSingleShot(true);
     QObject::connect(timer.get(), &QTimer::timeout, [scheduler, profileId, notices, title, signature, profileCount] {
         scheduler->setLastSignature(signature);
-        startDetached(scheduler->reschedule(profileId, notices, profileCount < 2 ? std::nullopt : std::optional<QString>(title)),
+        ui::startDetached(scheduler->reschedule(profileId, notices, profileCount < 2 ? std::nullopt : std::optional<QString>(title)),
                       "lembretes");
     });
     timer->start(reminderDebounce);

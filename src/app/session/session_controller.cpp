@@ -39,7 +39,7 @@ std::shared_ptr<AppDatabase> closedOnRelease(std::shared_ptr<AppDatabase> databa
 {
     AppDatabase *const shared = database.get();
     return std::shared_ptr<AppDatabase>(shared, [database = std::move(database)](AppDatabase *) mutable {
-        startDetached(closeDatabase(std::move(database)), "SessionController");
+        ui::startDetached(closeDatabase(std::move(database)), "SessionController");
     });
 }
 

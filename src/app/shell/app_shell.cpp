@@ -86,8 +86,8 @@ QWidget *AppShell::buildRailHeader()
     // The mark takes the header colour, so it matches the page headers beside the rail.
     _mark = new ui::VorlekMark(36, ui::themeOf(this).finance.header, brand);
     brandRow->addWidget(_mark);
-    _brandName = new ui::Label(QStringLiteral("Vorlek"), &TextTheme::titleLarge, &ColorScheme::onSurface, brand);
-    _brandName->setFontRole(&TextTheme::titleLarge, 800);
+    _brandName = new ui::Label(QStringLiteral("Vorlek"), &ui::TextTheme::titleLarge, &ui::ColorScheme::onSurface, brand);
+    _brandName->setFontRole(&ui::TextTheme::titleLarge, 800);
     brandRow->addWidget(_brandName);
     layout->addWidget(brand, 0, Qt::AlignLeft);
 

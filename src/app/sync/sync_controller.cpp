@@ -286,7 +286,7 @@ QCoro::Task<void> SyncController::syncNow(bool interactive)
     quietFor(quietAfterSync);
     if (_pending) {
         _pending = false;
-        startDetached(syncNow(false), "sincronização");
+        ui::startDetached(syncNow(false), "sincronização");
     }
 }
 
@@ -418,7 +418,7 @@ QCoro::Task<void> SyncController::attachToNewProfile(SyncLink link)
     quietFor(quietAfterAttach);
     SyncLinkRepository links(*database);
     co_await links.save(link.copyWith({.lastAt = now()}));
-    startDetached(syncNow(), "sincronização");
+    ui::startDetached(syncNow(), "sincronização");
 }
 
 QCoro::Task<void> SyncController::reenterPassword(QString password)
@@ -482,7 +482,7 @@ QCoro::Task<void> SyncController::disconnect()
     const std::optional<SyncLink> link = co_await links.read();
     co_await links.clear();
     if (link && link->refreshToken) {
-        startDetached(_services.auth->revoke(*link->refreshToken), "revogação do acesso ao Google");
+        ui::startDetached(_services.auth->revoke(*link->refreshToken), "revogação do acesso ao Google");
     }
     _tokens.reset();
     setActivity(SyncPhase::idle);

@@ -92,7 +92,7 @@ const Provider<int> syncAutoProvider{"syncAuto", [](auto &ref) {
     SyncAutoTarget target{
         [controller] {
             if (const auto current = controller.lock()) {
-                startDetached(current->syncNow(), "sincronização automática");
+                ui::startDetached(current->syncNow(), "sincronização automática");
             }
         },
         [controller] {

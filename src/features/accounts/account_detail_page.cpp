@@ -98,7 +98,7 @@ AccountDetailPage::AccountDetailPage(app::AppContext &context, QString id, QWidg
       _balance(new ui::AnimatedMoney(0)),
       _archived(new ui::Label(QStringLiteral("Arquivada"))),
       _pendingNote(new ui::Label(QStringLiteral("Lançamentos pendentes não alteram o saldo até serem efetivados."),
-                                 &app::TextTheme::bodySmall))
+                                 &ui::TextTheme::bodySmall))
 {
     setObjectName(QStringLiteral("AccountDetailPage"));
     setBackVisible(true);
@@ -131,14 +131,14 @@ AccountDetailPage::AccountDetailPage(app::AppContext &context, QString id, QWidg
     figures->addWidget(_type);
     _balance->setObjectName(QStringLiteral("accountBalance"));
     figures->addWidget(_balance);
-    _archived->setColorRole(&app::ColorScheme::tertiary);
+    _archived->setColorRole(&ui::ColorScheme::tertiary);
     figures->addWidget(_archived);
     cardRow->addLayout(figures, 1);
     _card->body()->addLayout(cardRow);
     headerLayout->addWidget(_card);
     _pendingNote->setObjectName(QStringLiteral("pendingNote"));
     // The note lies on the header band, below the card.
-    _pendingNote->setCustomColor(&app::FinanceColors::onHeader);
+    _pendingNote->setCustomColor(&ui::FinanceColors::onHeader);
     _pendingNote->setWordWrap(true);
     headerLayout->addWidget(_pendingNote);
     _header->setMaximumWidth(contentWidth());
@@ -220,7 +220,7 @@ void AccountDetailPage::renderHeader(const Account &account, qint64 balance, boo
     _avatarSlot->layout()->addWidget(_avatar);
     _type->setText(label(account.type));
     _balance->setCents(balance);
-    _balance->setColor(balance < 0 ? ui::ThemeColor(&app::FinanceColors::expense) : ui::ThemeColor());
+    _balance->setColor(balance < 0 ? ui::ThemeColor(&ui::FinanceColors::expense) : ui::ThemeColor());
     _archived->setVisible(account.archived);
     _pendingNote->setVisible(pending);
 }

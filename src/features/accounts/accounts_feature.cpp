@@ -2,7 +2,6 @@
 
 #include "features/accounts/account_detail_page.h"
 #include "features/accounts/accounts_page.h"
-#include "features/accounts/accounts_screenshots.h"
 
 namespace vorlek::features {
 
@@ -25,7 +24,6 @@ Feature accountsFeature()
         .navigation = {{.route = accountsRoute, .label = QStringLiteral("Contas"), .icon = ui::glyphs::accountBalance,
                         .selectedIcon = ui::glyphs::accountBalance.filled(), .barOrder = 3, .railOrder = 3,
                         .more = app::MorePlace{.order = 3}}},
-        .screenshots = {pageShot(accountsPath), {ScreenshotStage::flows, shootAccountScreens}},
     };
 }
 

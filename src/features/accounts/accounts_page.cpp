@@ -83,8 +83,8 @@ AccountsPage::AccountsPage(app::AppContext &context, QWidget *parent)
     bandLayout->addWidget(_total);
     appBar()->setBottom(band);
     _totalCaption->setObjectName(QStringLiteral("totalCaption"));
-    _totalCaption->setCustomColor([](const app::Theme &theme) { return app::withOpacity(theme.finance.onHeader, 0.85); });
-    _total->setColor(&app::FinanceColors::onHeader);
+    _totalCaption->setCustomColor([](const ui::Theme &theme) { return ui::withOpacity(theme.finance.onHeader, 0.85); });
+    _total->setColor(&ui::FinanceColors::onHeader);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

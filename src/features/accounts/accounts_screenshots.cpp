@@ -8,6 +8,8 @@
 
 namespace vorlek::features {
 
+namespace {
+
 QCoro::Task<int> shootAccountScreens(ScreenshotSession &shots)
 {
     QWidget *root = &shots.root();
@@ -36,6 +38,13 @@ QCoro::Task<int> shootAccountScreens(ScreenshotSession &shots)
     failures += co_await shots.save(QStringLiteral("/accounts/detail"));
     context->router.pop();
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> accountsScreenshots()
+{
+    return {pageShot(QStringLiteral("/accounts")), {ScreenshotStage::flows, shootAccountScreens}};
 }
 
 }  // namespace vorlek::features

@@ -2,9 +2,11 @@
 
 #include "features/screenshot_session.h"
 
+#include <vector>
+
 namespace vorlek::features {
 
-// The account form and one account's detail page.
-QCoro::Task<int> shootAccountScreens(ScreenshotSession &shots);
+// The page as it opens, then the account form and one account's detail page.
+std::vector<ScreenshotState> accountsScreenshots();
 
 }  // namespace vorlek::features

@@ -62,7 +62,7 @@ public:
         auto *message = new ui::Label(texts.message.value_or(isNew
                 ? QStringLiteral("O arquivo será criptografado com esta senha. Sem ela, ninguém consegue abrir o backup — nem você. Anote-a em um lugar seguro (pode ser diferente do PIN).")
                 : QStringLiteral("Digite a senha usada quando este backup foi feito.")),
-            &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant);
+            &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant);
         message->setWordWrap(true);
         _frame->body()->addWidget(message);
 
@@ -70,7 +70,7 @@ public:
         if (isNew) {
             _repeat = addPasswordRow(QStringLiteral("Repita a senha"), QStringLiteral("repeatField"), false);
         }
-        _error = new ui::Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::error);
+        _error = new ui::Label({}, &ui::TextTheme::bodySmall, &ui::ColorScheme::error);
         _error->setObjectName(QStringLiteral("passwordError"));
         ui::markAsAlertLine(_error);
         _error->setWordWrap(true);
@@ -264,7 +264,7 @@ ui::ModalOverlay *openProgressDialog(QWidget *context, const QString &message)
     layout->setSpacing(16);
     auto *ring = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::circular);
     ring->setFixedSize(32, 32);
-    auto *text = new ui::Label(message, &app::TextTheme::bodyLarge);
+    auto *text = new ui::Label(message, &ui::TextTheme::bodyLarge);
     text->setObjectName(QStringLiteral("progressMessage"));
     text->setWordWrap(true);
     layout->addWidget(ring);

@@ -1,7 +1,6 @@
 #include "features/backup/backup_feature.h"
 
 #include "features/backup/backup_page.h"
-#include "features/backup/backup_screenshots.h"
 
 namespace vorlek::features {
 
@@ -13,7 +12,6 @@ Feature backupFeature()
                         .selectedIcon = ui::glyphs::backup.filled(), .railOrder = 8,
                         .more = app::MorePlace{.panel = app::MorePanel::data, .order = 1, .title = QStringLiteral("Backup e dados"),
                                                .subtitle = QStringLiteral("Exportar, importar e lembrete")}}},
-        .screenshots = {pageShot(QStringLiteral("/backup")), {ScreenshotStage::flows, shootBackupScreens}},
     };
 }
 

@@ -139,8 +139,8 @@ QWidget *importChoiceSheet(const BackupData &data, const ImportSummary &preview,
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
-    layout->addWidget(new ui::Label(QStringLiteral("Importar backup"), &app::TextTheme::headlineSmall));
-    auto *line = new ui::Label(importSheetLine(data), &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant);
+    layout->addWidget(new ui::Label(QStringLiteral("Importar backup"), &ui::TextTheme::headlineSmall));
+    auto *line = new ui::Label(importSheetLine(data), &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant);
     line->setWordWrap(true);
     layout->addWidget(line);
     auto *merge = new ui::ListTile(QStringLiteral("Mesclar (recomendado)"), mergeCardText(preview));
@@ -150,11 +150,11 @@ QWidget *importChoiceSheet(const BackupData &data, const ImportSummary &preview,
     auto *replace = new ui::ListTile(QStringLiteral("Substituir tudo"),
         QStringLiteral("Apaga os dados atuais deste perfil e deixa exatamente como no backup. Antes, salva um backup de segurança."));
     replace->setObjectName(QStringLiteral("replaceChoice"));
-    replace->setLeadingGlyph(replaceGlyph, &app::ColorScheme::error);
+    replace->setLeadingGlyph(replaceGlyph, &ui::ColorScheme::error);
     replace->setClickable(true);
     for (ui::ListTile *choice : {merge, replace}) {
         auto *card = new ui::Card;
-        card->setSurfaceRole(&app::ColorScheme::surfaceContainerHighest);
+        card->setSurfaceRole(&ui::ColorScheme::surfaceContainerHighest);
         card->body()->addWidget(choice);
         layout->addWidget(card);
     }
@@ -449,12 +449,12 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
     const BackupStatus status = backupStatus(preferences, nowUtc(this));
     auto *statusCard = new ui::Card;
     statusCard->setObjectName(QStringLiteral("backupStatusCard"));
-    statusCard->setColor(status.overdue ? &app::ColorScheme::errorContainer : &app::ColorScheme::primaryContainer);
+    statusCard->setColor(status.overdue ? &ui::ColorScheme::errorContainer : &ui::ColorScheme::primaryContainer);
     auto *statusLayout = statusCard->body();
     auto *statusTile = new ui::ListTile(status.title, status.subtitle);
     statusTile->setObjectName(QStringLiteral("backupStatus"));
     statusTile->setLeadingGlyph(status.overdue ? ui::glyphs::warning : verifiedGlyph,
-        status.overdue ? &app::ColorScheme::onErrorContainer : &app::ColorScheme::onPrimaryContainer);
+        status.overdue ? &ui::ColorScheme::onErrorContainer : &ui::ColorScheme::onPrimaryContainer);
     statusLayout->addWidget(statusTile);
     layout->addWidget(statusCard);
 
@@ -479,7 +479,7 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
 
     layout->addWidget(new ui::SectionHeader(QStringLiteral("Lembrete")));
     // A wrapping label: the title is longer than a narrow window's row.
-    auto *reminder = new ui::Label(QStringLiteral("Avisar quando o último backup tiver mais de"), &app::TextTheme::bodyLarge);
+    auto *reminder = new ui::Label(QStringLiteral("Avisar quando o último backup tiver mais de"), &ui::TextTheme::bodyLarge);
     reminder->setWordWrap(true);
     // Lined up with the texts of the tiles above and with its drop-down.
     reminder->setContentsMargins(56, 8, 16, 4);
@@ -498,7 +498,7 @@ QWidget *BackupPage::buildBody(const AppPreferences &preferences)
     layout->addWidget(indented(reminderChoice));
 
     auto *info = new ui::Label(QStringLiteral("Cada perfil tem o próprio backup. Para usar o app em outro aparelho, exporte aqui e, no outro aparelho, use \"Restaurar de um arquivo de backup\" (ao criar um perfil) ou \"Importar backup\". Para manter os aparelhos sempre iguais, use a Sincronização."),
-        &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant);
+        &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant);
     info->setWordWrap(true);
     layout->addSpacing(8);
     layout->addWidget(info);
@@ -525,9 +525,9 @@ QWidget *BackupPage::buildAutoBackupCard(const AppPreferences &preferences)
     folder->setObjectName(QStringLiteral("autoBackupFolder"));
     // A long path must not widen the screen past the window.
     folder->titleLabel()->setElided(true, 2);
-    folder->setLeadingGlyph(failed ? errorGlyph : cloudDoneGlyph, failed ? &app::ColorScheme::error : &app::ColorScheme::primary);
+    folder->setLeadingGlyph(failed ? errorGlyph : cloudDoneGlyph, failed ? &ui::ColorScheme::error : &ui::ColorScheme::primary);
     if (failed) {
-        folder->setAccentColor(&app::ColorScheme::error);
+        folder->setAccentColor(&ui::ColorScheme::error);
     }
     layout->addWidget(folder);
 

@@ -81,8 +81,6 @@ QCoro::Task<int> shootAutoBackupOn(ScreenshotSession &shots)
     co_return failures;
 }
 
-}  // namespace
-
 QCoro::Task<int> shootBackupScreens(ScreenshotSession &shots)
 {
     shots.navigate(QStringLiteral("/backup"));
@@ -91,6 +89,13 @@ QCoro::Task<int> shootBackupScreens(ScreenshotSession &shots)
     failures += co_await shootImportSheet(shots);
     failures += co_await shootAutoBackupOn(shots);
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> backupScreenshots()
+{
+    return {pageShot(QStringLiteral("/backup")), {ScreenshotStage::flows, shootBackupScreens}};
 }
 
 }  // namespace vorlek::features

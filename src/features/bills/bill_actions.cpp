@@ -46,24 +46,24 @@ BillActions defaultBillActions(app::AppContext &context)
     };
 #ifdef VORLEK_HAS_PAY_FORM
     actions.settle = [&context](QWidget *anchor, const TransactionRecord &entry) {
-        app::startDetached(settleThroughForm(anchor, context, entry), "bills: settle");
+        ui::startDetached(settleThroughForm(anchor, context, entry), "bills: settle");
     };
 #endif
 #ifdef VORLEK_HAS_TRANSACTION_FORM
     actions.open = [&context](QWidget *anchor, const TransactionRecord &entry) {
         TransactionFormArgs args;
         args.existing = entry;
-        app::startDetached(showTransactionForm(anchor, context, std::move(args)), "bills: open entry");
+        ui::startDetached(showTransactionForm(anchor, context, std::move(args)), "bills: open entry");
     };
     actions.newBill = [&context](QWidget *anchor) {
         TransactionFormArgs args;
         args.pending = true;
-        app::startDetached(showTransactionForm(anchor, context, std::move(args)), "bills: new bill");
+        ui::startDetached(showTransactionForm(anchor, context, std::move(args)), "bills: new bill");
     };
 #endif
 #ifdef VORLEK_HAS_PAY_INVOICE_FORM
     actions.payInvoice = [&context](QWidget *anchor, const InvoiceSummary &invoice) {
-        app::startDetached(payThroughForm(anchor, context, invoice), "bills: pay invoice");
+        ui::startDetached(payThroughForm(anchor, context, invoice), "bills: pay invoice");
     };
 #endif
     return actions;

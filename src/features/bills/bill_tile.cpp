@@ -34,7 +34,7 @@ QString dueLabel(QStringView dueIso, QStringView todayIso)
     return QStringLiteral("Vence ") + formatIsoDate(dueIso);
 }
 
-QColor dueColor(const app::Theme &theme, DueStatus status)
+QColor dueColor(const ui::Theme &theme, DueStatus status)
 {
     switch (status) {
     case DueStatus::overdue:
@@ -122,11 +122,11 @@ BillTile::BillTile(TransactionRecord entry, const BillTileView &view, QWidget *p
     setLeading(avatarFor(view, this));
 
     // The due text carries its status colour; the account name beside it keeps the plain style.
-    auto *due = new ui::Label(view.dueText, &app::TextTheme::bodySmall);
+    auto *due = new ui::Label(view.dueText, &ui::TextTheme::bodySmall);
     due->setObjectName(QStringLiteral("dueText"));
-    due->setCustomColor([status = view.status](const app::Theme &theme) { return dueColor(theme, status); });
+    due->setCustomColor([status = view.status](const ui::Theme &theme) { return dueColor(theme, status); });
     if (view.status != DueStatus::later) {
-        due->setFontRole(&app::TextTheme::bodySmall, QFont::DemiBold);
+        due->setFontRole(&ui::TextTheme::bodySmall, QFont::DemiBold);
     }
     due->setElided(true);
     auto *line = new QWidget;
@@ -135,8 +135,8 @@ BillTile::BillTile(TransactionRecord entry, const BillTileView &view, QWidget *p
     lineLayout->setSpacing(0);
     lineLayout->addWidget(due);
     if (!view.accountName.isEmpty()) {
-        auto *account = new ui::Label(QStringLiteral(" · ") + view.accountName, &app::TextTheme::bodySmall,
-                                      &app::ColorScheme::onSurfaceVariant);
+        auto *account = new ui::Label(QStringLiteral(" · ") + view.accountName, &ui::TextTheme::bodySmall,
+                                      &ui::ColorScheme::onSurfaceVariant);
         account->setObjectName(QStringLiteral("accountText"));
         account->setElided(true);
         lineLayout->addWidget(account, 1);
@@ -152,8 +152,8 @@ BillTile::BillTile(TransactionRecord entry, const BillTileView &view, QWidget *p
     // On a narrow row the button goes under the amount, leaving the texts their width.
     auto *trailing = new ui::ReflowBox;
     auto *amount = new ui::MoneyText(view.amountCents,
-                                     {.font = app::styled(ui::themeOf(this).text.titleSmall, QFont::DemiBold),
-                                      .color = view.income ? &app::FinanceColors::income : &app::FinanceColors::expense,
+                                     {.font = ui::styled(ui::themeOf(this).text.titleSmall, QFont::DemiBold),
+                                      .color = view.income ? &ui::FinanceColors::income : &ui::FinanceColors::expense,
                                       .sign = view.income});
     amount->setObjectName(QStringLiteral("amount"));
     trailing->addWidget(amount);

@@ -19,7 +19,7 @@ namespace vorlek::features {
 QString dueLabel(QStringView dueIso, QStringView todayIso);
 
 // The colour of a due status in the theme's brightness.
-QColor dueColor(const app::Theme &theme, DueStatus status);
+QColor dueColor(const ui::Theme &theme, DueStatus status);
 
 // The display name of an entry or series: its description, else its category's name, else the
 // label of its type.

@@ -1,7 +1,6 @@
 #include "features/bills/bills_feature.h"
 
 #include "features/bills/bills_page.h"
-#include "features/bills/bills_screenshots.h"
 #include "features/bills/recurrences_page.h"
 
 namespace vorlek::features {
@@ -16,7 +15,6 @@ Feature billsFeature()
         .navigation = {{.route = billsRoute, .label = QStringLiteral("Contas a pagar"), .icon = ui::glyphs::eventNote,
                         .selectedIcon = ui::glyphs::eventNote.filled(), .module = app::ShellModule::bills, .railOrder = 2,
                         .more = app::MorePlace{.order = 0, .overdueBadge = true}}},
-        .screenshots = {pageShot(QStringLiteral("/bills")), {ScreenshotStage::flows, shootBillViews}},
     };
 }
 

@@ -114,10 +114,10 @@ private:
 ui::Card *figureCard(const QString &label, ui::MoneyText *&amount, QWidget *parent)
 {
     auto *card = new ui::Card(parent);
-    auto *text = new ui::Label(label, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant);
+    auto *text = new ui::Label(label, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant);
     text->setWordWrap(true);
     card->body()->addWidget(text);
-    amount = new ui::MoneyText(0, {.font = app::styled(ui::themeOf(parent).text.titleLarge, QFont::Bold)});
+    amount = new ui::MoneyText(0, {.font = ui::styled(ui::themeOf(parent).text.titleLarge, QFont::Bold)});
     card->body()->addWidget(amount);
     return card;
 }
@@ -191,22 +191,22 @@ QWidget *BillsPage::buildFigures()
     layout->addWidget(figureCard(QStringLiteral("A pagar até o fim do mês"), _toPay, this), 1);
     layout->addWidget(figureCard(QStringLiteral("A receber até o fim do mês"), _toReceive, this), 1);
     _toPay->setObjectName(QStringLiteral("toPay"));
-    _toPay->setColor(&app::FinanceColors::expense);
+    _toPay->setColor(&ui::FinanceColors::expense);
     _toReceive->setObjectName(QStringLiteral("toReceive"));
-    _toReceive->setColor(&app::FinanceColors::income);
+    _toReceive->setColor(&ui::FinanceColors::income);
 
     _overdueCard = new ui::Card;
     _overdueCard->setObjectName(QStringLiteral("overdueCard"));
-    _overdueCard->setColor(&app::ColorScheme::errorContainer);
+    _overdueCard->setColor(&ui::ColorScheme::errorContainer);
     auto *overdueRow = new QHBoxLayout;
     overdueRow->setSpacing(12);
-    overdueRow->addWidget(new GlyphMark(ui::glyphs::warningAmber, &app::ColorScheme::onErrorContainer, 24));
-    overdueRow->addWidget(new ui::Label(QStringLiteral("Contas vencidas"), &app::TextTheme::titleSmall,
-                                        &app::ColorScheme::onErrorContainer),
+    overdueRow->addWidget(new GlyphMark(ui::glyphs::warningAmber, &ui::ColorScheme::onErrorContainer, 24));
+    overdueRow->addWidget(new ui::Label(QStringLiteral("Contas vencidas"), &ui::TextTheme::titleSmall,
+                                        &ui::ColorScheme::onErrorContainer),
                           1);
-    _overdue = new ui::MoneyText(0, {.font = app::styled(ui::themeOf(this).text.titleMedium, QFont::Bold)});
+    _overdue = new ui::MoneyText(0, {.font = ui::styled(ui::themeOf(this).text.titleMedium, QFont::Bold)});
     _overdue->setObjectName(QStringLiteral("overdue"));
-    _overdue->setColor(&app::ColorScheme::onErrorContainer);
+    _overdue->setColor(&ui::ColorScheme::onErrorContainer);
     overdueRow->addWidget(_overdue);
     _overdueCard->body()->addLayout(overdueRow);
     _overdueCard->hide();
@@ -359,10 +359,10 @@ void BillsPage::fillList(const QList<BillItem> &items)
         return;
     }
     for (const auto &group : groupByDue(items, _today)) {
-        auto *header = new ui::Label(groupHeader(group.status, group.items.size()), &app::TextTheme::titleSmall);
+        auto *header = new ui::Label(groupHeader(group.status, group.items.size()), &ui::TextTheme::titleSmall);
         header->setObjectName(QStringLiteral("groupHeader"));
-        header->setFontRole(&app::TextTheme::titleSmall, QFont::Bold);
-        header->setCustomColor([status = group.status](const app::Theme &theme) { return dueColor(theme, status); });
+        header->setFontRole(&ui::TextTheme::titleSmall, QFont::Bold);
+        header->setCustomColor([status = group.status](const ui::Theme &theme) { return dueColor(theme, status); });
         _itemsLayout->addWidget(header);
         _itemsLayout->addWidget(cardOfRows(group.items, false));
     }
@@ -380,7 +380,7 @@ void BillsPage::fillCalendar(const QList<BillItem> &items)
     headerRow->setContentsMargins(0, 0, 0, 0);
     auto *previous = new ui::IconButton(ui::glyphs::chevronLeft, QStringLiteral("Mês anterior"));
     auto *next = new ui::IconButton(ui::glyphs::chevronRight, QStringLiteral("Próximo mês"));
-    auto *title = new ui::Label(calendarTitle(_month), &app::TextTheme::titleMedium);
+    auto *title = new ui::Label(calendarTitle(_month), &ui::TextTheme::titleMedium);
     title->setObjectName(QStringLiteral("monthTitle"));
     title->setAlignment(Qt::AlignCenter);
     headerRow->addWidget(previous);
@@ -397,7 +397,7 @@ void BillsPage::fillCalendar(const QList<BillItem> &items)
     grid->setSpacing(2);
     for (int column = 0; column < 7; ++column) {
         auto *initial = new ui::Label(QString::fromLatin1(weekdayInitials[static_cast<size_t>(column)]),
-                                      &app::TextTheme::labelMedium, &app::ColorScheme::onSurfaceVariant);
+                                      &ui::TextTheme::labelMedium, &ui::ColorScheme::onSurfaceVariant);
         initial->setAlignment(Qt::AlignCenter);
         grid->addWidget(initial, 0, column);
     }
@@ -417,23 +417,23 @@ void BillsPage::fillCalendar(const QList<BillItem> &items)
     _itemsLayout->addWidget(card, 0, Qt::AlignHCenter);
 
     if (!_selectedDay) {
-        auto *hint = new ui::Label(QStringLiteral("Toque em um dia para ver o que vence nele."), &app::TextTheme::bodyMedium,
-                                   &app::ColorScheme::onSurfaceVariant);
+        auto *hint = new ui::Label(QStringLiteral("Toque em um dia para ver o que vence nele."), &ui::TextTheme::bodyMedium,
+                                   &ui::ColorScheme::onSurfaceVariant);
         hint->setObjectName(QStringLiteral("calendarHint"));
         hint->setAlignment(Qt::AlignCenter);
         _itemsLayout->addWidget(hint);
         return;
     }
-    auto *heading = new ui::Label(formatDayHeader(*_selectedDay, parseIsoDate(_today)), &app::TextTheme::titleSmall);
+    auto *heading = new ui::Label(formatDayHeader(*_selectedDay, parseIsoDate(_today)), &ui::TextTheme::titleSmall);
     heading->setObjectName(QStringLiteral("dayHeading"));
-    heading->setFontRole(&app::TextTheme::titleSmall, QFont::DemiBold);
+    heading->setFontRole(&ui::TextTheme::titleSmall, QFont::DemiBold);
     _itemsLayout->addWidget(heading);
     const auto dayItems = byDate.value(*_selectedDay);
     if (dayItems.isEmpty()) {
         auto *none = new ui::Card;
         none->setObjectName(QStringLiteral("emptyDay"));
-        none->body()->addWidget(new ui::Label(QStringLiteral("Nada pendente neste dia."), &app::TextTheme::bodyMedium,
-                                              &app::ColorScheme::onSurfaceVariant));
+        none->body()->addWidget(new ui::Label(QStringLiteral("Nada pendente neste dia."), &ui::TextTheme::bodyMedium,
+                                              &ui::ColorScheme::onSurfaceVariant));
         _itemsLayout->addWidget(none);
         return;
     }

@@ -7,6 +7,8 @@
 
 namespace vorlek::features {
 
+namespace {
+
 QCoro::Task<int> shootBillViews(ScreenshotSession &shots)
 {
     shots.navigate(QStringLiteral("/bills"));
@@ -21,6 +23,13 @@ QCoro::Task<int> shootBillViews(ScreenshotSession &shots)
     shots.navigate(billRecurrences());
     failures += co_await shots.save(QStringLiteral("/bills/recurrences"));
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> billsScreenshots()
+{
+    return {pageShot(QStringLiteral("/bills")), {ScreenshotStage::flows, shootBillViews}};
 }
 
 }  // namespace vorlek::features

@@ -2,9 +2,12 @@
 
 #include "features/screenshot_session.h"
 
+#include <vector>
+
 namespace vorlek::features {
 
-// The bills screen's calendar (today selected) and the recurrences pushed above it.
-QCoro::Task<int> shootBillViews(ScreenshotSession &shots);
+// The page as it opens, then the bills screen's calendar (today selected) and the recurrences
+// pushed above it.
+std::vector<ScreenshotState> billsScreenshots();
 
 }  // namespace vorlek::features

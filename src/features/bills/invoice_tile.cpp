@@ -19,7 +19,7 @@ InvoiceTile::InvoiceTile(InvoiceSummary invoice, QStringView todayIso, QWidget *
     setAccessibleName(QStringLiteral("Fatura ") + _invoice.card.name + QStringLiteral(", ") + dueLabel(_invoice.dueIso(), todayIso));
     setClickable(true);
     titleLabel()->setElided(true);
-    subtitleLabel()->setCustomColor([status = dueStatus(_invoice.dueIso(), todayIso)](const app::Theme &theme) {
+    subtitleLabel()->setCustomColor([status = dueStatus(_invoice.dueIso(), todayIso)](const ui::Theme &theme) {
         return dueColor(theme, status);
     });
     // A card without a stored colour (alpha 0) would paint an invisible avatar.
@@ -30,8 +30,8 @@ InvoiceTile::InvoiceTile(InvoiceSummary invoice, QStringView todayIso, QWidget *
     // On a narrow row the button goes under the amount, leaving the texts their width.
     auto *trailing = new ui::ReflowBox;
     trailing->addWidget(new ui::MoneyText(-_invoice.remainingCents(),
-                                        {.font = app::styled(ui::themeOf(this).text.titleSmall, QFont::DemiBold),
-                                         .color = &app::FinanceColors::expense}));
+                                        {.font = ui::styled(ui::themeOf(this).text.titleSmall, QFont::DemiBold),
+                                         .color = &ui::FinanceColors::expense}));
     auto *pay = new ui::Button(QStringLiteral("Pagar"), ui::Button::Variant::tonal);
     pay->setMinimumSize(48, 40);
     trailing->addWidget(pay);

@@ -105,7 +105,7 @@ QWidget *buildPayForm(app::AppContext &context, const TransactionRecord &entry, 
     panel->setObjectName(QStringLiteral("payForm"));
     const QString name = entry.description.isEmpty() ? label(entry.type) : entry.description;
     auto *line = panel->addField(new ui::Label(name + QStringLiteral(" · vence ") + formatIsoDate(entry.date)));
-    line->setColorRole(&app::ColorScheme::onSurfaceVariant);
+    line->setColorRole(&ui::ColorScheme::onSurfaceVariant);
 
     // The planned amount shows in plain even while values are hidden: it is being typed over.
     auto *amount = panel->addField(new ui::CentsField(QStringLiteral("Valor")));
@@ -129,7 +129,7 @@ QWidget *buildPayForm(app::AppContext &context, const TransactionRecord &entry, 
     });
 
     panel->addField(new ui::Label(QStringLiteral("Data do ") + (income ? QStringLiteral("recebimento") : QStringLiteral("pagamento")),
-                                  &app::TextTheme::titleSmall));
+                                  &ui::TextTheme::titleSmall));
     auto *chips = panel->addField(new EntryDateChips(clock));
     chips->setDate(state->date);
     QObject::connect(chips, &EntryDateChips::dateChosen, panel, [state, chips](const QString &iso) {

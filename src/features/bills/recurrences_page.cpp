@@ -126,8 +126,8 @@ void RecurrencesPage::render()
         QStringLiteral("Para mudar valor, conta ou dia, abra uma das ocorrências e escolha \"Esta e as próximas\" ao salvar."));
     hint->setLeadingGlyph(ui::glyphs::info);
     hint->titleLabel()->setWordWrap(true);
-    hint->titleLabel()->setFontRole(&app::TextTheme::bodySmall);
-    hint->titleLabel()->setColorRole(&app::ColorScheme::onSurfaceVariant);
+    hint->titleLabel()->setFontRole(&ui::TextTheme::bodySmall);
+    hint->titleLabel()->setColorRole(&ui::ColorScheme::onSurfaceVariant);
     _layout->addWidget(hint);
     _layout->addStretch(1);
 }
@@ -149,7 +149,7 @@ QWidget *RecurrencesPage::rowOf(const Recurrence &series, const QList<Transactio
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(new ui::MoneyText(
-        view.amountCents, {.color = view.income ? &app::FinanceColors::income : &app::FinanceColors::expense, .sign = view.income}));
+        view.amountCents, {.color = view.income ? &ui::FinanceColors::income : &ui::FinanceColors::expense, .sign = view.income}));
     if (canStop) {
         auto *stopButton = new ui::IconButton(ui::glyphs::stopCircle, QStringLiteral("Parar de repetir"));
         stopButton->setObjectName(QStringLiteral("stop"));

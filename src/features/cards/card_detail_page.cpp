@@ -187,12 +187,12 @@ QWidget *CardDetailPage::buildBody()
         }
     });
     auto *middle = new QVBoxLayout;
-    _month = new ui::Label({}, &app::TextTheme::titleMedium);
+    _month = new ui::Label({}, &ui::TextTheme::titleMedium);
     _month->setObjectName(QStringLiteral("invoiceMonth"));
     _month->setAlignment(Qt::AlignCenter);
-    _status = new ui::Label({}, &app::TextTheme::labelLarge);
+    _status = new ui::Label({}, &ui::TextTheme::labelLarge);
     _status->setObjectName(QStringLiteral("invoiceStatus"));
-    _status->setFontRole(&app::TextTheme::labelLarge, QFont::Bold);
+    _status->setFontRole(&ui::TextTheme::labelLarge, QFont::Bold);
     _status->setAlignment(Qt::AlignCenter);
     middle->addWidget(_month);
     middle->addWidget(_status);
@@ -204,8 +204,8 @@ QWidget *CardDetailPage::buildBody()
     column->addWidget(buildTotals());
     column->addSpacing(16);
 
-    _noPurchases = new ui::Label(QStringLiteral("Nenhuma compra nesta fatura."), &app::TextTheme::bodyMedium,
-                                 &app::ColorScheme::onSurfaceVariant);
+    _noPurchases = new ui::Label(QStringLiteral("Nenhuma compra nesta fatura."), &ui::TextTheme::bodyMedium,
+                                 &ui::ColorScheme::onSurfaceVariant);
     _noPurchases->setObjectName(QStringLiteral("noPurchases"));
     _noPurchases->setAlignment(Qt::AlignCenter);
     column->addWidget(_noPurchases);
@@ -227,8 +227,8 @@ QWidget *CardDetailPage::buildTotals()
 {
     auto *totals = new ui::Card;
     totals->setObjectName(QStringLiteral("invoiceTotals"));
-    _closingDate = new ui::Label({}, &app::TextTheme::bodyMedium);
-    _dueDate = new ui::Label({}, &app::TextTheme::bodyMedium);
+    _closingDate = new ui::Label({}, &ui::TextTheme::bodyMedium);
+    _dueDate = new ui::Label({}, &ui::TextTheme::bodyMedium);
     totals->body()->addWidget(totalsRow(QStringLiteral("Fecha em"), _closingDate));
     totals->body()->addWidget(totalsRow(QStringLiteral("Vence em"), _dueDate));
     totals->body()->addWidget(divider());
@@ -237,7 +237,7 @@ QWidget *CardDetailPage::buildTotals()
     _credits = new ui::MoneyText(0);
     _creditsRow = totalsRow(QStringLiteral("Estornos"), _credits);
     totals->body()->addWidget(_creditsRow);
-    _paid = new ui::MoneyText(0, {.color = &app::FinanceColors::income});
+    _paid = new ui::MoneyText(0, {.color = &ui::FinanceColors::income});
     _paidRow = totalsRow(QStringLiteral("Pago"), _paid);
     totals->body()->addWidget(_paidRow);
     totals->body()->addWidget(divider());
@@ -311,7 +311,7 @@ void CardDetailPage::showInvoice(const InvoiceSummary &invoice, const Transactio
     _month->setText(QStringLiteral("Fatura de ") + invoiceMonthLabel(invoice.monthKey));
     _status->setText(label(invoice.status));
     _status->setCustomColor(
-        [status = invoice.status](const app::Theme &theme) { return invoiceStatusColor(theme, status); });
+        [status = invoice.status](const ui::Theme &theme) { return invoiceStatusColor(theme, status); });
 
     _closingDate->setText(formatDate(invoice.closingDate));
     _dueDate->setText(formatDate(invoice.dueDate));

@@ -137,7 +137,7 @@ QWidget *buildCardForm(app::AppContext &context, const std::shared_ptr<CardDraft
     daysRow->addWidget(dayDropDown(QStringLiteral("Vence no"), draft->dueDay, [draft](qint64 d) { draft->dueDay = d; }), 1);
     panel->addFieldWidget(days);
     auto *note = new ui::Label(QStringLiteral("Compras a partir do dia de fechamento entram na fatura seguinte."),
-                               &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant);
+                               &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant);
     note->setWordWrap(true);
     panel->addFieldWidget(note);
 
@@ -166,7 +166,7 @@ QWidget *buildCardForm(app::AppContext &context, const std::shared_ptr<CardDraft
         }
     });
 
-    panel->addFieldWidget(new ui::Label(QStringLiteral("Cor"), &app::TextTheme::labelLarge));
+    panel->addFieldWidget(new ui::Label(QStringLiteral("Cor"), &ui::TextTheme::labelLarge));
     auto *picker = new ui::ColorPicker(draft->color);
     QObject::connect(picker, &ui::ColorPicker::colorChosen, picker, [draft, picker](quint32 argb) {
         draft->color = argb;

@@ -26,7 +26,7 @@ const QColor mutedWhite(255, 255, 255, 179);
 
 ui::Label *whiteLabel(const QString &text, ui::FontRole font, const QColor &color, QWidget *parent = nullptr)
 {
-    auto *label = new ui::Label(text, font, &app::ColorScheme::onSurface, parent);
+    auto *label = new ui::Label(text, font, &ui::ColorScheme::onSurface, parent);
     label->setCustomColor(color);
     return label;
 }
@@ -62,9 +62,9 @@ private:
 
 CardPlastic::CardPlastic(const CreditCard &card, QWidget *content, QWidget *parent)
     : QWidget(parent),
-      _name(whiteLabel({}, &app::TextTheme::titleMedium, white)),
-      _brand(whiteLabel({}, &app::TextTheme::bodyMedium, mutedWhite)),
-      _lastFour(whiteLabel({}, &app::TextTheme::bodyMedium, mutedWhite))
+      _name(whiteLabel({}, &ui::TextTheme::titleMedium, white)),
+      _brand(whiteLabel({}, &ui::TextTheme::bodyMedium, mutedWhite)),
+      _lastFour(whiteLabel({}, &ui::TextTheme::bodyMedium, mutedWhite))
 {
     setObjectName(QStringLiteral("cardPlastic"));
     auto *layout = new QVBoxLayout(this);
@@ -74,10 +74,10 @@ CardPlastic::CardPlastic(const CreditCard &card, QWidget *content, QWidget *pare
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     // A picture, not a text: as a label, screen readers would spell out its code point.
-    auto *icon = new ui::GlyphIcon(ui::glyphs::creditCard, 20, &app::ColorScheme::onSurface);
+    auto *icon = new ui::GlyphIcon(ui::glyphs::creditCard, 20, &ui::ColorScheme::onSurface);
     icon->setCustomColor(white);
     header->addWidget(icon);
-    _name->setFontRole(&app::TextTheme::titleMedium, QFont::Bold);
+    _name->setFontRole(&ui::TextTheme::titleMedium, QFont::Bold);
     _name->setElided(true);
     _name->setObjectName(QStringLiteral("cardName"));
     header->addWidget(_name, 1);
@@ -120,7 +120,7 @@ void CardPlastic::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     gradient.setColorAt(0, _color);
-    gradient.setColorAt(1, app::lerpColor(_color, QColor(0, 0, 0), 0.35));
+    gradient.setColorAt(1, ui::lerpColor(_color, QColor(0, 0, 0), 0.35));
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 20, 20);
     painter.fillPath(shape, gradient);
@@ -152,8 +152,8 @@ LimitBar::LimitBar(qint64 limitCents, qint64 usedCents, QWidget *parent)
       _limit(limitCents),
       _used(usedCents),
       _bar(new LimitTrack(this)),
-      _usedLabel(whiteLabel({}, &app::TextTheme::bodySmall, mutedWhite)),
-      _availableLabel(whiteLabel({}, &app::TextTheme::bodySmall, white)),
+      _usedLabel(whiteLabel({}, &ui::TextTheme::bodySmall, mutedWhite)),
+      _availableLabel(whiteLabel({}, &ui::TextTheme::bodySmall, white)),
       _follower(new ui::HideValuesFollower(this))
 {
     setObjectName(QStringLiteral("limitBar"));
@@ -164,7 +164,7 @@ LimitBar::LimitBar(qint64 limitCents, qint64 usedCents, QWidget *parent)
     auto *texts = new QHBoxLayout;
     _usedLabel->setObjectName(QStringLiteral("limitUsed"));
     _availableLabel->setObjectName(QStringLiteral("limitAvailable"));
-    _availableLabel->setFontRole(&app::TextTheme::bodySmall, QFont::DemiBold);
+    _availableLabel->setFontRole(&ui::TextTheme::bodySmall, QFont::DemiBold);
     texts->addWidget(_usedLabel);
     texts->addStretch(1);
     texts->addWidget(_availableLabel);
@@ -215,7 +215,7 @@ QWidget *cardFaceLine(const QString &label, qint64 cents, bool emphasised)
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 4);
-    auto *text = whiteLabel(label, &app::TextTheme::bodyMedium, mutedWhite);
+    auto *text = whiteLabel(label, &ui::TextTheme::bodyMedium, mutedWhite);
     text->setElided(true);
     row->addWidget(text, 1);
     QFont font = ui::themeOf(line).text.titleSmall;

@@ -2,7 +2,6 @@
 
 #include "features/cards/card_detail_page.h"
 #include "features/cards/cards_page.h"
-#include "features/cards/cards_screenshots.h"
 
 namespace vorlek::features {
 
@@ -25,7 +24,6 @@ Feature cardsFeature()
         .navigation = {{.route = cardsRoute, .label = QStringLiteral("Cartões"), .icon = ui::glyphs::creditCard,
                         .selectedIcon = ui::glyphs::creditCard.filled(), .module = app::ShellModule::cards, .railOrder = 4,
                         .more = app::MorePlace{.order = 2}}},
-        .screenshots = {pageShot(cardsPath), {ScreenshotStage::flows, shootCardScreens}},
     };
 }
 

@@ -37,8 +37,6 @@ QCoro::Task<int> shootPayment(ScreenshotSession &shots)
     co_return failures;
 }
 
-}  // namespace
-
 QCoro::Task<int> shootCardScreens(ScreenshotSession &shots)
 {
     QWidget *root = &shots.root();
@@ -61,6 +59,13 @@ QCoro::Task<int> shootCardScreens(ScreenshotSession &shots)
     co_await settleFrames();
     failures += co_await shots.save(QStringLiteral("/cards/detail"));
     co_return failures + co_await shootPayment(shots);
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> cardsScreenshots()
+{
+    return {pageShot(QStringLiteral("/cards")), {ScreenshotStage::flows, shootCardScreens}};
 }
 
 }  // namespace vorlek::features

@@ -2,9 +2,11 @@
 
 #include "features/screenshot_session.h"
 
+#include <vector>
+
 namespace vorlek::features {
 
-// The card form, a card's detail and its invoice payment.
-QCoro::Task<int> shootCardScreens(ScreenshotSession &shots);
+// The page as it opens, then the card form, a card's detail and its invoice payment.
+std::vector<ScreenshotState> cardsScreenshots();
 
 }  // namespace vorlek::features

@@ -25,7 +25,7 @@ qsizetype firstIndexWhere(const QList<InvoiceSummary> &invoices, auto &&predicat
 
 }  // namespace
 
-QColor invoiceStatusColor(const app::Theme &theme, InvoiceStatus status)
+QColor invoiceStatusColor(const ui::Theme &theme, InvoiceStatus status)
 {
     switch (status) {
     case InvoiceStatus::closed:

@@ -14,7 +14,7 @@
 namespace vorlek::features {
 
 // The colour an invoice status is written in.
-QColor invoiceStatusColor(const app::Theme &theme, InvoiceStatus status);
+QColor invoiceStatusColor(const ui::Theme &theme, InvoiceStatus status);
 
 // "Março de 2025" for the key "2025-03".
 QString invoiceMonthLabel(const QString &monthKey);

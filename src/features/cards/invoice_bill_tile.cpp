@@ -46,18 +46,18 @@ InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> o
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new ui::Label(QStringLiteral("Fatura ") + _invoice.card.name, &app::TextTheme::bodyLarge);
+    auto *title = new ui::Label(QStringLiteral("Fatura ") + _invoice.card.name, &ui::TextTheme::bodyLarge);
     title->setElided(true);
     texts->addWidget(title);
     auto *subtitle = new QHBoxLayout;
     subtitle->setSpacing(0);
-    auto *status = new ui::Label(label(_invoice.status), &app::TextTheme::bodyMedium);
+    auto *status = new ui::Label(label(_invoice.status), &ui::TextTheme::bodyMedium);
     status->setObjectName(QStringLiteral("invoiceStatus"));
-    status->setFontRole(&app::TextTheme::bodyMedium, QFont::DemiBold);
+    status->setFontRole(&ui::TextTheme::bodyMedium, QFont::DemiBold);
     status->setCustomColor(
-        [invoiceStatus = _invoice.status](const app::Theme &theme) { return invoiceStatusColor(theme, invoiceStatus); });
-    auto *due = new ui::Label(QStringLiteral(" · vence ") + formatDate(_invoice.dueDate), &app::TextTheme::bodyMedium,
-                              &app::ColorScheme::onSurfaceVariant);
+        [invoiceStatus = _invoice.status](const ui::Theme &theme) { return invoiceStatusColor(theme, invoiceStatus); });
+    auto *due = new ui::Label(QStringLiteral(" · vence ") + formatDate(_invoice.dueDate), &ui::TextTheme::bodyMedium,
+                              &ui::ColorScheme::onSurfaceVariant);
     // A narrow row wraps the due date under its words rather than cutting it.
     due->setElided(true, 2);
     subtitle->addWidget(status, 0, Qt::AlignTop);
@@ -68,7 +68,7 @@ InvoiceBillTile::InvoiceBillTile(InvoiceSummary invoice, std::function<void()> o
     QFont amountFont = ui::themeOf(this).text.bodyLarge;
     amountFont.setWeight(QFont::DemiBold);
     auto *amount = new ui::MoneyText(-_invoice.remainingCents(),
-                                     {.font = amountFont, .color = &app::FinanceColors::expense, .sign = false});
+                                     {.font = amountFont, .color = &ui::FinanceColors::expense, .sign = false});
     amount->setObjectName(QStringLiteral("invoiceAmount"));
     // On a narrow row the button goes under the amount, leaving the texts their width.
     auto *end = new ui::ReflowBox;

@@ -97,12 +97,12 @@ QWidget *buildPaymentForm(app::AppContext &context, const std::shared_ptr<Paymen
 
     auto *about = new ui::Label(invoice.card.name + QStringLiteral(" · ") + invoiceMonthLabel(invoice.monthKey) +
                                     QStringLiteral(" · vence ") + formatDate(invoice.dueDate),
-                                &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant);
+                                &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant);
     about->setWordWrap(true);
     panel->addFieldWidget(about);
     // Shown in plain even while values are hidden: the user is paying this amount.
     auto *remaining = new ui::Label(QStringLiteral("Falta pagar ") + formatCents(invoice.remainingCents()),
-                                    &app::TextTheme::titleMedium);
+                                    &ui::TextTheme::titleMedium);
     remaining->setObjectName(QStringLiteral("remainingLabel"));
     panel->addFieldWidget(remaining);
 

@@ -1,7 +1,6 @@
 #include "features/categories/categories_feature.h"
 
 #include "features/categories/categories_page.h"
-#include "features/categories/categories_screenshots.h"
 
 namespace vorlek::features {
 
@@ -12,7 +11,6 @@ Feature categoriesFeature()
                                  app::pageWithContext<CategoriesPage>()}},
         .navigation = {{.route = categoriesRoute, .label = QStringLiteral("Categorias"), .icon = ui::glyphs::category,
                         .selectedIcon = ui::glyphs::category.filled(), .railOrder = 7, .more = app::MorePlace{.order = 4}}},
-        .screenshots = {pageShot(QStringLiteral("/categories")), {ScreenshotStage::flows, shootCategoryForm}},
     };
 }
 

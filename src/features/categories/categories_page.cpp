@@ -54,7 +54,7 @@ QWidget *buildMergeSheet(const Category &deleted, qint64 uses, const QList<Categ
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(12);
-    layout->addWidget(new ui::Label(QStringLiteral("Excluir ") + quoted(deleted.name), &app::TextTheme::titleLarge));
+    layout->addWidget(new ui::Label(QStringLiteral("Excluir ") + quoted(deleted.name), &ui::TextTheme::titleLarge));
     auto *text = new ui::Label(mergeUsageText(uses));
     text->setWordWrap(true);
     layout->addWidget(text);

@@ -2,6 +2,8 @@
 
 namespace vorlek::features {
 
+namespace {
+
 QCoro::Task<int> shootCategoryForm(ScreenshotSession &shots)
 {
     shots.navigate(QStringLiteral("/categories"));
@@ -10,6 +12,13 @@ QCoro::Task<int> shootCategoryForm(ScreenshotSession &shots)
     const int failures = co_await shots.save(QStringLiteral("/categories/form"));
     co_await shots.dismissAll();
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> categoriesScreenshots()
+{
+    return {pageShot(QStringLiteral("/categories")), {ScreenshotStage::flows, shootCategoryForm}};
 }
 
 }  // namespace vorlek::features

@@ -2,9 +2,11 @@
 
 #include "features/screenshot_session.h"
 
+#include <vector>
+
 namespace vorlek::features {
 
-// The category form over the categories screen.
-QCoro::Task<int> shootCategoryForm(ScreenshotSession &shots);
+// The page as it opens, then the category form over the categories screen.
+std::vector<ScreenshotState> categoriesScreenshots();
 
 }  // namespace vorlek::features

@@ -31,7 +31,7 @@ QRect buttonIn(const QRect &band)
     return {band.right() - buttonMargin - buttonSize + 1, band.center().y() - buttonSize / 2, buttonSize, buttonSize};
 }
 
-void paintHeading(QPainter &painter, const QRect &band, const ui::ListRow &row, const app::Theme &theme)
+void paintHeading(QPainter &painter, const QRect &band, const ui::ListRow &row, const ui::Theme &theme)
 {
     painter.setFont(theme.text.labelMedium);
     painter.setPen(theme.colors.onSurfaceVariant);
@@ -40,7 +40,7 @@ void paintHeading(QPainter &painter, const QRect &band, const ui::ListRow &row, 
                      painter.fontMetrics().elidedText(row.title, Qt::ElideRight, text.width()));
 }
 
-void paintTexts(QPainter &painter, const QRect &box, const ui::ListRow &row, const app::Theme &theme)
+void paintTexts(QPainter &painter, const QRect &box, const ui::ListRow &row, const ui::Theme &theme, bool hideValues)
 {
     const QFontMetrics titleMetrics(theme.text.bodyLarge);
     const QFontMetrics subtitleMetrics(theme.text.bodyMedium);
@@ -56,7 +56,7 @@ void paintTexts(QPainter &painter, const QRect &box, const ui::ListRow &row, con
         painter.setFont(theme.text.bodyMedium);
         painter.setPen(theme.colors.onSurfaceVariant);
         painter.drawText(QRect(box.left(), top, box.width(), subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitleMetrics.elidedText(row.subtitle, Qt::ElideRight, box.width()));
+                         subtitleMetrics.elidedText(row.subtitle.shown(hideValues), Qt::ElideRight, box.width()));
     }
 }
 
@@ -66,7 +66,7 @@ void CategoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 {
     const auto *view = qobject_cast<const CategoryList *>(option.widget);
     const auto row = index.data(ui::RowListModel::RowRole).value<ui::ListRow>();
-    const app::Theme &theme = ui::themeOf(option.widget);
+    const ui::Theme &theme = ui::themeOf(option.widget);
     const QRect band = view != nullptr ? view->contentBand(option.rect) : option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -78,7 +78,7 @@ void CategoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QPainterPath shape;
     shape.addRect(QRectF(band));
     if ((option.state & QStyle::State_Selected) != 0) {
-        painter->fillPath(shape, app::withOpacity(theme.colors.secondaryContainer, 0.9));
+        painter->fillPath(shape, ui::withOpacity(theme.colors.secondaryContainer, 0.9));
     }
     const bool onButton = view != nullptr && view->hoveredMenuButton() == index;
     const bool focused = (option.state & QStyle::State_HasFocus) != 0 && view != nullptr && view->hasFocus()
@@ -97,7 +97,8 @@ void CategoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRectF avatar(left, band.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize);
     ui::paintEntityAvatar(*painter, avatar, ui::iconFor(row.iconKey), QColor::fromRgba(row.color), theme.isDark());
     left += avatarSize + gap;
-    paintTexts(*painter, QRect(left, band.top(), std::max(0, button.left() - 8 - left), band.height()), row, theme);
+    paintTexts(*painter, QRect(left, band.top(), std::max(0, button.left() - 8 - left), band.height()), row, theme,
+               view != nullptr && view->hidesValues());
     painter->restore();
 }
 

@@ -1,7 +1,6 @@
 #include "features/dashboard/dashboard_feature.h"
 
 #include "features/dashboard/dashboard_page.h"
-#include "features/dashboard/dashboard_screenshots.h"
 
 namespace vorlek::features {
 
@@ -11,7 +10,6 @@ Feature dashboardFeature()
         .routes = {app::RouteDef{homeRoute, QStringLiteral("/home"), true, false, app::pageWithContext<DashboardPage>()}},
         .navigation = {{.route = homeRoute, .label = QStringLiteral("Início"), .icon = ui::glyphs::home,
                         .selectedIcon = ui::glyphs::home.filled(), .barOrder = 0, .railOrder = 0}},
-        .screenshots = {pageShot(QStringLiteral("/home")), {ScreenshotStage::flows, shootDashboardModules}},
     };
 }
 

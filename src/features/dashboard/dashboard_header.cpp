@@ -87,7 +87,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const app::Theme &theme = ui::themeOf(this);
+        const ui::Theme &theme = ui::themeOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF circle((width() - shortcutCircle) / 2.0, 0, shortcutCircle, shortcutCircle);
@@ -141,7 +141,7 @@ ui::Glyph shortcutGlyph(ShortcutKind kind)
 
 ui::GlyphIcon *icon(ui::Glyph glyph, int size)
 {
-    return new ui::GlyphIcon(glyph, size, &app::ColorScheme::onSurfaceVariant);
+    return new ui::GlyphIcon(glyph, size, &ui::ColorScheme::onSurfaceVariant);
 }
 
 void paintPanel(QWidget *widget, const QColor &color)
@@ -158,8 +158,8 @@ void paintPanel(QWidget *widget, const QColor &color)
 MonthFigure::MonthFigure(const QString &label, ui::Glyph glyph, QWidget *parent)
     : QWidget(parent),
       _icon(icon(glyph, 20)),
-      _label(new ui::Label(label, &app::TextTheme::labelMedium)),
-      _amount(new ui::MoneyText(0, {.font = app::styled(ui::themeOf(nullptr).text.titleSmall, QFont::DemiBold)}))
+      _label(new ui::Label(label, &ui::TextTheme::labelMedium)),
+      _amount(new ui::MoneyText(0, {.font = ui::styled(ui::themeOf(nullptr).text.titleSmall, QFont::DemiBold)}))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
@@ -208,9 +208,9 @@ BankHeader::BankHeader(QWidget *parent) : QWidget(parent)
     column->addWidget(buildTopRow());
     column->addSpacing(12);
 
-    _totalCaption = new ui::Label(QStringLiteral("Saldo total"), &app::TextTheme::bodyMedium);
+    _totalCaption = new ui::Label(QStringLiteral("Saldo total"), &ui::TextTheme::bodyMedium);
     column->addWidget(_totalCaption);
-    _total = new ui::AnimatedMoney(0, app::styled(ui::themeOf(nullptr).text.headlineMedium, QFont::Bold));
+    _total = new ui::AnimatedMoney(0, ui::styled(ui::themeOf(nullptr).text.headlineMedium, QFont::Bold));
     _total->setObjectName(QStringLiteral("totalBalance"));
     column->addWidget(_total);
 
@@ -219,9 +219,9 @@ BankHeader::BankHeader(QWidget *parent) : QWidget(parent)
     flow->setContentsMargins(0, 0, 0, 0);
     _trend = icon(ui::glyphs::trendingFlat, 18);
     flow->addWidget(_trend);
-    _forecastCaption = new ui::Label(QStringLiteral("Previsão para o fim do mês: "), &app::TextTheme::bodyMedium);
+    _forecastCaption = new ui::Label(QStringLiteral("Previsão para o fim do mês: "), &ui::TextTheme::bodyMedium);
     flow->addWidget(_forecastCaption);
-    _forecast = new ui::MoneyText(0, {.font = app::styled(ui::themeOf(nullptr).text.bodyMedium, QFont::Bold)});
+    _forecast = new ui::MoneyText(0, {.font = ui::styled(ui::themeOf(nullptr).text.bodyMedium, QFont::Bold)});
     _forecast->setObjectName(QStringLiteral("forecast"));
     flow->addWidget(_forecast);
     column->addWidget(forecastLine);
@@ -258,16 +258,16 @@ QWidget *BankHeader::buildTopRow()
     lines->setSpacing(0);
     auto *first = new QHBoxLayout;
     first->setSpacing(2);
-    _title = new ui::Label({}, &app::TextTheme::titleMedium);
+    _title = new ui::Label({}, &ui::TextTheme::titleMedium);
     _title->setObjectName(QStringLiteral("headerTitle"));
-    _title->setFontRole(&app::TextTheme::titleMedium, QFont::DemiBold);
+    _title->setFontRole(&ui::TextTheme::titleMedium, QFont::DemiBold);
     _title->setElided(true);
     first->addWidget(_title, 0);
     _expand = icon(ui::glyphs::expandMore, 18);
     first->addWidget(_expand);
     first->addStretch(1);
     lines->addLayout(first);
-    _date = new ui::Label({}, &app::TextTheme::bodySmall);
+    _date = new ui::Label({}, &ui::TextTheme::bodySmall);
     _date->setObjectName(QStringLiteral("headerDate"));
     lines->addWidget(_date);
     _profileRow->addLayout(lines, 1);
@@ -384,7 +384,7 @@ DueSoonBanner::DueSoonBanner(DueSoonView view, QWidget *parent)
     : QWidget(parent),
       _view(std::move(view)),
       _bell(icon(ui::glyphs::notificationsActive, 22)),
-      _text(new ui::Label(_view.text, &app::TextTheme::bodyMedium)),
+      _text(new ui::Label(_view.text, &ui::TextTheme::bodyMedium)),
       _chevron(icon(ui::glyphs::chevronRight, 22))
 {
     setObjectName(QStringLiteral("dueSoonBanner"));
@@ -396,7 +396,7 @@ DueSoonBanner::DueSoonBanner(DueSoonView view, QWidget *parent)
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
     row->addWidget(_bell);
-    _text->setFontRole(&app::TextTheme::bodyMedium, QFont::DemiBold);
+    _text->setFontRole(&ui::TextTheme::bodyMedium, QFont::DemiBold);
     _text->setWordWrap(true);
     row->addWidget(_text, 1);
     row->addWidget(_chevron);
@@ -414,7 +414,7 @@ bool DueSoonBanner::event(QEvent *event)
 
 void DueSoonBanner::applyColors()
 {
-    const app::ColorScheme &colors = ui::themeOf(this).colors;
+    const ui::ColorScheme &colors = ui::themeOf(this).colors;
     const QColor content = _view.overdue ? colors.onErrorContainer : colors.onSecondaryContainer;
     _bell->setCustomColor(content);
     _text->setCustomColor(content);
@@ -424,7 +424,7 @@ void DueSoonBanner::applyColors()
 
 void DueSoonBanner::paintEvent(QPaintEvent *)
 {
-    const app::ColorScheme &colors = ui::themeOf(this).colors;
+    const ui::ColorScheme &colors = ui::themeOf(this).colors;
     paintPanel(this, _view.overdue ? colors.errorContainer : colors.secondaryContainer);
 }
 
@@ -447,9 +447,9 @@ void DueSoonBanner::keyPressEvent(QKeyEvent *event)
 BackupReminder::BackupReminder(std::optional<qint64> days, QWidget *parent)
     : QWidget(parent),
       _icon(icon(ui::glyphs::backup, 24)),
-      _title(new ui::Label(backupReminderTitle(days), &app::TextTheme::bodyLarge)),
+      _title(new ui::Label(backupReminderTitle(days), &ui::TextTheme::bodyLarge)),
       _message(new ui::Label(QStringLiteral("Os dados ficam só neste aparelho. Um backup evita perdê-los."),
-                             &app::TextTheme::bodyMedium)),
+                             &ui::TextTheme::bodyMedium)),
       _button(new ui::Button(QStringLiteral("Fazer backup"), ui::Button::Variant::text))
 {
     setObjectName(QStringLiteral("backupReminder"));
@@ -462,7 +462,7 @@ BackupReminder::BackupReminder(std::optional<qint64> days, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     _title->setObjectName(QStringLiteral("backupTitle"));
-    _title->setFontRole(&app::TextTheme::bodyLarge, QFont::DemiBold);
+    _title->setFontRole(&ui::TextTheme::bodyLarge, QFont::DemiBold);
     _title->setWordWrap(true);
     _message->setWordWrap(true);
     texts->addWidget(_title);

@@ -119,26 +119,26 @@ ui::RowListView *fittedList(const ui::ListRows &rows)
 // One budget alert: the level's icon, the category with its bar, and the percentage.
 QWidget *alertRow(const BudgetAlert &alert)
 {
-    const ui::ThemeColor color = [level = alert.level](const app::Theme &theme) { return budgetColor(theme, level); };
+    const ui::ThemeColor color = [level = alert.level](const ui::Theme &theme) { return budgetColor(theme, level); };
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("budgetAlert"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
     auto *icon = new ui::GlyphIcon(alert.level == BudgetLevel::exceeded ? ui::glyphs::error : ui::glyphs::warningAmber,
-                                   24, &app::ColorScheme::error);
+                                   24, &ui::ColorScheme::error);
     icon->setCustomColor(color);
     layout->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    auto *name = new ui::Label(alert.name, &app::TextTheme::titleSmall);
+    auto *name = new ui::Label(alert.name, &ui::TextTheme::titleSmall);
     name->setElided(true);
     texts->addWidget(name);
     texts->addWidget(new ui::LevelBar(alert.ratio, color));
     layout->addLayout(texts, 1);
-    auto *percent = new ui::Label(alert.percent, &app::TextTheme::titleSmall);
+    auto *percent = new ui::Label(alert.percent, &ui::TextTheme::titleSmall);
     percent->setObjectName(QStringLiteral("budgetAlertPercent"));
-    percent->setFontRole(&app::TextTheme::titleSmall, QFont::Bold);
+    percent->setFontRole(&ui::TextTheme::titleSmall, QFont::Bold);
     percent->setCustomColor(color);
     layout->addWidget(percent);
     return row;
@@ -230,13 +230,13 @@ DashboardPage::DashboardPage(app::AppContext &context, QWidget *parent)
     connect(_shortcuts, &ShortcutRow::activated, this, &DashboardPage::runShortcut);
     connect(_update, &ui::UpdateBanner::downloadRequested, this, [this](const QUrl &url) {
         try {
-            app::startDetached(openUrl(_context.container.read(app::urlOpenerProvider), url), "dashboard: download");
+            ui::startDetached(openUrl(_context.container.read(app::urlOpenerProvider), url), "dashboard: download");
         } catch (...) {
             // No way to open addresses in this run: the button does nothing.
         }
     });
     try {
-        app::startDetached(showUpdate(_update, _context.container.read(app::updateCheckProvider)), "dashboard: update");
+        ui::startDetached(showUpdate(_update, _context.container.read(app::updateCheckProvider)), "dashboard: update");
     } catch (...) {
         // No update check in this run: no banner.
     }
@@ -281,7 +281,7 @@ void DashboardPage::placeSyncIndicator()
 {
     try {
         // The indicator reads the header's text colour when it paints, so it outlives theme changes.
-        _header->setSyncIndicator(new SyncIndicator(_context, &app::FinanceColors::onHeader));
+        _header->setSyncIndicator(new SyncIndicator(_context, &ui::FinanceColors::onHeader));
     } catch (...) {
         // A run without cloud sync: the header has no sync button.
         _header->setSyncIndicator(nullptr);
@@ -493,7 +493,7 @@ QWidget *DashboardPage::accountsSection()
         create->setLeadingGlyph(ui::glyphs::add);
         create->setClickable(true);
         connect(create, &ui::ListTile::clicked, this,
-                [this] { app::startDetached(showAccountForm(this, _context), "dashboard: new account"); });
+                [this] { ui::startDetached(showAccountForm(this, _context), "dashboard: new account"); });
         body->body()->addWidget(create);
     } else {
         ui::ListRows rows;
@@ -522,7 +522,7 @@ QWidget *DashboardPage::cardsSection()
         tile->setObjectName(QStringLiteral("cardLine"));
         tile->setLeading(new ui::EntityAvatar(ui::glyphs::creditCard, QColor::fromRgba(line.color), 40));
         auto *total = new ui::MoneyText(line.totalCents,
-                                        {.font = app::styled(ui::themeOf(this).text.titleSmall, QFont::DemiBold)});
+                                        {.font = ui::styled(ui::themeOf(this).text.titleSmall, QFont::DemiBold)});
         tile->setTrailing(total);
         tile->setClickable(true);
         const QString cardId = line.cardId;
@@ -581,13 +581,13 @@ void DashboardPage::runShortcut(const Shortcut &shortcut)
     if (shortcut.kind == ShortcutKind::pix) {
         args.paymentMethod = PaymentMethod::pix;
     }
-    app::startDetached(showTransactionForm(this, _context, std::move(args)), "dashboard: shortcut");
+    ui::startDetached(showTransactionForm(this, _context, std::move(args)), "dashboard: shortcut");
 }
 
 void DashboardPage::openProfileSwitcher()
 {
     try {
-        app::startDetached(switchProfiles(QPointer<QWidget>(this), _context.container.read(app::sessionProvider)),
+        ui::startDetached(switchProfiles(QPointer<QWidget>(this), _context.container.read(app::sessionProvider)),
                            "dashboard: profiles");
     } catch (...) {
         // No session in this run: nothing to switch to.
@@ -597,7 +597,7 @@ void DashboardPage::openProfileSwitcher()
 void DashboardPage::lockNow()
 {
     try {
-        app::startDetached(_context.container.read(app::sessionProvider)->lock(), "dashboard: lock");
+        ui::startDetached(_context.container.read(app::sessionProvider)->lock(), "dashboard: lock");
     } catch (...) {
         // No session in this run: nothing to lock.
     }

@@ -5,6 +5,8 @@
 
 namespace vorlek::features {
 
+namespace {
+
 QCoro::Task<int> shootDashboardModules(ScreenshotSession &shots)
 {
     app::AppContext *context = shots.context();
@@ -28,6 +30,13 @@ QCoro::Task<int> shootDashboardModules(ScreenshotSession &shots)
     failures += co_await shots.save(QStringLiteral("/home/no-modules"));
     co_await settings->setModules(all);
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> dashboardScreenshots()
+{
+    return {pageShot(QStringLiteral("/home")), {ScreenshotStage::flows, shootDashboardModules}};
 }
 
 }  // namespace vorlek::features

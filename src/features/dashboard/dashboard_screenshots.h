@@ -2,9 +2,12 @@
 
 #include "features/screenshot_session.h"
 
+#include <vector>
+
 namespace vorlek::features {
 
-// The dashboard with each optional module turned off in turn, then with all of them on again.
-QCoro::Task<int> shootDashboardModules(ScreenshotSession &shots);
+// The page as it opens, then the dashboard with each optional module turned off in turn, then with
+// all of them on again.
+std::vector<ScreenshotState> dashboardScreenshots();
 
 }  // namespace vorlek::features

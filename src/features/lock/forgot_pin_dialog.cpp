@@ -28,8 +28,8 @@ QCoro::Task<bool> askToEraseForgottenProfile(QWidget *context, QString profileNa
     auto *frame = new ui::DialogFrame({}, host);
     frame->hide();
     frame->setObjectName(QStringLiteral("forgotPinDialog"));
-    auto *icon = new ui::GlyphIcon(ui::glyphs::warning, 28, &app::ColorScheme::error);
-    auto *title = new ui::Label(QStringLiteral("Esqueceu o PIN?"), &app::TextTheme::headlineSmall);
+    auto *icon = new ui::GlyphIcon(ui::glyphs::warning, 28, &ui::ColorScheme::error);
+    auto *title = new ui::Label(QStringLiteral("Esqueceu o PIN?"), &ui::TextTheme::headlineSmall);
     title->setAlignment(Qt::AlignCenter);
     auto *message = new ui::Label(
         QStringLiteral("Por segurança, o PIN não pode ser recuperado. A única forma de voltar a usar o perfil "
@@ -37,7 +37,7 @@ QCoro::Task<bool> askToEraseForgottenProfile(QWidget *context, QString profileNa
                        "são afetados. Se você tiver um arquivo de backup deste perfil, poderá restaurá-lo em "
                        "seguida.")
             .arg(profileName),
-        &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant);
+        &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant);
     message->setWordWrap(true);
     message->setMaximumWidth(bodyMaximumWidth);
     auto *understood =

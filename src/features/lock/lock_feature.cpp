@@ -4,7 +4,6 @@
 #include "app/providers/run_providers.h"
 #include "app/router/routes.h"
 #include "features/lock/lock_page.h"
-#include "shared/pin_pad/pin_pad.h"
 #include "features/lock/session_lock_session.h"
 
 namespace vorlek::features {
@@ -22,22 +21,12 @@ std::unique_ptr<QWidget> buildLockPage(app::AppContext &context, const app::Rout
     return page;
 }
 
-QCoro::Task<int> shootLockPage(ScreenshotSession &shots)
-{
-    QWidget *root = &shots.root();
-    if (!co_await waitFor([root] { return visible<ui::PinPad>(*root) != nullptr; })) {
-        co_return 1;
-    }
-    co_return co_await shots.save(QString::fromLatin1(app::lockLocation));
-}
-
 }  // namespace
 
 Feature lockFeature()
 {
     return {
         .routes = {app::RouteDef{lockRoute, QString::fromLatin1(app::lockLocation), false, true, buildLockPage}},
-        .screenshots = {{ScreenshotStage::locked, shootLockPage}},
     };
 }
 

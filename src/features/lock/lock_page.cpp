@@ -203,15 +203,15 @@ void LockPage::rebuildHeading(const LockProfiles &profiles)
         layout->addWidget(new LockIcon, 0, Qt::AlignHCenter);
     }
     layout->addSpacing(12);
-    auto *name = new ui::Label(selected ? selected->name : QStringLiteral("Vorlek"), &app::TextTheme::headlineSmall);
+    auto *name = new ui::Label(selected ? selected->name : QStringLiteral("Vorlek"), &ui::TextTheme::headlineSmall);
     name->setObjectName(QStringLiteral("profileName"));
-    name->setFontRole(&app::TextTheme::headlineSmall, 700);
+    name->setFontRole(&ui::TextTheme::headlineSmall, 700);
     name->setAlignment(Qt::AlignCenter);
     name->setWordWrap(true);
     layout->addWidget(name);
     layout->addSpacing(6);
-    auto *hint = new ui::Label(QStringLiteral("Digite o PIN deste perfil"), &app::TextTheme::bodyMedium,
-                               &app::ColorScheme::onSurfaceVariant);
+    auto *hint = new ui::Label(QStringLiteral("Digite o PIN deste perfil"), &ui::TextTheme::bodyMedium,
+                               &ui::ColorScheme::onSurfaceVariant);
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint);
 }

@@ -45,7 +45,7 @@ ProfileChip::ProfileChip(const ui::ProfileFace &profile, QWidget *parent)
 QSize ProfileChip::sizeHint() const
 {
     // Measured in the heavier weight of the selected chip, so that selecting never elides.
-    const QFont font = app::styled(chipFont(this), 600);
+    const QFont font = ui::styled(chipFont(this), 600);
     const int textWidth = qCeil(QFontMetricsF(font).horizontalAdvance(text())) + 4;
     const int width = leadingPadding + avatarSize + avatarGap + textWidth + trailingPadding;
     return {std::min(width, chipMaximumWidth), chipHeight};
@@ -62,8 +62,8 @@ bool ProfileChip::event(QEvent *event)
 
 void ProfileChip::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = ui::themeOf(this);
-    const app::ColorScheme &colors = theme.colors;
+    const ui::Theme &theme = ui::themeOf(this);
+    const ui::ColorScheme &colors = theme.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -82,7 +82,7 @@ void ProfileChip::paintEvent(QPaintEvent *)
     const qreal textLeft = circle.right() + avatarGap;
     const QRectF textBox(textLeft, 0, width() - textLeft - trailingPadding, height());
     painter.setPen(content);
-    const QFont font = isChecked() ? app::styled(chipFont(this), 600) : chipFont(this);
+    const QFont font = isChecked() ? ui::styled(chipFont(this), 600) : chipFont(this);
     painter.setFont(font);
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(font).elidedText(text(), Qt::ElideRight, qRound(textBox.width())));

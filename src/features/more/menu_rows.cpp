@@ -28,7 +28,7 @@ void GlyphMark::setColor(std::optional<QColor> color)
 
 void GlyphMark::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = ui::themeOf(this);
+    const ui::Theme &theme = ui::themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF icon(0, (height() - 24) / 2.0, 24, 24);

@@ -10,7 +10,6 @@ Feature moreFeature()
         .routes = {app::RouteDef{moreRoute, QStringLiteral("/more"), true, false, app::pageWithContext<MorePage>()}},
         .navigation = {{.route = moreRoute, .label = QStringLiteral("Mais"), .icon = ui::glyphs::menu,
                         .selectedIcon = ui::glyphs::menuOpen.filled(), .barOrder = 4, .barHoldsTheRest = true}},
-        .screenshots = {pageShot(QStringLiteral("/more"))},
     };
 }
 

@@ -82,7 +82,7 @@ void MorePage::activate(const MoreItem &item)
         return;
     }
     const auto session = _context.container.read(app::sessionProvider);
-    app::startDetached(session->lock(), "MorePage");
+    ui::startDetached(session->lock(), "MorePage");
 }
 
 }  // namespace vorlek::features

@@ -2,7 +2,6 @@
 
 #include "app/router/routes.h"
 #include "features/onboarding/onboarding_page.h"
-#include "features/onboarding/onboarding_screenshots.h"
 
 namespace vorlek::features {
 
@@ -11,9 +10,6 @@ Feature onboardingFeature()
     return {
         .routes = {app::RouteDef{welcomeRoute, QString::fromLatin1(app::welcomeLocation), false, true,
                                  app::pageWithContext<OnboardingPage>()}},
-        .screenshots = {{ScreenshotStage::firstRun, shootWelcome},
-                        {ScreenshotStage::firstRun, shootRestoreStep},
-                        {ScreenshotStage::firstRun, shootWizardSteps}},
     };
 }
 

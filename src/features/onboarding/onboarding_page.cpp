@@ -71,7 +71,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const app::ColorScheme &colors = ui::themeOf(this).colors;
+        const ui::ColorScheme &colors = ui::themeOf(this).colors;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -83,7 +83,7 @@ protected:
 
 ui::Label *paragraph(const QString &text, QWidget *parent)
 {
-    auto *label = new ui::Label(text, &app::TextTheme::bodyLarge, &app::ColorScheme::onSurfaceVariant, parent);
+    auto *label = new ui::Label(text, &ui::TextTheme::bodyLarge, &ui::ColorScheme::onSurfaceVariant, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -189,7 +189,7 @@ void OnboardingPage::showStep(bool fade)
     _layout->addWidget(_body, 1);
     // Kit rows that build their labels before they have a parent start in the default theme;
     // one theme notice brings the new step in line with the page's.
-    app::sendThemeNotice(_body);
+    ui::sendThemeNotice(_body);
     if (fade) {
         auto *effect = new QGraphicsOpacityEffect(_body);
         effect->setOpacity(0);
@@ -254,8 +254,8 @@ QWidget *OnboardingPage::title(const QString &text, const QString &line)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *heading = new ui::Label(text, &app::TextTheme::headlineSmall, &app::ColorScheme::onSurface, box);
-    heading->setFontRole(&app::TextTheme::headlineSmall, QFont::Bold);
+    auto *heading = new ui::Label(text, &ui::TextTheme::headlineSmall, &ui::ColorScheme::onSurface, box);
+    heading->setFontRole(&ui::TextTheme::headlineSmall, QFont::Bold);
     heading->setWordWrap(true);
     column->addWidget(heading);
     column->addWidget(paragraph(line, box));
@@ -375,14 +375,14 @@ QWidget *OnboardingPage::pinStep()
     // the confirm phase shows no card.
     auto *card = new ui::Card(content);
     card->setObjectName(QStringLiteral("pinWarning"));
-    card->setColor(&app::ColorScheme::tertiaryContainer);
+    card->setColor(&ui::ColorScheme::tertiaryContainer);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new ui::GlyphIcon(ui::glyphs::info, 22, &app::ColorScheme::onTertiaryContainer, card), 0, Qt::AlignTop);
+    row->addWidget(new ui::GlyphIcon(ui::glyphs::info, 22, &ui::ColorScheme::onTertiaryContainer, card), 0, Qt::AlignTop);
     auto *text = new ui::Label(
         QStringLiteral("Importante: se você esquecer o PIN, não há como recuperá-lo. A única saída será apagar os "
                        "dados deste aparelho e restaurar um backup. Por isso, faça backups com frequência."),
-        &app::TextTheme::bodyMedium, &app::ColorScheme::onTertiaryContainer, card);
+        &ui::TextTheme::bodyMedium, &ui::ColorScheme::onTertiaryContainer, card);
     text->setWordWrap(true);
     row->addWidget(text, 1);
     card->body()->addLayout(row);
@@ -393,15 +393,15 @@ QWidget *OnboardingPage::pinStep()
     if (const auto &restoring = _state.restoreData()) {
         auto *restoreCard = new ui::Card(content);
         restoreCard->setObjectName(QStringLiteral("restoreCard"));
-        restoreCard->setColor(&app::ColorScheme::secondaryContainer);
+        restoreCard->setColor(&ui::ColorScheme::secondaryContainer);
         auto *restoreRow = new QHBoxLayout;
         restoreRow->setSpacing(12);
-        restoreRow->addWidget(new ui::GlyphIcon(ui::glyphs::restore, 22, &app::ColorScheme::onSecondaryContainer, restoreCard), 0, Qt::AlignTop);
+        restoreRow->addWidget(new ui::GlyphIcon(ui::glyphs::restore, 22, &ui::ColorScheme::onSecondaryContainer, restoreCard), 0, Qt::AlignTop);
         auto *restoreTexts = new QVBoxLayout;
         restoreTexts->addWidget(new ui::Label(QStringLiteral("Restaurando \"") + restoring->profileName() + u'"',
-            &app::TextTheme::titleSmall, &app::ColorScheme::onSecondaryContainer, restoreCard));
-        auto *restoreLine = new ui::Label(restoreCardLine(*restoring), &app::TextTheme::bodyMedium,
-            &app::ColorScheme::onSecondaryContainer, restoreCard);
+            &ui::TextTheme::titleSmall, &ui::ColorScheme::onSecondaryContainer, restoreCard));
+        auto *restoreLine = new ui::Label(restoreCardLine(*restoring), &ui::TextTheme::bodyMedium,
+            &ui::ColorScheme::onSecondaryContainer, restoreCard);
         restoreLine->setWordWrap(true);
         restoreTexts->addWidget(restoreLine);
         restoreRow->addLayout(restoreTexts, 1);
@@ -470,8 +470,8 @@ QWidget *OnboardingPage::modulesStep()
     }
     cards->addWidget(cardBox);
     cards->addSpacing(12);
-    cards->addWidget(new ui::Label(QStringLiteral("Módulos ativos"), &app::TextTheme::titleSmall,
-                                   &app::ColorScheme::onSurfaceVariant, controls));
+    cards->addWidget(new ui::Label(QStringLiteral("Módulos ativos"), &ui::TextTheme::titleSmall,
+                                   &ui::ColorScheme::onSurfaceVariant, controls));
     auto *chipBox = new QWidget(controls);
     auto *chips = new ui::FlowLayout(chipBox);
     chips->setContentsMargins(0, 0, 0, 0);
@@ -560,7 +560,7 @@ QWidget *OnboardingPage::accountStep()
     connect(negative, &ui::SwitchTile::toggled, this, [this](bool on) { _state.setNegativeBalance(on); });
     column->addWidget(negative);
 
-    auto *error = new ui::Label(QString(), &app::TextTheme::bodyMedium, &app::ColorScheme::error, content);
+    auto *error = new ui::Label(QString(), &ui::TextTheme::bodyMedium, &ui::ColorScheme::error, content);
     error->setObjectName(QStringLiteral("accountError"));
     error->setWordWrap(true);
     column->addWidget(error);
@@ -598,7 +598,7 @@ void OnboardingPage::refreshFinish()
     _finishSpinner->setVisible(busy);
     if (busy) {
         // Just before the centred label, in the filled button's label font.
-        const QFontMetrics metrics(app::styled(ui::themeOf(this).text.labelLarge, 600, 16));
+        const QFontMetrics metrics(ui::styled(ui::themeOf(this).text.labelLarge, 600, 16));
         const int textWidth = metrics.horizontalAdvance(_finishButton->text());
         const int left = std::max(8, (_finishButton->width() - textWidth) / 2 - spinnerSide - 10);
         _finishSpinner->move(left, (_finishButton->height() - spinnerSide) / 2);

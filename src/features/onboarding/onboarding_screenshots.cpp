@@ -11,6 +11,8 @@
 
 namespace vorlek::features {
 
+namespace {
+
 QCoro::Task<int> shootWelcome(ScreenshotSession &shots)
 {
     QWidget *root = &shots.root();
@@ -88,6 +90,13 @@ QCoro::Task<int> shootWizardSteps(ScreenshotSession &shots)
     }
     failures += co_await shots.save(QStringLiteral("/welcome/account"));
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> onboardingScreenshots()
+{
+    return {{ScreenshotStage::firstRun, shootWelcome}, {ScreenshotStage::firstRun, shootRestoreStep}, {ScreenshotStage::firstRun, shootWizardSteps}};
 }
 
 }  // namespace vorlek::features

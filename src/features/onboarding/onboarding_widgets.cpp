@@ -27,8 +27,8 @@ Bullet::Bullet(ui::Glyph glyph, const QString &text, QWidget *parent) : QWidget(
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(14);
-    row->addWidget(new ui::GlyphIcon(glyph, 22, &app::ColorScheme::primary, this), 0, Qt::AlignTop);
-    auto *line = new ui::Label(text, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurface, this);
+    row->addWidget(new ui::GlyphIcon(glyph, 22, &ui::ColorScheme::primary, this), 0, Qt::AlignTop);
+    auto *line = new ui::Label(text, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurface, this);
     line->setWordWrap(true);
     row->addWidget(line, 1);
 }
@@ -36,8 +36,8 @@ Bullet::Bullet(ui::Glyph glyph, const QString &text, QWidget *parent) : QWidget(
 ChoiceCard::ChoiceCard(ui::Glyph glyph, const QString &title, const QString &description, QWidget *parent)
     : QAbstractButton(parent),
       _glyph(glyph),
-      _title(new ui::Label(title, &app::TextTheme::titleMedium, &app::ColorScheme::onSurface, this)),
-      _description(new ui::Label(description, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant, this))
+      _title(new ui::Label(title, &ui::TextTheme::titleMedium, &ui::ColorScheme::onSurface, this)),
+      _description(new ui::Label(description, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant, this))
 {
     setCheckable(true);
     setAutoExclusive(true);
@@ -47,7 +47,7 @@ ChoiceCard::ChoiceCard(ui::Glyph glyph, const QString &title, const QString &des
     setAccessibleName(title);
     setAccessibleDescription(description);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    _title->setFontRole(&app::TextTheme::titleMedium, QFont::DemiBold);
+    _title->setFontRole(&ui::TextTheme::titleMedium, QFont::DemiBold);
     _description->setWordWrap(true);
     for (QWidget *label : {static_cast<QWidget *>(_title), static_cast<QWidget *>(_description)}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -66,9 +66,9 @@ ChoiceCard::ChoiceCard(ui::Glyph glyph, const QString &title, const QString &des
 void ChoiceCard::applyColors()
 {
     if (isChecked()) {
-        _title->setCustomColor(&app::ColorScheme::onPrimaryContainer);
+        _title->setCustomColor(&ui::ColorScheme::onPrimaryContainer);
         _description->setCustomColor(
-            [](const app::Theme &theme) { return app::withOpacity(theme.colors.onPrimaryContainer, 0.8); });
+            [](const ui::Theme &theme) { return ui::withOpacity(theme.colors.onPrimaryContainer, 0.8); });
     } else {
         _title->setCustomColor({});
         _description->setCustomColor({});
@@ -87,8 +87,8 @@ void ChoiceCard::keyPressEvent(QKeyEvent *event)
 
 void ChoiceCard::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = ui::themeOf(this);
-    const app::ColorScheme &colors = theme.colors;
+    const ui::Theme &theme = ui::themeOf(this);
+    const ui::ColorScheme &colors = theme.colors;
     const bool selected = isChecked();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -101,7 +101,7 @@ void ChoiceCard::paintEvent(QPaintEvent *)
         painter.drawPath(shape);
     } else if (!theme.isDark()) {
         // Keeps an unselected card apart from a near-white page, as the kit's cards do.
-        painter.setPen(QPen(app::withOpacity(colors.outlineVariant, 0.6), 1));
+        painter.setPen(QPen(ui::withOpacity(colors.outlineVariant, 0.6), 1));
         painter.drawPath(shape);
     }
     const QColor content = selected ? colors.onPrimaryContainer : colors.onSurface;

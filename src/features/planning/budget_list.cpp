@@ -42,7 +42,7 @@ struct BottomLine {
     int restPartWidth() const { return QFontMetrics(font).horizontalAdvance(word + rest); }
 };
 
-BottomLine bottomLine(const app::Theme &theme, const BudgetRowFigures &figures, bool hidden)
+BottomLine bottomLine(const ui::Theme &theme, const BudgetRowFigures &figures, bool hidden)
 {
     const auto money = [hidden](qint64 cents) { return hidden ? ui::hiddenMoneyText() : ui::moneyText(cents); };
     const BudgetRemainder remainder = budgetRemainder(figures.spentCents, figures.limitCents);
@@ -60,7 +60,7 @@ bool stacked(const BottomLine &line, int textWidth)
     return line.spentPartWidth() + partsGap + line.restPartWidth() > textWidth;
 }
 
-int budgetRowHeight(const app::Theme &theme, bool twoLines)
+int budgetRowHeight(const ui::Theme &theme, bool twoLines)
 {
     const int title = QFontMetrics(theme.text.titleSmall).height();
     const int line = QFontMetrics(theme.text.bodyMedium).height();
@@ -68,7 +68,7 @@ int budgetRowHeight(const app::Theme &theme, bool twoLines)
 }
 
 void paintLeading(QPainter &painter, const QRect &box, const ui::ListRow &row, const BudgetRowFigures &figures,
-                  const app::Theme &theme)
+                  const ui::Theme &theme)
 {
     if (figures.categoryKnown) {
         ui::paintEntityAvatar(painter, QRectF(box), ui::iconFor(row.iconKey), QColor::fromRgba(row.color), theme.isDark());
@@ -81,7 +81,7 @@ void paintBar(QPainter &painter, const QRectF &track, double ratio, const QColor
 {
     const qreal radius = barHeight / 2.0;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(app::withOpacity(color, 0.18));
+    painter.setBrush(ui::withOpacity(color, 0.18));
     painter.drawRoundedRect(track, radius, radius);
     const double fill = std::clamp(ratio, 0.0, 1.0);
     if (fill > 0) {
@@ -105,7 +105,7 @@ void paintRun(QPainter &painter, int left, int top, int height, const QList<std:
     }
 }
 
-void paintBudgetRow(QPainter &painter, const QRect &band, const ui::ListRow &row, const app::Theme &theme,
+void paintBudgetRow(QPainter &painter, const QRect &band, const ui::ListRow &row, const ui::Theme &theme,
                     bool hidden, bool listStacked)
 {
     const auto figures = row.extra.value<BudgetRowFigures>();
@@ -115,7 +115,7 @@ void paintBudgetRow(QPainter &painter, const QRect &band, const ui::ListRow &row
     int top = band.top() + verticalPadding;
     paintLeading(painter, QRect(band.left() + sidePadding, top, avatarSize, avatarSize), row, figures, theme);
 
-    const QFont percentFont = app::styled(theme.text.titleSmall, 700);
+    const QFont percentFont = ui::styled(theme.text.titleSmall, 700);
     const QString percent = budgetPercentText(figures.spentCents, figures.limitCents);
     const int percentWidth = QFontMetrics(percentFont).horizontalAdvance(percent);
     const QFontMetrics titleMetrics(theme.text.titleSmall);
@@ -154,14 +154,14 @@ void BudgetRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 {
     const auto *view = qobject_cast<const ui::RowListView *>(option.widget);
     const auto row = index.data(ui::RowListModel::RowRole).value<ui::ListRow>();
-    const app::Theme &theme = ui::themeOf(option.widget);
+    const ui::Theme &theme = ui::themeOf(option.widget);
     const QRect band = view != nullptr ? view->contentBand(option.rect) : option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRect(QRectF(band));
     if ((option.state & QStyle::State_Selected) != 0) {
-        painter->fillPath(shape, app::withOpacity(theme.colors.secondaryContainer, 0.9));
+        painter->fillPath(shape, ui::withOpacity(theme.colors.secondaryContainer, 0.9));
     }
     const bool focused = (option.state & QStyle::State_HasFocus) != 0 && view != nullptr && view->hasFocus()
                          && ui::showsFocusRing(view);
@@ -205,7 +205,7 @@ void BudgetList::resizeEvent(QResizeEvent *event)
 
 void BudgetList::fitRows()
 {
-    const app::Theme &theme = ui::themeOf(this);
+    const ui::Theme &theme = ui::themeOf(this);
     const int width = textWidthOf(contentBand(QRect(0, 0, 1, 1)));
     const bool hidden = hidesValues();
     const bool twoLines = std::any_of(_model->rows().cbegin(), _model->rows().cend(), [&](const ui::ListRow &row) {

@@ -32,8 +32,8 @@ namespace vorlek::features {
 
 GoalCard::GoalCard(GoalProgress progress, bool compact, QWidget *parent)
     : ui::Card(parent), _progress(std::move(progress)), _top(new QHBoxLayout), _layout(body()),
-      _name(new ui::Label({}, &app::TextTheme::titleMedium)), _saved(new ui::MoneyText(0)), _target(new ui::MoneyText(0)),
-      _percent(new ui::Label({}, &app::TextTheme::titleMedium)), _bar(new ui::LevelBar(0, Qt::transparent)), _status(new ui::Label({}, &app::TextTheme::bodySmall)),
+      _name(new ui::Label({}, &ui::TextTheme::titleMedium)), _saved(new ui::MoneyText(0)), _target(new ui::MoneyText(0)),
+      _percent(new ui::Label({}, &ui::TextTheme::titleMedium)), _bar(new ui::LevelBar(0, Qt::transparent)), _status(new ui::Label({}, &ui::TextTheme::bodySmall)),
       _follower(new ui::HideValuesFollower(this))
 {
     setObjectName(QStringLiteral("goalCard"));
@@ -49,16 +49,16 @@ GoalCard::GoalCard(GoalProgress progress, bool compact, QWidget *parent)
     auto *amounts = new QHBoxLayout;
     amounts->setContentsMargins(0, 0, 0, 0);
     amounts->setSpacing(0);
-    _saved->setFont(app::styled(_saved->font(), 700));
+    _saved->setFont(ui::styled(_saved->font(), 700));
     amounts->addWidget(_saved);
-    amounts->addWidget(new ui::Label(QStringLiteral(" de "), &app::TextTheme::bodyMedium,
-                                     &app::ColorScheme::onSurfaceVariant));
+    amounts->addWidget(new ui::Label(QStringLiteral(" de "), &ui::TextTheme::bodyMedium,
+                                     &ui::ColorScheme::onSurfaceVariant));
     amounts->addWidget(_target);
     amounts->addStretch();
     texts->addLayout(amounts);
     _top->addLayout(texts, 1);
     _percent->setObjectName(QStringLiteral("goalPercent"));
-    _percent->setFontRole(&app::TextTheme::titleMedium, 700);
+    _percent->setFontRole(&ui::TextTheme::titleMedium, 700);
     _top->addWidget(_percent);
     _layout->addLayout(_top);
     _layout->addWidget(_bar);
@@ -101,7 +101,8 @@ void GoalCard::placeColouredParts()
     // The avatar takes its colour and icon when made: a new one takes the old one's place.
     auto *avatar = ui::EntityAvatar::fromKey(_progress.goal.color, _progress.goal.icon, 40);
     if (_avatar != nullptr) {
-        _top->replaceWidget(_avatar, avatar);
+        // The layout hands back the old avatar's item, which is ours to free.
+        delete _top->replaceWidget(_avatar, avatar);
         delete _avatar;
     } else {
         _top->insertWidget(0, avatar);
@@ -131,9 +132,9 @@ void GoalCard::refreshStatus()
 {
     _status->setText(goalStatusLine(_progress, _follower->hidden()));
     if (_progress.late()) {
-        _status->setColorRole(&app::ColorScheme::error);
+        _status->setColorRole(&ui::ColorScheme::error);
     } else {
-        _status->setColorRole(&app::ColorScheme::onSurfaceVariant);
+        _status->setColorRole(&ui::ColorScheme::onSurfaceVariant);
     }
 }
 
@@ -269,9 +270,9 @@ void GoalDetail::render()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);
         const bool deposit = entry.amountCents >= 1;
-        const ui::FinanceRole colour = deposit ? &app::FinanceColors::income : &app::FinanceColors::expense;
+        const ui::FinanceRole colour = deposit ? &ui::FinanceColors::income : &ui::FinanceColors::expense;
         auto *icon = new ui::GlyphIcon(deposit ? ui::glyphs::addCircle : ui::glyphs::removeCircle, 24,
-                                       &app::ColorScheme::onSurfaceVariant);
+                                       &ui::ColorScheme::onSurfaceVariant);
         icon->setCustomColor(colour);
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
@@ -281,7 +282,7 @@ void GoalDetail::render()
         if (!entry.note.isEmpty()) {
             when += QStringLiteral(" · ") + entry.note;
         }
-        auto *date = new ui::Label(when, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant);
+        auto *date = new ui::Label(when, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant);
         date->setElided(true);
         texts->addWidget(date);
         line->addLayout(texts, 1);
@@ -296,8 +297,8 @@ void GoalDetail::render()
         layout->addWidget(history);
     } else {
         delete history;
-        auto *none = new ui::Label(QStringLiteral("Nenhum valor guardado ainda."), &app::TextTheme::bodyMedium,
-                                   &app::ColorScheme::onSurfaceVariant);
+        auto *none = new ui::Label(QStringLiteral("Nenhum valor guardado ainda."), &ui::TextTheme::bodyMedium,
+                                   &ui::ColorScheme::onSurfaceVariant);
         none->setObjectName(QStringLiteral("noEntries"));
         layout->addWidget(none);
     }

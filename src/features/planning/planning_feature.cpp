@@ -1,7 +1,6 @@
 #include "features/planning/planning_feature.h"
 
 #include "features/planning/planning_page.h"
-#include "features/planning/planning_screenshots.h"
 
 namespace vorlek::features {
 
@@ -13,7 +12,6 @@ Feature planningFeature()
         .navigation = {{.route = planningRoute, .label = QStringLiteral("Planejamento"), .icon = ui::glyphs::flag,
                         .selectedIcon = ui::glyphs::flag.filled(), .module = app::ShellModule::planning, .barOrder = 3,
                         .railOrder = 5}},
-        .screenshots = {pageShot(QStringLiteral("/planning")), {ScreenshotStage::pages, shootPlanningScreens}},
     };
 }
 

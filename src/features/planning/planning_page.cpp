@@ -47,7 +47,7 @@ QDate todayOf(app::ProviderContainer &container)
 
 ui::Label *note(const QString &text)
 {
-    auto *label = new ui::Label(text, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant);
+    auto *label = new ui::Label(text, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant);
     label->setWordWrap(true);
     return label;
 }
@@ -68,10 +68,10 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         _spent->setObjectName(QStringLiteral("monthSpent"));
-        _spent->setFont(app::styled(_spent->font(), 700));
+        _spent->setFont(ui::styled(_spent->font(), 700));
         layout->addWidget(_spent);
-        layout->addWidget(new ui::Label(QStringLiteral("  de "), &app::TextTheme::bodyMedium,
-                                        &app::ColorScheme::onSurfaceVariant));
+        layout->addWidget(new ui::Label(QStringLiteral("  de "), &ui::TextTheme::bodyMedium,
+                                        &ui::ColorScheme::onSurfaceVariant));
         _limit->setObjectName(QStringLiteral("monthLimit"));
         layout->addWidget(_limit);
     }
@@ -94,7 +94,7 @@ private:
 class BudgetTab : public QWidget {
 public:
     explicit BudgetTab(PlanningPage *page)
-        : _stack(new QStackedLayout(this)), _list(new QWidget), _monthTitle(new ui::Label({}, &app::TextTheme::titleMedium)),
+        : _stack(new QStackedLayout(this)), _list(new QWidget), _monthTitle(new ui::Label({}, &ui::TextTheme::titleMedium)),
           _totals(new SpentOfLimit), _monthBar(new ui::LevelBar(0, Qt::transparent)), _rows(new BudgetList)
     {
         setObjectName(QStringLiteral("budgetTab"));
@@ -114,8 +114,8 @@ public:
         _monthTitle->setObjectName(QStringLiteral("monthTitle"));
         monthLayout->addWidget(_monthTitle);
         auto *spentRow = new QHBoxLayout;
-        spentRow->addWidget(new ui::Label(QStringLiteral("Gasto"), &app::TextTheme::bodyMedium,
-                                          &app::ColorScheme::onSurfaceVariant));
+        spentRow->addWidget(new ui::Label(QStringLiteral("Gasto"), &ui::TextTheme::bodyMedium,
+                                          &ui::ColorScheme::onSurfaceVariant));
         spentRow->addStretch();
         spentRow->addWidget(_totals);
         monthLayout->addLayout(spentRow);
@@ -210,7 +210,7 @@ public:
         totalLayout->addWidget(_icon);
         totalLayout->addWidget(new ui::Label(QStringLiteral("Guardado nas metas")), 1);
         _saved->setObjectName(QStringLiteral("savedTotal"));
-        _saved->setFont(app::styled(_saved->font(), 700));
+        _saved->setFont(ui::styled(_saved->font(), 700));
         totalLayout->addWidget(_saved);
         layout->addWidget(total);
         _active->setSpacing(12);

@@ -79,8 +79,6 @@ QCoro::Task<int> shootHidden(ScreenshotSession &shots)
     co_return failures;
 }
 
-}  // namespace
-
 QCoro::Task<int> shootPlanningScreens(ScreenshotSession &shots)
 {
     auto *page = visible<PlanningPage>(shots.root());
@@ -89,6 +87,13 @@ QCoro::Task<int> shootPlanningScreens(ScreenshotSession &shots)
     }
     const int failures = co_await shootForms(shots, page);
     co_return failures + co_await shootHidden(shots);
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> planningScreenshots()
+{
+    return {pageShot(QStringLiteral("/planning")), {ScreenshotStage::pages, shootPlanningScreens}};
 }
 
 }  // namespace vorlek::features

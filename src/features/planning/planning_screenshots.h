@@ -2,10 +2,12 @@
 
 #include "features/screenshot_session.h"
 
+#include <vector>
+
 namespace vorlek::features {
 
-// Each planning form over the open planning screen, the goals tab and a goal's detail, then
-// the screen with its values hidden.
-QCoro::Task<int> shootPlanningScreens(ScreenshotSession &shots);
+// The page as it opens, then each planning form over the open planning screen, the goals tab and a
+// goal's detail, then the screen with its values hidden.
+std::vector<ScreenshotState> planningScreenshots();
 
 }  // namespace vorlek::features

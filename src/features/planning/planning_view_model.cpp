@@ -7,7 +7,7 @@
 
 namespace vorlek::features {
 
-QColor budgetColor(const app::Theme &theme, BudgetLevel level)
+QColor budgetColor(const ui::Theme &theme, BudgetLevel level)
 {
     switch (level) {
     case BudgetLevel::ok:

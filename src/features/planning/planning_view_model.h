@@ -21,7 +21,7 @@ class AppPreferences;
 namespace vorlek::features {
 
 // The colour of a budget level: primary, amber, error.
-QColor budgetColor(const app::Theme &theme, BudgetLevel level);
+QColor budgetColor(const ui::Theme &theme, BudgetLevel level);
 
 // Spent over limit in whole percent, halves away from zero, not capped: "200%".
 QString budgetPercentText(qint64 spentCents, qint64 limitCents);

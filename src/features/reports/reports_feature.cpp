@@ -1,7 +1,6 @@
 #include "features/reports/reports_feature.h"
 
 #include "features/reports/reports_page.h"
-#include "features/reports/reports_screenshots.h"
 
 namespace vorlek::features {
 
@@ -11,7 +10,6 @@ Feature reportsFeature()
         .routes = {app::RouteDef{reportsRoute, QStringLiteral("/reports"), true, false, app::pageWithContext<ReportsPage>()}},
         .navigation = {{.route = reportsRoute, .label = QStringLiteral("Relatórios"), .icon = ui::glyphs::insights,
                         .selectedIcon = ui::glyphs::insights.filled(), .railOrder = 6, .more = app::MorePlace{.order = 1}}},
-        .screenshots = {pageShot(QStringLiteral("/reports")), {ScreenshotStage::pages, shootHiddenReports}},
     };
 }
 

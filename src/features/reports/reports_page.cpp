@@ -102,9 +102,9 @@ ui::Card *titledCard(const QString &title, const QString &subtitle, QVBoxLayout 
     body = card->body();
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(12);
-    body->addWidget(new ui::Label(title, &app::TextTheme::titleMedium));
+    body->addWidget(new ui::Label(title, &ui::TextTheme::titleMedium));
     if (!subtitle.isEmpty()) {
-        body->addWidget(new ui::Label(subtitle, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant));
+        body->addWidget(new ui::Label(subtitle, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant));
     }
     return card;
 }
@@ -114,9 +114,9 @@ QWidget *figureCard(const QString &label, qint64 cents, ui::FinanceRole color, b
     auto *card = new ui::Card;
     auto *layout = card->body();
     layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(new ui::Label(label, &app::TextTheme::labelMedium, &app::ColorScheme::onSurfaceVariant));
+    layout->addWidget(new ui::Label(label, &ui::TextTheme::labelMedium, &ui::ColorScheme::onSurfaceVariant));
     auto *amount = new ui::MoneyText(cents, {.font = std::nullopt, .color = color, .sign = sign});
-    amount->setFont(app::styled(amount->font(), 700));
+    amount->setFont(ui::styled(amount->font(), 700));
     layout->addWidget(amount);
     return card;
 }
@@ -128,13 +128,13 @@ QWidget *legend(ui::FinanceRole color, const QString &label)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(new Swatch(color, 10, 2));
-    layout->addWidget(new ui::Label(label, &app::TextTheme::bodySmall));
+    layout->addWidget(new ui::Label(label, &ui::TextTheme::bodySmall));
     return row;
 }
 
 QWidget *centredText(const QString &text)
 {
-    auto *label = new ui::Label(text, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant);
+    auto *label = new ui::Label(text, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setMinimumHeight(80);
@@ -260,9 +260,9 @@ void ReportsPage::render()
     const ReportRange range = reportRange(_period, todayOf(_watcher->container()));
     const ReportFigures figures = reportFigures(ledger ? *ledger : ReportLedger(), range);
     const QStringList labels = monthLabels(range.chartMonths);
-    const app::Theme &theme = ui::themeOf(this);
-    constexpr ui::FinanceRole income = &app::FinanceColors::income;
-    constexpr ui::FinanceRole expense = &app::FinanceColors::expense;
+    const ui::Theme &theme = ui::themeOf(this);
+    constexpr ui::FinanceRole income = &ui::FinanceColors::income;
+    constexpr ui::FinanceRole expense = &ui::FinanceColors::expense;
 
     for (int i = 0; i < _chips.size(); ++i) {
         _chips[i]->setChecked(reportPeriods[static_cast<std::size_t>(i)] == _period);
@@ -298,12 +298,12 @@ void ReportsPage::render()
         auto *centreLayout = new QVBoxLayout(centre);
         centreLayout->setContentsMargins(0, 0, 0, 0);
         centreLayout->setSpacing(0);
-        auto *totalWord = new ui::Label(QStringLiteral("Total"), &app::TextTheme::labelMedium,
-                                        &app::ColorScheme::onSurfaceVariant);
+        auto *totalWord = new ui::Label(QStringLiteral("Total"), &ui::TextTheme::labelMedium,
+                                        &ui::ColorScheme::onSurfaceVariant);
         totalWord->setAlignment(Qt::AlignCenter);
         centreLayout->addWidget(totalWord);
         auto *total = new ui::MoneyText(figures.categoryTotal);
-        total->setFont(app::styled(theme.text.titleMedium, 700));
+        total->setFont(ui::styled(theme.text.titleMedium, 700));
         total->setAlignment(Qt::AlignCenter);
         centreLayout->addWidget(total);
         auto *donut = new ui::DonutChart(values, colors, centre);
@@ -321,9 +321,9 @@ void ReportsPage::render()
             name->setElided(true);
             rowLayout->addWidget(name, 1);
             rowLayout->addWidget(new ui::Label(shareText(spending.cents, figures.categoryTotal),
-                                               &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant));
+                                               &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant));
             auto *amount = new ui::MoneyText(spending.cents);
-            amount->setFont(app::styled(theme.text.bodyMedium, 600));
+            amount->setFont(ui::styled(theme.text.bodyMedium, 600));
             amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             rowLayout->addWidget(amount);
             body->addWidget(row);
@@ -342,7 +342,7 @@ void ReportsPage::render()
     bars->setAccessibleName(QStringLiteral("Receitas x despesas"));
     connect(bars, &ui::IncomeExpenseBars::monthSelected, this, &ReportsPage::tapMonth);
     body->addWidget(bars);
-    auto *caption = new ui::Label(barsCaption(figures, range.chartMonths, _selected, hidden), &app::TextTheme::bodySmall);
+    auto *caption = new ui::Label(barsCaption(figures, range.chartMonths, _selected, hidden), &ui::TextTheme::bodySmall);
     caption->setObjectName(QStringLiteral("barsCaption"));
     caption->setWordWrap(true);
     body->addWidget(caption);
@@ -353,8 +353,8 @@ void ReportsPage::render()
         body->addWidget(centredText(QStringLiteral("Valores ocultos")));
     } else {
         body->addWidget(new ui::SimpleLineChart(figures.monthBalance, labels));
-        auto *footer = new ui::Label(balanceFooter(figures.monthBalance), &app::TextTheme::bodySmall,
-                                     &app::ColorScheme::onSurfaceVariant);
+        auto *footer = new ui::Label(balanceFooter(figures.monthBalance), &ui::TextTheme::bodySmall,
+                                     &ui::ColorScheme::onSurfaceVariant);
         footer->setObjectName(QStringLiteral("balanceFooter"));
         footer->setWordWrap(true);
         body->addWidget(footer);

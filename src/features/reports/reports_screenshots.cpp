@@ -4,6 +4,8 @@
 
 namespace vorlek::features {
 
+namespace {
+
 QCoro::Task<int> shootHiddenReports(ScreenshotSession &shots)
 {
     auto *hide = visible<ui::HideValuesButton>(shots.root());
@@ -14,6 +16,13 @@ QCoro::Task<int> shootHiddenReports(ScreenshotSession &shots)
     const int failures = co_await shots.save(QStringLiteral("/reports/hidden"));
     hide->click();
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> reportsScreenshots()
+{
+    return {pageShot(QStringLiteral("/reports")), {ScreenshotStage::pages, shootHiddenReports}};
 }
 
 }  // namespace vorlek::features

@@ -2,9 +2,11 @@
 
 #include "features/screenshot_session.h"
 
+#include <vector>
+
 namespace vorlek::features {
 
-// The open reports screen with its values hidden.
-QCoro::Task<int> shootHiddenReports(ScreenshotSession &shots);
+// The page as it opens, then the open reports screen with its values hidden.
+std::vector<ScreenshotState> reportsScreenshots();
 
 }  // namespace vorlek::features

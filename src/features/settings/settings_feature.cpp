@@ -1,7 +1,6 @@
 #include "features/settings/settings_feature.h"
 
 #include "features/settings/settings_page.h"
-#include "features/settings/settings_screenshots.h"
 
 namespace vorlek::features {
 
@@ -11,7 +10,6 @@ Feature settingsFeature()
         .routes = {app::RouteDef{settingsRoute, QStringLiteral("/settings"), true, false, app::pageWithContext<SettingsPage>()}},
         .navigation = {{.route = settingsRoute, .label = QStringLiteral("Configurações"), .icon = ui::glyphs::settings,
                         .selectedIcon = ui::glyphs::settings.filled(), .railOrder = 9, .more = app::MorePlace{.order = 5}}},
-        .screenshots = {pageShot(QStringLiteral("/settings")), {ScreenshotStage::flows, shootSettingsScreens}},
     };
 }
 

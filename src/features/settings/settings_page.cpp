@@ -182,7 +182,7 @@ ui::SwitchTile *switchRow(const QString &name, ui::Glyph glyph, const QString &t
 
 ui::Label *smallLabel(const QString &text)
 {
-    auto *label = new ui::Label(text, &app::TextTheme::titleSmall, &app::ColorScheme::onSurface);
+    auto *label = new ui::Label(text, &ui::TextTheme::titleSmall, &ui::ColorScheme::onSurface);
     label->setContentsMargins(16, 12, 16, 4);
     return label;
 }
@@ -282,7 +282,7 @@ QWidget *SettingsPage::profileSection()
     auto *deleteRow = new ui::ListTile(QStringLiteral("Excluir este perfil"));
     deleteRow->setObjectName(QStringLiteral("deleteProfileRow"));
     deleteRow->setLeadingGlyph(ui::glyphs::deleteForever);
-    deleteRow->setAccentColor(&app::ColorScheme::error);
+    deleteRow->setAccentColor(&ui::ColorScheme::error);
     deleteRow->setClickable(true);
     connect(deleteRow, &ui::ListTile::clicked, this, [this] {
         const QPointer<SettingsPage> page(this);
@@ -331,7 +331,7 @@ QWidget *SettingsPage::appearanceSection()
         flow->addWidget(swatch);
     }
     card->body()->addWidget(colors);
-    _colorName = new ui::Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant);
+    _colorName = new ui::Label({}, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant);
     _colorName->setObjectName(QStringLiteral("appColorName"));
     _colorName->setContentsMargins(16, 4, 16, 12);
     card->body()->addWidget(_colorName);
@@ -422,7 +422,7 @@ QWidget *SettingsPage::privacySection()
 
     auto *lock = menuRow(QStringLiteral("lockRow"), ui::glyphs::lock, QStringLiteral("Bloquear agora"), {}, false);
     connect(lock, &ui::ListTile::clicked, this, [this] {
-        app::startDetached(lockNow(_context.container.read(app::sessionProvider)), "SettingsPage");
+        ui::startDetached(lockNow(_context.container.read(app::sessionProvider)), "SettingsPage");
     });
     card->body()->addWidget(lock);
     return card;

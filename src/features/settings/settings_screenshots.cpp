@@ -60,8 +60,6 @@ QCoro::Task<int> shootPinChange(ScreenshotSession &shots)
     co_return failures;
 }
 
-}  // namespace
-
 QCoro::Task<int> shootSettingsScreens(ScreenshotSession &shots)
 {
     QWidget *root = &shots.root();
@@ -95,6 +93,13 @@ QCoro::Task<int> shootSettingsScreens(ScreenshotSession &shots)
     openRow("changePinRow");
     failures += co_await shootPinChange(shots);
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> settingsScreenshots()
+{
+    return {pageShot(QStringLiteral("/settings")), {ScreenshotStage::flows, shootSettingsScreens}};
 }
 
 }  // namespace vorlek::features

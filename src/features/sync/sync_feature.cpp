@@ -1,7 +1,6 @@
 #include "features/sync/sync_feature.h"
 
 #include "features/sync/sync_page.h"
-#include "features/sync/sync_screenshots.h"
 
 namespace vorlek::features {
 
@@ -13,7 +12,6 @@ Feature syncFeature()
                         .selectedIcon = ui::glyphs::cloudSync.filled(),
                         .more = app::MorePlace{.panel = app::MorePanel::data, .order = 0,
                                                .subtitle = QStringLiteral("Mesmos dados em todos os aparelhos (Google Drive)")}}},
-        .screenshots = {pageShot(QStringLiteral("/sync")), {ScreenshotStage::flows, shootSyncScreens}},
     };
 }
 

@@ -35,11 +35,11 @@ QWidget *formBody(const QString &heading, const QString &text, QVBoxLayout *&col
     column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(12);
-    auto *title = new ui::Label(heading, &app::TextTheme::titleLarge, &app::ColorScheme::onSurface, body);
+    auto *title = new ui::Label(heading, &ui::TextTheme::titleLarge, &ui::ColorScheme::onSurface, body);
     title->setWordWrap(true);
     column->addWidget(title);
     if (!text.isEmpty()) {
-        auto *line = new ui::Label(text, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant, body);
+        auto *line = new ui::Label(text, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant, body);
         line->setWordWrap(true);
         column->addWidget(line);
     }
@@ -177,7 +177,7 @@ QWidget *joinChoiceForm(const ui::FormCloser<std::optional<JoinChoice>> &close)
         choiceTile(ui::glyphs::cloudDownload, QStringLiteral("Usar só os dados da nuvem"),
                    QStringLiteral("Os dados atuais deste aparelho são trocados pelos da nuvem. Use quando este "
                                   "aparelho não tem nada que precise ser guardado."),
-                   &app::ColorScheme::error, false, body),
+                   &ui::ColorScheme::error, false, body),
         close, JoinChoice::replace);
     addCancel<JoinChoice>(column, close);
     return body;

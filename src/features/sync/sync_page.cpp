@@ -46,7 +46,7 @@ QWidget *statusSign(SyncStatusSign sign, QWidget *parent)
     const ui::Glyph glyph = sign == SyncStatusSign::keyOffError ? ui::glyphs::keyOff
                             : failed                            ? ui::glyphs::cloudOff
                                                                 : ui::glyphs::cloudDone;
-    return new ui::GlyphIcon(glyph, 24, failed ? &app::ColorScheme::error : &app::ColorScheme::primary, parent);
+    return new ui::GlyphIcon(glyph, 24, failed ? &ui::ColorScheme::error : &ui::ColorScheme::primary, parent);
 }
 
 ui::Button *filledButton(ui::Glyph glyph, const QString &text, QWidget *parent)
@@ -95,10 +95,10 @@ QWidget *SyncPage::withoutLink()
 
     auto *card = new ui::Card(content);
     QVBoxLayout *inside = cardColumn(card);
-    inside->addWidget(new ui::GlyphIcon(ui::glyphs::cloudSync, 40, &app::ColorScheme::primary, card));
+    inside->addWidget(new ui::GlyphIcon(ui::glyphs::cloudSync, 40, &ui::ColorScheme::primary, card));
     inside->addSpacing(8);
-    inside->addWidget(wrapped(QStringLiteral("Seus dados em todos os aparelhos"), &app::TextTheme::titleLarge,
-                              &app::ColorScheme::onSurface, card));
+    inside->addWidget(wrapped(QStringLiteral("Seus dados em todos os aparelhos"), &ui::TextTheme::titleLarge,
+                              &ui::ColorScheme::onSurface, card));
     inside->addSpacing(4);
     inside->addWidget(syncPoint(ui::glyphs::devices,
                                 QStringLiteral("O mesmo perfil no computador, no celular e no navegador."), card));
@@ -155,8 +155,8 @@ QWidget *SyncPage::withLink(const SyncLink &link)
     auto *remove = choiceTile(ui::glyphs::deleteForever, QStringLiteral("Apagar a cópia da nuvem"),
                               QStringLiteral("Os outros aparelhos param de sincronizar. Os dados de cada aparelho "
                                              "continuam neles."),
-                              &app::ColorScheme::error, false, actions);
-    remove->setAccentColor(&app::ColorScheme::error);
+                              &ui::ColorScheme::error, false, actions);
+    remove->setAccentColor(&ui::ColorScheme::error);
     remove->setObjectName(QStringLiteral("deleteCloudRow"));
     connect(remove, &ui::ListTile::clicked, this, [this] { startFlow(&deleteCloudCopy); });
     actions->body()->addWidget(syncNow);
@@ -183,20 +183,20 @@ QWidget *SyncPage::statusCard(const SyncLink &link, const app::SyncActivity &act
     auto *first = new QHBoxLayout;
     first->setSpacing(12);
     first->addWidget(statusSign(view.sign, card));
-    auto *status = wrapped(view.text, &app::TextTheme::titleMedium, &app::ColorScheme::onSurface, card);
+    auto *status = wrapped(view.text, &ui::TextTheme::titleMedium, &ui::ColorScheme::onSurface, card);
     status->setObjectName(QStringLiteral("syncStatusText"));
     first->addWidget(status, 1);
     column->addLayout(first);
     if (view.account) {
-        column->addWidget(wrapped(*view.account, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant, card));
+        column->addWidget(wrapped(*view.account, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant, card));
     }
     if (view.error) {
-        auto *line = wrapped(*view.error, &app::TextTheme::bodyMedium, &app::ColorScheme::error, card);
+        auto *line = wrapped(*view.error, &ui::TextTheme::bodyMedium, &ui::ColorScheme::error, card);
         line->setObjectName(QStringLiteral("syncErrorText"));
         column->addWidget(line);
     }
     if (view.notice) {
-        column->addWidget(wrapped(*view.notice, &app::TextTheme::bodyMedium, &app::ColorScheme::tertiary, card));
+        column->addWidget(wrapped(*view.notice, &ui::TextTheme::bodyMedium, &ui::ColorScheme::tertiary, card));
     }
     if (view.action == SyncStatusAction::signIn) {
         auto *button = filledButton(ui::glyphs::login, QStringLiteral("Entrar com Google"), card);

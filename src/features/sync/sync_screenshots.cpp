@@ -68,18 +68,16 @@ QCoro::Task<int> shootDialogs(ScreenshotSession &shots)
     if (page == nullptr) {
         co_return failures + 1;
     }
-    app::startDetached(askForShot(windowSyncDialogs(), page), "screenshot");
+    ui::startDetached(askForShot(windowSyncDialogs(), page), "screenshot");
     failures += co_await shots.save(QStringLiteral("/sync/password"));
     co_await shots.dismissAll();
     const QList<CloudFile> files{CloudFile{QStringLiteral("a"), {}, QStringLiteral("Ana Souza"), {}},
                                  CloudFile{QStringLiteral("b"), {}, {}, {}}};
-    app::startDetached(chooseForShot(page, files), "screenshot");
+    ui::startDetached(chooseForShot(page, files), "screenshot");
     failures += co_await shots.save(QStringLiteral("/sync/choose"));
     co_await shots.dismissAll();
     co_return failures;
 }
-
-}  // namespace
 
 // The link is removed again, so the next rounds start unlinked.
 QCoro::Task<int> shootSyncScreens(ScreenshotSession &shots)
@@ -113,6 +111,13 @@ QCoro::Task<int> shootSyncScreens(ScreenshotSession &shots)
     co_await links.clear();
     failures += co_await waitFor(shown(root, QStringLiteral("syncOff"))) ? 0 : 1;
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> syncScreenshots()
+{
+    return {pageShot(QStringLiteral("/sync")), {ScreenshotStage::flows, shootSyncScreens}};
 }
 
 }  // namespace vorlek::features

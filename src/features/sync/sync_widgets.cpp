@@ -14,8 +14,8 @@ QWidget *syncPoint(ui::Glyph glyph, const QString &text, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(12);
-    layout->addWidget(new ui::GlyphIcon(glyph, 20, &app::ColorScheme::onSurfaceVariant, row), 0, Qt::AlignTop);
-    auto *label = new ui::Label(text, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurface, row);
+    layout->addWidget(new ui::GlyphIcon(glyph, 20, &ui::ColorScheme::onSurfaceVariant, row), 0, Qt::AlignTop);
+    auto *label = new ui::Label(text, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurface, row);
     label->setWordWrap(true);
     layout->addWidget(label, 1);
     return row;
@@ -27,7 +27,7 @@ ui::ListTile *choiceTile(ui::Glyph glyph, const QString &title, const QString &s
     auto *tile = new ui::ListTile(title, subtitle, parent);
     tile->setLeadingGlyph(glyph, std::move(iconColor));
     if (chevron) {
-        tile->setTrailing(new ui::GlyphIcon(ui::glyphs::chevronRight, 24, &app::ColorScheme::onSurfaceVariant, tile));
+        tile->setTrailing(new ui::GlyphIcon(ui::glyphs::chevronRight, 24, &ui::ColorScheme::onSurfaceVariant, tile));
     }
     tile->setClickable(true);
     return tile;

@@ -27,8 +27,6 @@ public:
 
     void setDate(const QString &iso);
     QString date() const { return _date; }
-    ui::ChoiceChip *todayChip() const { return _today; }
-    ui::ChoiceChip *yesterdayChip() const { return _yesterday; }
 
 signals:
     void dateChosen(const QString &iso);

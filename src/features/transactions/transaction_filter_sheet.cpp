@@ -84,12 +84,12 @@ public:
         _allPeriods->setChecked(_draft.allPeriods);
         connect(_allPeriods, &ui::SwitchTile::toggled, this, [this](bool on) { _draft.allPeriods = on; });
 
-        addField(new ui::Label(QStringLiteral("Tipo"), &app::TextTheme::titleSmall));
+        addField(new ui::Label(QStringLiteral("Tipo"), &ui::TextTheme::titleSmall));
         addField(new EnumChips<TransactionType>(
             QStringLiteral("typeChips"),
             {TransactionType::expense, TransactionType::income, TransactionType::transfer, TransactionType::cardPayment}, _draft.type,
             [] {}));
-        addField(new ui::Label(QStringLiteral("Status"), &app::TextTheme::titleSmall));
+        addField(new ui::Label(QStringLiteral("Status"), &ui::TextTheme::titleSmall));
         addField(new EnumChips<TransactionStatus>(QStringLiteral("statusChips"), {TransactionStatus::paid, TransactionStatus::pending},
                                                   _draft.status, [] {}));
 

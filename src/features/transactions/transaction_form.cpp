@@ -93,8 +93,8 @@ ui::Label *addIconLine(ui::FormPanel &panel, ui::Glyph glyph)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(new ui::GlyphIcon(glyph, 20, &app::ColorScheme::primary, row), 0, Qt::AlignTop);
-    auto *text = new ui::Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::primary, row);
+    layout->addWidget(new ui::GlyphIcon(glyph, 20, &ui::ColorScheme::primary, row), 0, Qt::AlignTop);
+    auto *text = new ui::Label({}, &ui::TextTheme::bodyMedium, &ui::ColorScheme::primary, row);
     text->setWordWrap(true);
     layout->addWidget(text, 1);
     panel.addFieldWidget(row);
@@ -236,11 +236,11 @@ private:
             _state.installments = value.isValid() ? value.toLongLong() : 1;
             refresh();
         });
-        _installmentNote = addField(new ui::Label({}, &app::TextTheme::bodySmall));
+        _installmentNote = addField(new ui::Label({}, &ui::TextTheme::bodySmall));
         _installmentNote->setWordWrap(true);
         _invoiceHint = addIconLine(*this, ui::glyphs::receipt);
         _invoiceHint->setObjectName(QStringLiteral("invoiceHint"));
-        _methodHeading = addField(new ui::Label({}, &app::TextTheme::titleSmall));
+        _methodHeading = addField(new ui::Label({}, &ui::TextTheme::titleSmall));
         _methods = new QWidget;
         auto *methodRow = new ui::FlowLayout(_methods, 8, 8);
         methodRow->setContentsMargins(0, 0, 0, 0);
@@ -263,7 +263,7 @@ private:
             }
             refresh();
         });
-        _dateHeading = addField(new ui::Label({}, &app::TextTheme::titleSmall));
+        _dateHeading = addField(new ui::Label({}, &ui::TextTheme::titleSmall));
         _date = addField(new EntryDateChips(_clock));
         _date->setObjectName(QStringLiteral("dateChips"));
         connect(_date, &EntryDateChips::dateChosen, this, [this](const QString &iso) {
@@ -311,7 +311,7 @@ private:
             });
             buildSeriesEnd();
             _repeatNote = addField(new ui::Label(QStringLiteral("As próximas ocorrências aparecem como pendentes em Contas a pagar."),
-                                                 &app::TextTheme::bodySmall));
+                                                 &ui::TextTheme::bodySmall));
             _repeatNote->setWordWrap(true);
         }
         if (_state.existing && _state.existing->status == TransactionStatus::pending) {
@@ -604,7 +604,7 @@ private:
         app::AppContext &context = _context;
         markDone();
         _close(false);
-        app::startDetached(showPayForm(window, context, entry).then([](std::optional<bool>) {}), "settle from the entry form");
+        ui::startDetached(showPayForm(window, context, entry).then([](std::optional<bool>) {}), "settle from the entry form");
     }
 
     app::AppContext &_context;

@@ -237,7 +237,7 @@ void TransactionListView::openEntry(const QString &id)
     if (context == nullptr || found == nullptr) {
         return;
     }
-    app::startDetached(showTransactionForm(this, *context, TransactionFormArgs{.existing = *found}), "entry row");
+    ui::startDetached(showTransactionForm(this, *context, TransactionFormArgs{.existing = *found}), "entry row");
 }
 
 }  // namespace vorlek::features

@@ -1,7 +1,6 @@
 #include "features/transactions/transactions_feature.h"
 
 #include "features/transactions/transactions_page.h"
-#include "features/transactions/transactions_screenshots.h"
 
 namespace vorlek::features {
 
@@ -16,7 +15,6 @@ Feature transactionsFeature()
             // No route: the shell's new-entry action, which opens the entry form.
             {.label = QStringLiteral("Novo"), .icon = ui::glyphs::add, .selectedIcon = ui::glyphs::add.filled(), .barOrder = 2},
         },
-        .screenshots = {pageShot(QStringLiteral("/transactions")), {ScreenshotStage::flows, shootTransactionScreens}},
     };
 }
 

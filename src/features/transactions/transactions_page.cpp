@@ -52,7 +52,7 @@ QCoro::Task<void> filterFlow(ui::FlowGuard guard, app::AppContext *context, Tran
 }  // namespace
 
 SummaryChip::SummaryChip(const QString &label, ui::Glyph glyph, QWidget *parent)
-    : QWidget(parent), _glyph(glyph), _label(new ui::Label(label, &app::TextTheme::labelMedium)), _amount(new ui::MoneyText(0))
+    : QWidget(parent), _glyph(glyph), _label(new ui::Label(label, &ui::TextTheme::labelMedium)), _amount(new ui::MoneyText(0))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12 + chipIconSize + 8, 8, 12, 8);
@@ -79,7 +79,7 @@ bool SummaryChip::event(QEvent *event)
 
 void SummaryChip::applyColors()
 {
-    const app::Theme &theme = ui::themeOf(this);
+    const ui::Theme &theme = ui::themeOf(this);
     _label->setCustomColor(theme.finance.onHeader);
     QFont bold = theme.text.titleSmall;
     bold.setBold(true);
@@ -152,10 +152,10 @@ QWidget *TransactionsPage::buildHeader()
     _next = new ui::IconButton(ui::glyphs::chevronRight, QStringLiteral("Próximo mês"));
     _next->setObjectName(QStringLiteral("nextMonth"));
     connect(_next, &QAbstractButton::clicked, this, [this] { shiftMonth(1); });
-    _monthLabel = new ui::Label({}, &app::TextTheme::titleMedium);
+    _monthLabel = new ui::Label({}, &ui::TextTheme::titleMedium);
     _monthLabel->setObjectName(QStringLiteral("monthLabel"));
     _monthLabel->setAlignment(Qt::AlignCenter);
-    _periodLabel = new ui::Label(QStringLiteral("Todo o período"), &app::TextTheme::titleMedium);
+    _periodLabel = new ui::Label(QStringLiteral("Todo o período"), &ui::TextTheme::titleMedium);
     _periodLabel->setObjectName(QStringLiteral("allPeriodsLabel"));
     _periodLabel->setAlignment(Qt::AlignCenter);
     _periodLabel->setMinimumHeight(_previous->sizeHint().height());

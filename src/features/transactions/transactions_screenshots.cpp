@@ -83,8 +83,6 @@ std::vector<std::pair<QString, TransactionFormArgs>> formsToShoot(const app::App
     return forms;
 }
 
-}  // namespace
-
 QCoro::Task<int> shootTransactionScreens(ScreenshotSession &shots)
 {
     QWidget *root = &shots.root();
@@ -106,7 +104,7 @@ QCoro::Task<int> shootTransactionScreens(ScreenshotSession &shots)
         if (page == nullptr) {
             co_return failures + 1;
         }
-        app::startDetached(showTransactionForm(page, *context, args), "screenshot form");
+        ui::startDetached(showTransactionForm(page, *context, args), "screenshot form");
         co_await settleFrames();
         if (name.endsWith(QStringLiteral("-transfer"))) {
             if (auto *type = visible<ui::SegmentedButton>(*root)) {
@@ -124,6 +122,13 @@ QCoro::Task<int> shootTransactionScreens(ScreenshotSession &shots)
         co_await shots.dismissAll();
     }
     co_return failures;
+}
+
+}  // namespace
+
+std::vector<ScreenshotState> transactionsScreenshots()
+{
+    return {pageShot(QStringLiteral("/transactions")), {ScreenshotStage::flows, shootTransactionScreens}};
 }
 
 }  // namespace vorlek::features

@@ -58,7 +58,7 @@ void DonutChart::resizeEvent(QResizeEvent *)
 
 void DonutChart::paintEvent(QPaintEvent *)
 {
-    const app::ColorScheme &c = themeOf(this).colors;
+    const ui::ColorScheme &c = themeOf(this).colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double stroke = width() * charts::donutStrokeShare;
@@ -134,7 +134,7 @@ qint64 IncomeExpenseBars::valueAt(const std::vector<qint64> &values, int index) 
 
 void IncomeExpenseBars::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qint64 scale = charts::barScale(_income, _expense);
@@ -144,7 +144,7 @@ void IncomeExpenseBars::paintEvent(QPaintEvent *)
         const QRectF column = columnRect(i).adjusted(charts::barColumnPadding, 0, -charts::barColumnPadding, 0);
         if (_selected && *_selected == i) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(app::withOpacity(theme.colors.primaryContainer, 0.5));
+            painter.setBrush(ui::withOpacity(theme.colors.primaryContainer, 0.5));
             painter.drawRoundedRect(column, 8, 8);
         }
         if (hasFocus() && _focused == i) {
@@ -218,7 +218,7 @@ QSize SimpleLineChart::sizeHint() const
 
 void SimpleLineChart::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double w = width();
@@ -248,7 +248,7 @@ void SimpleLineChart::paintEvent(QPaintEvent *)
     }
     area.lineTo(points.back().x(), zeroY);
     area.closeSubpath();
-    painter.fillPath(area, app::withOpacity(line, 0.12));
+    painter.fillPath(area, ui::withOpacity(line, 0.12));
 
     QPainterPath stroke;
     stroke.moveTo(points.front());

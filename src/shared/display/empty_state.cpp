@@ -18,11 +18,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const app::ColorScheme &c = themeOf(this).colors;
+        const ui::ColorScheme &c = themeOf(this).colors;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(app::withOpacity(c.primaryContainer, 0.6));
+        painter.setBrush(ui::withOpacity(c.primaryContainer, 0.6));
         painter.drawEllipse(QRectF(0, 0, 80, 80));
         paintGlyph(painter, QRectF(0, 0, 80, 80), _glyph, c.onPrimaryContainer, 40);
     }
@@ -46,8 +46,8 @@ EmptyState::EmptyState(Glyph glyph, const QString &title, const QString &message
     outer->addWidget(box, 0, Qt::AlignCenter);
 
     column->addWidget(new TintedCircle(glyph), 0, Qt::AlignHCenter);
-    auto *titleLabel = new Label(title, &app::TextTheme::titleMedium);
-    auto *messageLabel = new Label(message, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant);
+    auto *titleLabel = new Label(title, &ui::TextTheme::titleMedium);
+    auto *messageLabel = new Label(message, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant);
     for (Label *label : {titleLabel, messageLabel}) {
         label->setAlignment(Qt::AlignHCenter);
         label->setWordWrap(true);

@@ -16,9 +16,9 @@ void paintEntityAvatar(QPainter &painter, const QRectF &circle, Glyph glyph, con
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(app::withOpacity(color, dark ? 0.28 : 0.16));
+    painter.setBrush(ui::withOpacity(color, dark ? 0.28 : 0.16));
     painter.drawEllipse(circle);
-    const QColor iconColor = dark ? app::lerpColor(color, QColor(Qt::white), 0.35) : color;
+    const QColor iconColor = dark ? ui::lerpColor(color, QColor(Qt::white), 0.35) : color;
     paintGlyph(painter, circle, glyph, iconColor, circle.width() * 0.55);
     painter.restore();
 }

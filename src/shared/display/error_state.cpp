@@ -16,7 +16,7 @@ constexpr int textMaximum = 560;
 
 ErrorState::ErrorState(QWidget *parent)
     : QScrollArea(parent),
-      _text(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant)),
+      _text(new Label({}, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant)),
       _retry(new Button(QStringLiteral("Tentar novamente"), Button::Variant::tonal))
 {
     setObjectName(QStringLiteral("pageErrorScroll"));

@@ -79,7 +79,8 @@ QVariant LazyRowModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return row(index.row()).title;
     case Qt::AccessibleDescriptionRole:
-        return row(index.row()).subtitle;
+        // Never names money: the model does not know whether values are hidden.
+        return row(index.row()).subtitle.shown(true);
     case RowListModel::IdRole:
         return _source->id(sourcePosition(index.row()));
     case RowListModel::RowRole:

@@ -36,7 +36,7 @@ void LevelBar::setColor(ThemeColor color)
 
 QColor LevelBar::shownColor() const
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     return _color.in(theme, theme.colors.primary);
 }
 
@@ -63,7 +63,7 @@ void LevelBar::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     const qreal radius = std::min(barRadius, barHeight / 2.0);
     const QColor color = shownColor();
-    painter.setBrush(app::withOpacity(color, 0.18));
+    painter.setBrush(ui::withOpacity(color, 0.18));
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
     if (_fill > 0) {
         painter.setClipRect(filledRect());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/display/row_text.h"
 #include "shared/icons/glyph.h"
 
 #include <QList>
@@ -20,7 +21,8 @@ enum class AmountKind { plain, income, expense, transfer, muted };
 struct ListRow {
     QString id = {};
     QString title = {};
-    QString subtitle = {};
+    // Money in it is a part the view masks while values are hidden (`RowText::appendMoney`).
+    RowText subtitle = {};
     std::optional<qint64> amountCents = {};
     AmountKind amountKind = AmountKind::plain;
     // A "+" before a positive amount.

@@ -71,7 +71,7 @@ void MoneyText::setColor(ThemeColor color)
 
 QColor MoneyText::shownColor() const
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     return _options.color.in(theme, theme.colors.onSurface);
 }
 
@@ -149,7 +149,7 @@ void AnimatedMoney::setColor(ThemeColor color)
 
 QColor AnimatedMoney::shownColor() const
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     return _color.in(theme, theme.colors.onSurface);
 }
 

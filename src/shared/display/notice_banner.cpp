@@ -14,8 +14,8 @@ namespace vorlek::ui {
 NoticeBanner::NoticeBanner(QWidget *parent)
     : QWidget(parent),
       _card(new Card),
-      _icon(new GlyphIcon(glyphs::warningAmber, 24, &app::ColorScheme::onErrorContainer)),
-      _text(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::onErrorContainer))
+      _icon(new GlyphIcon(glyphs::warningAmber, 24, &ui::ColorScheme::onErrorContainer)),
+      _text(new Label({}, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onErrorContainer))
 {
     setObjectName(QStringLiteral("noticeBanner"));
     auto *outer = new QVBoxLayout(this);

@@ -49,7 +49,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const app::Theme &theme = themeOf(this);
+        const ui::Theme &theme = themeOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF avatar((width() - avatarSize) / 2.0, (height() - avatarSize) / 2.0, avatarSize, avatarSize);
@@ -100,7 +100,7 @@ QSize ColorSwatch::sizeHint() const
 
 void ColorSwatch::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(0, 0, _diameter, _diameter);

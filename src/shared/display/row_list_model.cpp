@@ -69,7 +69,8 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return row.title;
     case Qt::AccessibleDescriptionRole:
-        return row.subtitle;
+        // The model does not know whether values are hidden, so what it reads out never names money.
+        return row.subtitle.shown(true);
     case IdRole:
         return row.id;
     case RowRole:

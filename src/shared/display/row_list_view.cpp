@@ -24,7 +24,7 @@ constexpr int sidePadding = 16;
 constexpr int avatarSize = 40;
 constexpr int gap = 16;
 
-QColor amountColor(const app::Theme &theme, AmountKind kind)
+QColor amountColor(const ui::Theme &theme, AmountKind kind)
 {
     switch (kind) {
     case AmountKind::income:
@@ -41,7 +41,7 @@ QColor amountColor(const app::Theme &theme, AmountKind kind)
     return theme.colors.onSurface;
 }
 
-void paintHeading(QPainter &painter, const QRect &band, const ListRow &row, const app::Theme &theme)
+void paintHeading(QPainter &painter, const QRect &band, const ListRow &row, const ui::Theme &theme)
 {
     // The label sits low in its row, so the space above it separates the groups.
     painter.setFont(theme.text.labelMedium);
@@ -60,10 +60,10 @@ struct TileState {
 };
 
 // The trailing column: the amount and, below it, the mark. Gives the width it took.
-int paintTrailing(QPainter &painter, const QRect &band, const ListRow &row, const app::Theme &theme, bool hide)
+int paintTrailing(QPainter &painter, const QRect &band, const ListRow &row, const ui::Theme &theme, bool hide)
 {
     const int right = band.right() - sidePadding;
-    const QFont amountFont = app::styled(theme.text.titleSmall, 600);
+    const QFont amountFont = ui::styled(theme.text.titleSmall, 600);
     const QFont markFont = theme.text.labelSmall;
     const QString amount = !row.amountCents ? QString()
                            : hide           ? hiddenMoneyText()
@@ -91,13 +91,13 @@ int paintTrailing(QPainter &painter, const QRect &band, const ListRow &row, cons
     return width;
 }
 
-void paintTile(QPainter &painter, const QRect &band, const ListRow &row, const app::Theme &theme,
+void paintTile(QPainter &painter, const QRect &band, const ListRow &row, const ui::Theme &theme,
                const TileState &state)
 {
     QPainterPath shape;
     shape.addRect(QRectF(band));
     if (state.selected) {
-        painter.fillPath(shape, app::withOpacity(theme.colors.secondaryContainer, 0.9));
+        painter.fillPath(shape, ui::withOpacity(theme.colors.secondaryContainer, 0.9));
     }
     paintStateLayer(painter, shape, theme.colors.onSurface, state.hovered, state.pressed, state.focused);
 
@@ -126,7 +126,7 @@ void paintTile(QPainter &painter, const QRect &band, const ListRow &row, const a
         painter.setFont(theme.text.bodyMedium);
         painter.setPen(theme.colors.onSurfaceVariant);
         painter.drawText(QRect(left, top, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitleMetrics.elidedText(row.subtitle, Qt::ElideRight, textWidth));
+                         subtitleMetrics.elidedText(row.subtitle.shown(state.hideValues), Qt::ElideRight, textWidth));
     }
 }
 
@@ -136,7 +136,7 @@ void ListTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 {
     const auto *view = qobject_cast<const RowListView *>(option.widget);
     const ListRow row = index.data(RowListModel::RowRole).value<ListRow>();
-    const app::Theme &theme = themeOf(option.widget);
+    const ui::Theme &theme = themeOf(option.widget);
     const QRect band = view != nullptr ? view->contentBand(option.rect) : option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -9,11 +9,11 @@ namespace vorlek::ui {
 
 SectionHeader::SectionHeader(const QString &title, const QString &actionLabel, std::function<void()> action,
                              QWidget *parent)
-    : QWidget(parent), _title(new Label(title, &app::TextTheme::titleMedium))
+    : QWidget(parent), _title(new Label(title, &ui::TextTheme::titleMedium))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 8, 0, 4);
-    _title->setFontRole(&app::TextTheme::titleMedium, 600);
+    _title->setFontRole(&ui::TextTheme::titleMedium, 600);
     _title->setElided(true);
     row->addWidget(_title, 1);
     if (!actionLabel.isEmpty()) {

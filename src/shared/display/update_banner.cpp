@@ -40,9 +40,9 @@ bool isHttps(const QUrl &url)
 UpdateBanner::UpdateBanner(QWidget *parent)
     : QWidget(parent),
       _card(new Card),
-      _title(new Label({}, &app::TextTheme::bodyLarge)),
+      _title(new Label({}, &ui::TextTheme::bodyLarge)),
       _message(new Label(QStringLiteral("Baixe e abra o instalador: ele atualiza por cima, sem perder dados."),
-                         &app::TextTheme::bodyMedium))
+                         &ui::TextTheme::bodyMedium))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);
@@ -84,10 +84,10 @@ void UpdateBanner::setUpdate(std::optional<UpdateNotice> notice)
 
 void UpdateBanner::applyTheme()
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     const QColor content = theme.colors.onPrimaryContainer;
     _card->setColor(theme.colors.primaryContainer);
-    _title->setFontRole(&app::TextTheme::bodyLarge, 600);
+    _title->setFontRole(&ui::TextTheme::bodyLarge, 600);
     _title->setCustomColor(content);
     _message->setCustomColor(content);
     if (auto *download = findChild<Button *>(QStringLiteral("downloadButton"))) {

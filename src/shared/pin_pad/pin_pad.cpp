@@ -105,14 +105,14 @@ QSize PinDots::sizeHint() const
 
 void PinDots::paintEvent(QPaintEvent *)
 {
-    const app::ColorScheme &colors = themeOf(this).colors;
+    const ui::ColorScheme &colors = themeOf(this).colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor border = _error ? colors.error : colors.outline;
     for (int i = 0; i < pinLength; ++i) {
         const QRectF dot(i * (dotSize + 2 * dotMargin) + dotMargin + 1, 1, dotSize - 2, dotSize - 2);
         painter.setPen(QPen(border, 2));
-        painter.setBrush(app::withOpacity(colors.primary, _fill[i]));
+        painter.setBrush(ui::withOpacity(colors.primary, _fill[i]));
         painter.drawEllipse(dot);
     }
 }
@@ -151,8 +151,8 @@ bool PinKey::event(QEvent *event)
 
 void PinKey::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
-    const app::ColorScheme &colors = theme.colors;
+    const ui::Theme &theme = themeOf(this);
+    const ui::ColorScheme &colors = theme.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -163,8 +163,8 @@ void PinKey::paintEvent(QPaintEvent *)
     // The highest container: above the page and above a dialog's own container alike.
     QColor container = colors.surfaceContainerHighest;
     if (!enabled) {
-        content = app::withOpacity(colors.onSurface, 0.38);
-        container = app::withOpacity(colors.onSurface, 0.06);
+        content = ui::withOpacity(colors.onSurface, 0.38);
+        container = ui::withOpacity(colors.onSurface, 0.06);
     }
     painter.fillPath(shape, container);
     if (enabled) {
@@ -174,7 +174,7 @@ void PinKey::paintEvent(QPaintEvent *)
         paintGlyph(painter, box, backspaceGlyph, content, 26);
     } else {
         painter.setPen(content);
-        painter.setFont(app::styled(theme.text.headlineSmall, 500, 28));
+        painter.setFont(ui::styled(theme.text.headlineSmall, 500, 28));
         painter.drawText(box, Qt::AlignCenter, text());
     }
     if (hasFocus() && showsFocusRing(this)) {
@@ -187,7 +187,7 @@ PinPad::PinPad(PinCompletion onCompleted, QWidget *parent)
       _onCompleted(std::move(onCompleted)),
       _dots(new PinDots),
       _messageLine(new QStackedWidget),
-      _message(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::error)),
+      _message(new Label({}, &ui::TextTheme::bodyMedium, &ui::ColorScheme::error)),
       _spinner(new ProgressIndicator(ProgressIndicator::Shape::circular))
 {
     setObjectName(QStringLiteral("pinPad"));
@@ -350,7 +350,7 @@ void PinPad::add(QChar digit)
     emit digitsChanged();
     if (_busy) {
         // The handler gets its own copy, so the pad can wipe its digits whatever the handler keeps.
-        app::startDetached(complete(QString(_digits.constData(), _digits.size())), "PinPad");
+        ui::startDetached(complete(QString(_digits.constData(), _digits.size())), "PinPad");
     }
 }
 

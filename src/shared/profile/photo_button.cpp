@@ -36,7 +36,7 @@ void PhotoButton::setPhoto(const std::optional<QString> &base64)
 
 void PhotoButton::paintEvent(QPaintEvent *)
 {
-    const app::ColorScheme &colors = themeOf(this).colors;
+    const ui::ColorScheme &colors = themeOf(this).colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -58,7 +58,7 @@ void paintProfileAvatar(QPainter &painter, const QRectF &circle, const QString &
                             covered.width(), covered.height());
         painter.drawImage(target, photo);
     } else {
-        QFont font = app::styled(base, 700);
+        QFont font = ui::styled(base, 700);
         font.setPixelSize(std::max(1, qRound(circle.width() * 0.38)));
         painter.setFont(font);
         painter.setPen(Qt::white);

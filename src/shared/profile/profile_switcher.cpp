@@ -56,7 +56,7 @@ QCoro::Task<SwitcherChoice> chooseProfile(QWidget *context, SwitcherProfiles pro
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 0, 16);
     column->setSpacing(0);
-    auto *title = new Label(QStringLiteral("Perfis"), &app::TextTheme::titleLarge, &app::ColorScheme::onSurface, content);
+    auto *title = new Label(QStringLiteral("Perfis"), &ui::TextTheme::titleLarge, &ui::ColorScheme::onSurface, content);
     title->setContentsMargins(24, 0, 24, 8);
     column->addWidget(title);
 

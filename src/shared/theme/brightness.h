@@ -2,7 +2,7 @@
 
 #include "data/repositories/theme_preference.h"
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 enum class Brightness { light, dark };
 
@@ -11,4 +11,4 @@ using ThemePreference = vorlek::ThemePreference;
 
 Brightness resolveBrightness(ThemePreference preference, Brightness systemBrightness);
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

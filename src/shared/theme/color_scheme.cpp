@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 Brightness resolveBrightness(ThemePreference preference, Brightness systemBrightness)
 {
@@ -164,4 +164,4 @@ QColor blend(const QColor &over, double opacity, const QColor &under)
     return result;
 }
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

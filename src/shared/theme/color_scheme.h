@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 // The colour roles every control is painted with.
 struct ColorScheme {
@@ -37,4 +37,4 @@ QColor withOpacity(const QColor &color, double opacity);
 // Opaque `over` drawn with `opacity` on top of opaque `under`.
 QColor blend(const QColor &over, double opacity, const QColor &under);
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

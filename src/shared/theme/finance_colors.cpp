@@ -2,7 +2,7 @@
 
 #include "shared/theme/color_scheme.h"
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 FinanceColors FinanceColors::forSeed(quint32 seedArgb, Brightness brightness)
 {
@@ -35,4 +35,4 @@ FinanceColors FinanceColors::lerp(const FinanceColors *other, double t) const
             lerpColor(onHeader, other->onHeader, t)};
 }
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 // The colours with a financial meaning. Income, expense and transfer are fixed per brightness
 // so that amounts read the same whatever the profile's colour; the header follows the seed.
@@ -26,4 +26,4 @@ struct FinanceColors {
     bool operator==(const FinanceColors &) const = default;
 };
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

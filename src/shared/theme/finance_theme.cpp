@@ -2,7 +2,7 @@
 
 #include "shared/theme/theme_controller.h"
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 const Theme &FinanceTheme::of(const QWidget *widget)
 {
@@ -13,4 +13,4 @@ const Theme &FinanceTheme::of(const QWidget *widget)
     return fallback;
 }
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

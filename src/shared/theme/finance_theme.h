@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 // What screens read of the theme around a widget: its finance colours, type scale and colour
 // roles. Outside any attached host, the default light theme.
@@ -16,4 +16,4 @@ public:
     static const ColorScheme &colors(const QWidget *widget) { return of(widget).colors; }
 };
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <optional>
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 namespace {
 
@@ -305,4 +305,4 @@ double lstarFromArgb(quint32 argb)
     return lstarFromY(relativeLuminance(linearRgbOf(argb)));
 }
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 // A colour as hue, chroma (CAM16 under standard viewing conditions) and tone (CIE L*).
 // Tone alone decides contrast, so palettes built by tone keep their hue while staying legible.
@@ -30,4 +30,4 @@ private:
 // CIE L* of an opaque colour, from 0 (black) to 100 (white).
 double lstarFromArgb(quint32 argb);
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

@@ -2,7 +2,7 @@
 
 #include "shared/icons/bundled_fonts.h"
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 namespace {
 
@@ -100,4 +100,4 @@ Theme buildTheme(Brightness brightness, quint32 seedArgb)
     return theme;
 }
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

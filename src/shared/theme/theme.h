@@ -6,7 +6,7 @@
 
 #include <QFont>
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 inline constexpr quint32 defaultSeedColor = 0xFF0E4D64;
 
@@ -60,4 +60,4 @@ struct Theme {
 
 Theme buildTheme(Brightness brightness, quint32 seedArgb);
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 namespace {
 
@@ -187,4 +187,4 @@ const ThemeController *ThemeController::of(const QWidget *widget)
     return nullptr;
 }
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

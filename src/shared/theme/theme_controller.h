@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 // Holds the theme on show and moves to a new one over 200 ms whenever the seed, the user's
 // preference or the system mode changes. Widgets below an attached host read it with `of`.
@@ -71,4 +71,4 @@ int themeChangeEventType();
 // against handlers that delete widgets of the tree.
 void sendThemeNotice(QWidget *root);
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

@@ -2,7 +2,7 @@
 
 #include "shared/theme/hct.h"
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 TonalPalette::TonalPalette(double hue, double chroma) : _hue(hue), _chroma(chroma) {}
 
@@ -11,4 +11,4 @@ quint32 TonalPalette::tone(int tone) const
     return Hct::from(_hue, _chroma, tone).toArgb();
 }
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 // All tones of one hue at one chroma: tone 0 is black, 100 white, and every tone between keeps
 // the hue with as much of the chroma as the sRGB gamut allows.
@@ -19,4 +19,4 @@ private:
     double _chroma;
 };
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

@@ -18,7 +18,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
       _column(new QVBoxLayout(this)),
       _row(new QHBoxLayout),
       _back(new IconButton(glyphs::arrowBack, QStringLiteral("Voltar"))),
-      _title(new Label(title, &app::TextTheme::titleLarge))
+      _title(new Label(title, &ui::TextTheme::titleLarge))
 {
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
@@ -71,7 +71,7 @@ void AppBar::addActionWidget(QWidget *widget)
         applyTheme();
     } else if (auto *textButton = qobject_cast<Button *>(widget)) {
         // The bar is the header colour, which can be the primary colour a text button uses.
-        textButton->setContentColor(&app::FinanceColors::onHeader);
+        textButton->setContentColor(&ui::FinanceColors::onHeader);
     }
 }
 
@@ -107,9 +107,9 @@ void AppBar::setBottom(QWidget *bottom)
 
 void AppBar::applyTheme()
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     const QColor onHeader = theme.finance.onHeader;
-    _title->setFontRole(&app::TextTheme::titleLarge, 600);
+    _title->setFontRole(&ui::TextTheme::titleLarge, 600);
     _title->setCustomColor(onHeader);
     _back->setIconColor(onHeader);
     for (IconButton *action : std::as_const(_actions)) {
@@ -124,7 +124,7 @@ void AppBar::applyTheme()
 
 void AppBar::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(roundedPath(QRectF(rect()), CornerRadii::bottom(theme.shapes.appBarBottomRadius)),

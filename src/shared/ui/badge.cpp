@@ -62,7 +62,7 @@ QSize Badge::sizeHint() const
 
 void Badge::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     paintBadge(painter, QPointF(width(), 0), _count, theme.colors.error, theme.colors.onError, theme.text.labelSmall);
 }

@@ -47,16 +47,16 @@ void Button::setContentColor(ThemeColor color)
 
 QFont Button::labelFont() const
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     if (_variant == Variant::filled) {
-        return app::styled(theme.text.labelLarge, 600, 16);
+        return ui::styled(theme.text.labelLarge, 600, 16);
     }
     return theme.text.labelLarge;
 }
 
 QSize Button::sizeHint() const
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     const QFontMetrics metrics(labelFont());
     const int padding = _variant == Variant::text ? 12 : 24;
     int width = metrics.horizontalAdvance(text()) + 2 * padding;
@@ -74,14 +74,14 @@ QSize Button::minimumSizeHint() const
 
 Button::Colors Button::colors() const
 {
-    const app::Theme &theme = themeOf(this);
-    const app::ColorScheme &c = theme.colors;
+    const ui::Theme &theme = themeOf(this);
+    const ui::ColorScheme &c = theme.colors;
     if (!isEnabled()) {
         const QColor disabledContainer = _variant == Variant::filled || _variant == Variant::tonal
-                                             ? app::withOpacity(c.onSurface, 0.12)
+                                             ? ui::withOpacity(c.onSurface, 0.12)
                                              : QColor(Qt::transparent);
-        return {disabledContainer, app::withOpacity(c.onSurface, 0.38),
-                _variant == Variant::outlined ? app::withOpacity(c.onSurface, 0.12) : QColor(Qt::transparent)};
+        return {disabledContainer, ui::withOpacity(c.onSurface, 0.38),
+                _variant == Variant::outlined ? ui::withOpacity(c.onSurface, 0.12) : QColor(Qt::transparent)};
     }
     const QColor accent = _destructive ? c.error : c.primary;
     switch (_variant) {
@@ -100,7 +100,7 @@ Button::Colors Button::colors() const
 
 void Button::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Colors col = colors();

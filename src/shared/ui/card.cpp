@@ -38,7 +38,7 @@ void Card::setClickable(bool clickable)
 
 void Card::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = theme.shapes.cardRadius;
@@ -46,7 +46,7 @@ void Card::paintEvent(QPaintEvent *)
     painter.fillPath(shape, _color.in(theme, theme.colors.*_surfaceRole));
     if (theme.isDark() == false && !_color.isSet()) {
         // White cards on a near-white page need an edge to read as cards.
-        painter.setPen(QPen(app::withOpacity(theme.colors.outlineVariant, 0.6), 1));
+        painter.setPen(QPen(ui::withOpacity(theme.colors.outlineVariant, 0.6), 1));
         painter.drawPath(roundedPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerRadii::all(radius)));
     }
     if (_clickable) {

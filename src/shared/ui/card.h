@@ -39,7 +39,7 @@ protected:
 private:
     QVBoxLayout *_body;
     ThemeColor _color;
-    ColorRole _surfaceRole = &app::ColorScheme::surfaceContainerLow;
+    ColorRole _surfaceRole = &ui::ColorScheme::surfaceContainerLow;
     bool _clickable = false;
 };
 

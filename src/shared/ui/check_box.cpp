@@ -23,7 +23,7 @@ CheckBox::CheckBox(QWidget *parent) : QAbstractButton(parent)
 
 void CheckBox::paintEvent(QPaintEvent *)
 {
-    const app::ColorScheme &colors = themeOf(this).colors;
+    const ui::ColorScheme &colors = themeOf(this).colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath halo;
@@ -46,7 +46,7 @@ void CheckBox::paintEvent(QPaintEvent *)
 CheckRow::CheckRow(const QString &text, QWidget *parent) : QWidget(parent), _box(new CheckBox)
 {
     _box->setAccessibleName(text);
-    auto *label = new Label(text, &app::TextTheme::bodyMedium);
+    auto *label = new Label(text, &ui::TextTheme::bodyMedium);
     label->setWordWrap(true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -31,19 +31,19 @@ QSize chipSize(const QAbstractButton &chip, bool withIcon)
 
 void paintChip(QAbstractButton &chip, bool selected, Glyph glyph, const QColor &iconColor)
 {
-    const app::Theme &theme = themeOf(&chip);
-    const app::ColorScheme &c = theme.colors;
+    const ui::Theme &theme = themeOf(&chip);
+    const ui::ColorScheme &c = theme.colors;
     QPainter painter(&chip);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = theme.shapes.chipRadius;
     const QRectF box = QRectF(chip.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath shape = roundedPath(box, CornerRadii::all(radius));
     const QColor content = chip.isEnabled() ? (selected ? c.onSecondaryContainer : c.onSurfaceVariant)
-                                            : app::withOpacity(c.onSurface, 0.38);
+                                            : ui::withOpacity(c.onSurface, 0.38);
     if (selected) {
-        painter.fillPath(shape, chip.isEnabled() ? c.secondaryContainer : app::withOpacity(c.onSurface, 0.12));
+        painter.fillPath(shape, chip.isEnabled() ? c.secondaryContainer : ui::withOpacity(c.onSurface, 0.12));
     } else {
-        painter.setPen(QPen(chip.isEnabled() ? c.outlineVariant : app::withOpacity(c.onSurface, 0.12), 1));
+        painter.setPen(QPen(chip.isEnabled() ? c.outlineVariant : ui::withOpacity(c.onSurface, 0.12), 1));
         painter.drawPath(shape);
     }
     if (chip.isEnabled()) {
@@ -91,7 +91,7 @@ QSize ChoiceChip::sizeHint() const
 
 void ChoiceChip::paintEvent(QPaintEvent *)
 {
-    const app::ColorScheme &c = themeOf(this).colors;
+    const ui::ColorScheme &c = themeOf(this).colors;
     paintChip(*this, isChecked(), isChecked() ? glyphs::check : _glyph,
               isChecked() ? c.onSecondaryContainer : c.primary);
 }

@@ -74,7 +74,7 @@ MonthCalendar::MonthCalendar(QWidget *parent)
     : QWidget(parent),
       _previous(new IconButton(glyphs::chevronLeft, QStringLiteral("Mês anterior"), this)),
       _next(new IconButton(glyphs::chevronRight, QStringLiteral("Próximo mês"), this)),
-      _title(new Label({}, &app::TextTheme::titleSmall, &app::ColorScheme::onSurface, this)),
+      _title(new Label({}, &ui::TextTheme::titleSmall, &ui::ColorScheme::onSurface, this)),
       _selected(QDate::currentDate()),
       _month(firstOfMonth(_selected))
 {
@@ -191,8 +191,8 @@ void MonthCalendar::resizeEvent(QResizeEvent *event)
 
 void MonthCalendar::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
-    const app::ColorScheme &c = theme.colors;
+    const ui::Theme &theme = themeOf(this);
+    const ui::ColorScheme &c = theme.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -216,7 +216,7 @@ void MonthCalendar::paintEvent(QPaintEvent *)
         shape.addEllipse(circle);
         const bool selected = date == _selected;
         const bool enabled = canChoose(date);
-        QColor text = enabled ? c.onSurface : app::withOpacity(c.onSurface, 0.38);
+        QColor text = enabled ? c.onSurface : ui::withOpacity(c.onSurface, 0.38);
         if (selected) {
             painter.fillPath(shape, c.primary);
             text = c.onPrimary;
@@ -318,8 +318,8 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, DatePickerOptions o
     const QDate start = clampedStart(options);
     auto *frame = new DialogFrame;
     auto *help = new Label(options.helpText.isEmpty() ? QStringLiteral("Selecione a data") : options.helpText,
-                           &app::TextTheme::labelLarge, &app::ColorScheme::onSurfaceVariant);
-    auto *chosen = new Label(headline(start), &app::TextTheme::headlineMedium);
+                           &ui::TextTheme::labelLarge, &ui::ColorScheme::onSurfaceVariant);
+    auto *chosen = new Label(headline(start), &ui::TextTheme::headlineMedium);
     auto *calendar = new MonthCalendar;
     calendar->setRange(options.first, options.last);
     calendar->setSelectedDate(start);

@@ -2,7 +2,7 @@
 
 #include "engine/uncaught_errors.h"
 
-namespace vorlek::app {
+namespace vorlek::ui {
 
 namespace {
 
@@ -23,4 +23,4 @@ void startDetached(QCoro::Task<void> task, const char *context)
     guarded(std::move(task), context);
 }
 
-}  // namespace vorlek::app
+}  // namespace vorlek::ui

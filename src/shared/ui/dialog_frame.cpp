@@ -9,7 +9,7 @@ namespace vorlek::ui {
 
 DialogFrame::DialogFrame(const QString &title, QWidget *parent)
     : QWidget(parent),
-      _title(new Label(title, &app::TextTheme::headlineSmall)),
+      _title(new Label(title, &ui::TextTheme::headlineSmall)),
       _body(new QVBoxLayout),
       _actions(new QHBoxLayout)
 {

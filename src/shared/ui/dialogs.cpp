@@ -40,7 +40,7 @@ ModalOverlay *openAdaptiveSurface(QWidget *context, QWidget *content)
 QCoro::Task<bool> confirm(QWidget *context, ConfirmRequest request)
 {
     auto *frame = new DialogFrame(request.title);
-    auto *message = new Label(request.message, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant);
+    auto *message = new Label(request.message, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant);
     message->setWordWrap(true);
     frame->body()->addWidget(message);
     auto *cancel = new Button(QStringLiteral("Cancelar"), Button::Variant::text);

@@ -39,7 +39,7 @@ constexpr int popupMaximumHeight = 6 * DropDownPopup::rowHeight + 2 * popupPaddi
 // secondary container, hover and keyboard mark as a state layer.
 class MenuRowDelegate final : public QStyledItemDelegate {
 public:
-    MenuRowDelegate(const app::Theme &theme, int current, QObject *parent)
+    MenuRowDelegate(const ui::Theme &theme, int current, QObject *parent)
         : QStyledItemDelegate(parent), _colors(theme.colors), _font(theme.text.bodyLarge), _current(current)
     {
     }
@@ -79,14 +79,14 @@ public:
     }
 
 private:
-    app::ColorScheme _colors;
+    ui::ColorScheme _colors;
     QFont _font;
     int _current;
 };
 
 }  // namespace
 
-DropDownPopup::DropDownPopup(const std::vector<DropDownItem> &items, int current, const app::Theme &theme, QWidget *parent)
+DropDownPopup::DropDownPopup(const std::vector<DropDownItem> &items, int current, const ui::Theme &theme, QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), _list(new QListView(this)),
       _background(theme.colors.surfaceContainer), _edge(theme.colors.outlineVariant)
 {
@@ -259,14 +259,14 @@ QSize DropDown::minimumSizeHint() const
 
 void DropDown::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
-    const app::ColorScheme &c = theme.colors;
+    const ui::Theme &theme = themeOf(this);
+    const ui::ColorScheme &c = theme.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = theme.shapes.inputRadius;
     const QRectF field = QRectF(0, 0, width(), fieldHeight()).adjusted(1, 1, -1, -1);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(app::withOpacity(c.surfaceContainerHighest, 0.5));
+    painter.setBrush(ui::withOpacity(c.surfaceContainerHighest, 0.5));
     painter.drawRoundedRect(field, radius, radius);
     QPen edge(Qt::NoPen);
     if (hasFocus()) {
@@ -281,7 +281,7 @@ void DropDown::paintEvent(QPaintEvent *)
     shape.addRoundedRect(field, radius, radius);
     paintStateLayer(painter, shape, c.onSurface, underMouse(), false, false);
 
-    const QColor content = isEnabled() ? c.onSurface : app::withOpacity(c.onSurface, 0.38);
+    const QColor content = isEnabled() ? c.onSurface : ui::withOpacity(c.onSurface, 0.38);
     qreal x = 16;
     qreal valueTop = 0;
     qreal valueHeight = fieldHeight();

@@ -84,7 +84,7 @@ class DropDownPopup : public QWidget {
 public:
     static constexpr int rowHeight = 48;
 
-    DropDownPopup(const std::vector<DropDownItem> &items, int current, const app::Theme &theme, QWidget *parent);
+    DropDownPopup(const std::vector<DropDownItem> &items, int current, const ui::Theme &theme, QWidget *parent);
 
     QListView *list() const { return _list; }
     void openBelow(const QWidget *field, int fieldHeight);

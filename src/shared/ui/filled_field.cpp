@@ -11,12 +11,12 @@ namespace vorlek::ui::filled_field {
 ColorRole labelRole(bool error, bool focused)
 {
     if (error) {
-        return &app::ColorScheme::error;
+        return &ui::ColorScheme::error;
     }
-    return focused ? &app::ColorScheme::primary : &app::ColorScheme::onSurfaceVariant;
+    return focused ? &ui::ColorScheme::primary : &ui::ColorScheme::onSurfaceVariant;
 }
 
-void styleEditor(QWidget *editor, const app::Theme &theme)
+void styleEditor(QWidget *editor, const ui::Theme &theme)
 {
     editor->setFont(theme.text.bodyLarge);
     QPalette p = editor->palette();
@@ -27,7 +27,7 @@ void styleEditor(QWidget *editor, const app::Theme &theme)
     editor->setPalette(p);
 }
 
-void paintBox(QPainter &painter, const app::Theme &theme, const QRectF &box, const QColor &fill, bool focused,
+void paintBox(QPainter &painter, const ui::Theme &theme, const QRectF &box, const QColor &fill, bool focused,
               bool error)
 {
     const qreal radius = theme.shapes.inputRadius;

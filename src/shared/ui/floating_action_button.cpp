@@ -52,15 +52,15 @@ QSize FloatingActionButton::sizeHint() const
 
 void FloatingActionButton::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
-    const app::ColorScheme &c = theme.colors;
+    const ui::Theme &theme = themeOf(this);
+    const ui::ColorScheme &c = theme.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(shadowRoom / 2.0, shadowRoom / 4.0, width() - shadowRoom, fabSize);
     const qreal radius = 16;
     const int elevation = _elevation >= 0 ? _elevation : theme.shapes.fabElevation;
     if (elevation > 0) {
-        paintShadow(painter, box, radius, app::withOpacity(c.shadow, 0.18), elevation * 2.0, elevation);
+        paintShadow(painter, box, radius, ui::withOpacity(c.shadow, 0.18), elevation * 2.0, elevation);
     }
     const QPainterPath shape = roundedPath(box, CornerRadii::all(radius));
     painter.fillPath(shape, c.primary);

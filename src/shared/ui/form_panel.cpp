@@ -37,9 +37,9 @@ QCoro::Task<void> runSubmit(FlowGuard guard, FlowMaker submit, QPointer<FormPane
 
 FormPanel::FormPanel(const QString &title, const QString &submitLabel, QWidget *parent)
     : QWidget(parent),
-      _title(new Label(title, &app::TextTheme::headlineSmall)),
+      _title(new Label(title, &ui::TextTheme::headlineSmall)),
       _fields(new QVBoxLayout),
-      _formError(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::error)),
+      _formError(new Label({}, &ui::TextTheme::bodyMedium, &ui::ColorScheme::error)),
       _submit(new Button(submitLabel, Button::Variant::filled))
 {
     auto *column = new QVBoxLayout(this);

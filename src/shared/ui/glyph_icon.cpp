@@ -20,7 +20,7 @@ void GlyphIcon::setCustomColor(ThemeColor color)
 void GlyphIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     const QColor color = _custom.in(theme, theme.colors.*_role);
     paintGlyph(painter, QRectF(rect()), _glyph, color, _size);
 }

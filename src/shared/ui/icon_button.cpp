@@ -52,12 +52,12 @@ QSize IconButton::sizeHint() const
 
 void IconButton::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor color = _iconColor.in(theme, theme.colors.onSurfaceVariant);
     if (!isEnabled()) {
-        color = app::withOpacity(color, 0.38);
+        color = ui::withOpacity(color, 0.38);
     }
     const QRectF box(0, 0, width(), height());
     const qreal side = std::min(box.width(), box.height());

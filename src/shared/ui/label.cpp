@@ -122,7 +122,7 @@ QSize Label::minimumSizeHint() const
 
 void Label::applyTheme()
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QFont font = theme.text.*_font;
     if (_weight > 0) {
         font.setWeight(static_cast<QFont::Weight>(_weight));

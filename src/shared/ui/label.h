@@ -14,8 +14,8 @@ class Label : public QLabel {
     Q_OBJECT
 
 public:
-    explicit Label(const QString &text = {}, FontRole font = &app::TextTheme::bodyMedium,
-                   ColorRole color = &app::ColorScheme::onSurface, QWidget *parent = nullptr);
+    explicit Label(const QString &text = {}, FontRole font = &ui::TextTheme::bodyMedium,
+                   ColorRole color = &ui::ColorScheme::onSurface, QWidget *parent = nullptr);
 
     void setFontRole(FontRole font, int weight = 0);
     void setColorRole(ColorRole color);

@@ -21,8 +21,8 @@ constexpr int leadingIconBox = 40;
 ListTile::ListTile(const QString &title, const QString &subtitle, QWidget *parent)
     : QWidget(parent),
       _row(new QHBoxLayout(this)),
-      _title(new Label(title, &app::TextTheme::bodyLarge, &app::ColorScheme::onSurface)),
-      _subtitle(new Label(subtitle, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant))
+      _title(new Label(title, &ui::TextTheme::bodyLarge, &ui::ColorScheme::onSurface)),
+      _subtitle(new Label(subtitle, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant))
 {
     const int vertical = themeOf(this).shapes.listTileVerticalPadding;
     _row->setContentsMargins(16, vertical, 16, vertical);
@@ -113,7 +113,7 @@ void ListTile::setClickable(bool clickable)
 
 void ListTile::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (_clickable) {

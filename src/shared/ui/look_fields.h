@@ -17,9 +17,9 @@ template<typename Draft>
 IconPicker *addColorAndIconFields(FormPanel &form, const std::shared_ptr<Draft> &draft, quint32 Draft::*color,
                                   QString Draft::*icon, const QStringList &iconKeys)
 {
-    form.addFieldWidget(new Label(QStringLiteral("Cor"), &app::TextTheme::labelLarge));
+    form.addFieldWidget(new Label(QStringLiteral("Cor"), &ui::TextTheme::labelLarge));
     auto *colors = form.addField(new ColorPicker((*draft).*color));
-    form.addFieldWidget(new Label(QStringLiteral("Ícone"), &app::TextTheme::labelLarge));
+    form.addFieldWidget(new Label(QStringLiteral("Ícone"), &ui::TextTheme::labelLarge));
     auto *icons = form.addField(new IconPicker(iconKeys, (*draft).*icon, QColor::fromRgba((*draft).*color)));
     QObject::connect(colors, &ColorPicker::colorChosen, icons, [draft, color, icons](quint32 argb) {
         (*draft).*color = argb;

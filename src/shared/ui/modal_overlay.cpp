@@ -74,7 +74,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        const app::Theme &theme = themeOf(this);
+        const ui::Theme &theme = themeOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const CornerRadii radii = _sheet ? CornerRadii::top(theme.shapes.sheetTopRadius)
@@ -82,13 +82,13 @@ protected:
         painter.fillPath(roundedPath(QRectF(rect()), radii), surfaceColor(theme));
         if (_sheet) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(app::withOpacity(theme.colors.onSurfaceVariant, 0.4));
+            painter.setBrush(ui::withOpacity(theme.colors.onSurfaceVariant, 0.4));
             painter.drawRoundedRect(QRectF(width() / 2.0 - 16, 14, 32, 4), 2, 2);
         }
     }
 
 private:
-    QColor surfaceColor(const app::Theme &theme) const
+    QColor surfaceColor(const ui::Theme &theme) const
     {
         return _sheet ? theme.colors.surfaceContainerLow : theme.colors.surfaceContainerHigh;
     }
@@ -97,7 +97,7 @@ private:
     // groove and handle take the panel's colour and the container above it instead.
     void themeScrollBar()
     {
-        const app::Theme &theme = themeOf(this);
+        const ui::Theme &theme = themeOf(this);
         QScrollBar *bar = _scroll->verticalScrollBar();
         QPalette palette = bar->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -133,7 +133,7 @@ bool isAction(const QWidget *control)
 
 QWidget *overlayHost(QWidget *context)
 {
-    if (QWidget *host = app::ThemeController::hostOf(context)) {
+    if (QWidget *host = ui::ThemeController::hostOf(context)) {
         return host;
     }
     return context->window();
@@ -259,7 +259,7 @@ void ModalOverlay::keepFocusInside(QWidget *now)
 void ModalOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), app::withOpacity(themeOf(this).colors.scrim, scrimOpacity()));
+    painter.fillRect(rect(), ui::withOpacity(themeOf(this).colors.scrim, scrimOpacity()));
 }
 
 void ModalOverlay::mousePressEvent(QMouseEvent *event)

@@ -178,8 +178,8 @@ QSize NavigationBar::sizeHint() const
 
 void NavigationBar::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
-    const app::ColorScheme &c = theme.colors;
+    const ui::Theme &theme = themeOf(this);
+    const ui::ColorScheme &c = theme.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), c.surfaceContainer);
@@ -190,7 +190,7 @@ void NavigationBar::paintEvent(QPaintEvent *)
         const bool chosen = i == _selected;
         const QRectF icon = iconRect(i);
         if (d.raised) {
-            paintShadow(painter, icon, 22, app::withOpacity(c.primary, 0.35), 8, 3);
+            paintShadow(painter, icon, 22, ui::withOpacity(c.primary, 0.35), 8, 3);
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.primary);
             painter.drawEllipse(icon);
@@ -205,7 +205,7 @@ void NavigationBar::paintEvent(QPaintEvent *)
             const Glyph glyph = chosen && !d.selectedIcon.isNull() ? d.selectedIcon : d.icon;
             paintGlyph(painter, icon, glyph, chosen ? c.onPrimaryContainer : c.onSurfaceVariant, 24);
         }
-        QFont font = app::styled(theme.text.labelSmall, chosen ? 700 : 500, 11);
+        QFont font = ui::styled(theme.text.labelSmall, chosen ? 700 : 500, 11);
         painter.setFont(font);
         painter.setPen(c.onSurface);
         painter.drawText(labelRect(i), Qt::AlignHCenter | Qt::AlignTop,
@@ -333,14 +333,14 @@ QSize NavigationRail::minimumSizeHint() const
 
 void NavigationRail::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
-    const app::ColorScheme &c = theme.colors;
+    const ui::Theme &theme = themeOf(this);
+    const ui::ColorScheme &c = theme.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), c.surfaceContainerLow);
     const QRect area = destinationArea();
     painter.setClipRect(area);
-    const QColor indicator = app::withOpacity(c.primary, theme.railIndicatorOpacity());
+    const QColor indicator = ui::withOpacity(c.primary, theme.railIndicatorOpacity());
     const int hovered = hoveredIndex();
     for (int i = 0; i < static_cast<int>(_destinations.size()); ++i) {
         const QRect box = destinationRect(i);

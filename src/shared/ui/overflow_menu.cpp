@@ -34,14 +34,14 @@ bool OverflowMenu::isDestructive(const QAction *action)
 
 void OverflowMenu::applyTheme()
 {
-    const app::Theme &theme = themeOf(parentWidget());
+    const ui::Theme &theme = themeOf(parentWidget());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, theme.colors.surfaceContainer);
     palette.setColor(QPalette::Base, theme.colors.surfaceContainer);
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         palette.setColor(role, theme.colors.onSurface);
     }
-    palette.setColor(QPalette::Highlight, app::blend(theme.colors.onSurface, 0.08, theme.colors.surfaceContainer));
+    palette.setColor(QPalette::Highlight, ui::blend(theme.colors.onSurface, 0.08, theme.colors.surfaceContainer));
     palette.setColor(QPalette::HighlightedText, theme.colors.onSurface);
     setPalette(palette);
     setFont(theme.text.bodyLarge);

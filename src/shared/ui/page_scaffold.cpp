@@ -53,8 +53,8 @@ PageScaffold::PageScaffold(const QString &title, int contentWidth, QWidget *pare
       _notice(new NoticeBanner),
       _contentHolder(new QWidget),
       _emptyHolder(new QWidget),
-      _notFoundTitle(new Label({}, &app::TextTheme::titleMedium)),
-      _notFoundMessage(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::onSurfaceVariant)),
+      _notFoundTitle(new Label({}, &ui::TextTheme::titleMedium)),
+      _notFoundMessage(new Label({}, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onSurfaceVariant)),
       _contentWidth(contentWidth),
       _render(new RenderScheduler({}, this))
 {
@@ -130,7 +130,9 @@ void PageScaffold::enableSearch(const QString &hint)
     }
     _searchButton = _appBar->addAction(glyphs::search, QStringLiteral("Buscar"));
     _searchButton->setObjectName(QStringLiteral("searchButton"));
-    _searchField = new QLineEdit;
+    // The page owns the field from the start: the app bar holds it only while searching, and a
+    // page left without ever searching must take it along.
+    _searchField = new QLineEdit(this);
     _searchField->setObjectName(QStringLiteral("searchField"));
     _searchField->setFrame(false);
     _searchField->setPlaceholderText(hint);
@@ -172,11 +174,11 @@ void PageScaffold::applySearchTheme()
     if (_searchField == nullptr) {
         return;
     }
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPalette palette = _searchField->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, theme.finance.onHeader);
-    palette.setColor(QPalette::PlaceholderText, app::withOpacity(theme.finance.onHeader, 0.7));
+    palette.setColor(QPalette::PlaceholderText, ui::withOpacity(theme.finance.onHeader, 0.7));
     _searchField->setPalette(palette);
     _searchField->setFont(theme.text.titleMedium);
 }

@@ -72,7 +72,7 @@ void ProgressIndicator::paintEvent(QPaintEvent *)
 
 void ProgressIndicator::paintLinear(QPainter &painter) const
 {
-    const app::ColorScheme &c = themeOf(this).colors;
+    const ui::ColorScheme &c = themeOf(this).colors;
     const QRectF track(0, (height() - 4) / 2.0, width(), 4);
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.surfaceContainerHighest);
@@ -102,8 +102,8 @@ void ProgressIndicator::setColor(ThemeColor color)
 
 void ProgressIndicator::paintCircular(QPainter &painter) const
 {
-    const app::Theme &theme = themeOf(this);
-    const app::ColorScheme &c = theme.colors;
+    const ui::Theme &theme = themeOf(this);
+    const ui::ColorScheme &c = theme.colors;
     const qreal stroke = _stroke;
     const qreal side = std::min(width(), height()) - stroke;
     const QRectF ring((width() - side) / 2.0, (height() - side) / 2.0, side, side);

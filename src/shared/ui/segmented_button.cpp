@@ -3,8 +3,6 @@
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace vorlek::ui {
@@ -17,20 +15,9 @@ constexpr int segmentIcon = 18;
 }  // namespace
 
 SegmentedButton::SegmentedButton(std::vector<Segment> segments, QWidget *parent)
-    : QWidget(parent), _segments(std::move(segments))
+    : ChoiceRow(static_cast<int>(segments.size()), parent), _segments(std::move(segments))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void SegmentedButton::setSelected(int index)
-{
-    if (index >= 0 && index < static_cast<int>(_segments.size())) {
-        _selected = index;
-        update();
-    }
 }
 
 void SegmentedButton::setShowIcons(bool show)
@@ -38,24 +25,6 @@ void SegmentedButton::setShowIcons(bool show)
     _showIcons = show;
     updateGeometry();
     update();
-}
-
-QRect SegmentedButton::segmentRect(int index) const
-{
-    const int count = std::max<int>(1, static_cast<int>(_segments.size()));
-    const int left = index * width() / count;
-    const int right = (index + 1) * width() / count;
-    return {left, 0, right - left, height()};
-}
-
-int SegmentedButton::segmentAt(const QPoint &position) const
-{
-    for (int i = 0; i < static_cast<int>(_segments.size()); ++i) {
-        if (segmentRect(i).contains(position)) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 QSize SegmentedButton::sizeHint() const
@@ -76,8 +45,8 @@ QSize SegmentedButton::minimumSizeHint() const
 
 void SegmentedButton::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
-    const app::ColorScheme &c = theme.colors;
+    const ui::Theme &theme = themeOf(this);
+    const ui::ColorScheme &c = theme.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -89,7 +58,7 @@ void SegmentedButton::paintEvent(QPaintEvent *)
         const CornerRadii radii{i == 0 ? radius : 0, i == last ? radius : 0, i == last ? radius : 0,
                                 i == 0 ? radius : 0};
         const QPainterPath shape = roundedPath(box, radii);
-        const bool chosen = i == _selected;
+        const bool chosen = i == current();
         const QColor content = chosen ? c.onSecondaryContainer : c.onSurface;
         if (chosen) {
             painter.fillPath(shape, c.secondaryContainer);
@@ -124,39 +93,9 @@ void SegmentedButton::paintEvent(QPaintEvent *)
     }
 }
 
-void SegmentedButton::choose(int index)
-{
-    if (index < 0 || index >= static_cast<int>(_segments.size()) || index == _selected) {
-        return;
-    }
-    _selected = index;
-    update();
-    notifyChoiceSelected(this, index);
-    notifyChoiceFocused(this, index);
-    emit selectionChanged(index);
-}
-
-void SegmentedButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        choose(segmentAt(event->position().toPoint()));
-    }
-}
-
-void SegmentedButton::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Left) {
-        choose(_selected - 1);
-    } else if (event->key() == Qt::Key_Right) {
-        choose(_selected + 1);
-    } else {
-        QWidget::keyPressEvent(event);
-    }
-}
-
 AccessibleChoices::Choice SegmentedButton::accessibleChoice(int index) const
 {
-    return {_segments.at(static_cast<size_t>(index)).text, {}, QAccessible::RadioButton, index == _selected};
+    return {_segments.at(static_cast<size_t>(index)).text, {}, QAccessible::RadioButton, index == current()};
 }
 
 }  // namespace vorlek::ui

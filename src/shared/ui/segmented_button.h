@@ -1,10 +1,7 @@
 #pragma once
 
-#include "shared/ui/accessibility.h"
-
 #include "shared/icons/glyph.h"
-
-#include <QWidget>
+#include "shared/ui/choice_row.h"
 
 #include <vector>
 
@@ -16,29 +13,25 @@ struct Segment {
 };
 
 // A row of joined segments of which exactly one is selected. Left and Right move the choice.
-class SegmentedButton : public QWidget, public AccessibleChoices {
+class SegmentedButton : public ChoiceRow {
     Q_OBJECT
 
 public:
     explicit SegmentedButton(std::vector<Segment> segments, QWidget *parent = nullptr);
 
-    void setSelected(int index);
-    int selected() const { return _selected; }
+    void setSelected(int index) { setCurrent(index); }
+    int selected() const { return current(); }
     // Icons (and the check mark on the chosen segment); without them the segments show text only.
     void setShowIcons(bool show);
     bool showsIcons() const { return _showIcons; }
-    int segmentAt(const QPoint &position) const;
-    QRect segmentRect(int index) const;
+    int segmentAt(const QPoint &position) const { return choiceAt(position); }
+    QRect segmentRect(int index) const { return choiceRect(index); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
     QAccessible::Role accessibleContainerRole() const override { return QAccessible::Grouping; }
-    int accessibleChoiceCount() const override { return static_cast<int>(_segments.size()); }
     Choice accessibleChoice(int index) const override;
-    QRect accessibleChoiceRect(int index) const override { return segmentRect(index); }
-    int accessibleFocusedChoice() const override { return hasFocus() ? _selected : -1; }
-    void activateAccessibleChoice(int index) override { choose(index); }
 
 signals:
     // Only for choices of the user.
@@ -46,14 +39,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void userChose(int index) override { emit selectionChanged(index); }
 
 private:
-    void choose(int index);
-
     std::vector<Segment> _segments;
-    int _selected = 0;
     bool _showIcons = true;
 };
 

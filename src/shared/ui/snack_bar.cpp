@@ -40,7 +40,7 @@ private:
 
 SnackBarHost::SnackBarHost(QWidget *host)
     : QWidget(host),
-      _label(new Label({}, &app::TextTheme::bodyMedium, &app::ColorScheme::onInverseSurface)),
+      _label(new Label({}, &ui::TextTheme::bodyMedium, &ui::ColorScheme::onInverseSurface)),
       _timer(std::make_unique<QtDismissTimer>())
 {
     setObjectName(QStringLiteral("snackBarHost"));
@@ -125,7 +125,7 @@ void SnackBarHost::place()
 
 void SnackBarHost::paintEvent(QPaintEvent *)
 {
-    const app::ColorScheme &c = themeOf(this).colors;
+    const ui::ColorScheme &c = themeOf(this).colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

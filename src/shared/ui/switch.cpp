@@ -28,25 +28,25 @@ QSize Switch::sizeHint() const
 
 void Switch::paintEvent(QPaintEvent *)
 {
-    const app::ColorScheme &c = themeOf(this).colors;
+    const ui::ColorScheme &c = themeOf(this).colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(0, (height() - 32) / 2.0, 52, 32).adjusted(1, 1, -1, -1);
     const bool on = isChecked();
     const qreal disabled = isEnabled() ? 1.0 : 0.38;
-    painter.setPen(on ? Qt::NoPen : QPen(app::withOpacity(c.outline, disabled), 2));
-    painter.setBrush(on ? app::withOpacity(c.primary, disabled) : app::withOpacity(c.surfaceContainerHighest, disabled));
+    painter.setPen(on ? Qt::NoPen : QPen(ui::withOpacity(c.outline, disabled), 2));
+    painter.setBrush(on ? ui::withOpacity(c.primary, disabled) : ui::withOpacity(c.surfaceContainerHighest, disabled));
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal handle = on ? 24 : (isDown() ? 28 : 16);
     const qreal cx = on ? track.right() - 15 : track.left() + 15;
     const QPointF centre(cx, track.center().y());
     if (isEnabled() && (underMouse() || hasFocus())) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(app::withOpacity(on ? c.primary : c.onSurface, hasFocus() ? 0.12 : 0.08));
+        painter.setBrush(ui::withOpacity(on ? c.primary : c.onSurface, hasFocus() ? 0.12 : 0.08));
         painter.drawEllipse(centre, 20, 20);
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? app::withOpacity(c.onPrimary, disabled) : app::withOpacity(c.outline, disabled));
+    painter.setBrush(on ? ui::withOpacity(c.onPrimary, disabled) : ui::withOpacity(c.outline, disabled));
     painter.drawEllipse(centre, handle / 2, handle / 2);
     if (on) {
         paintGlyph(painter, QRectF(centre.x() - 8, centre.y() - 8, 16, 16), glyphs::check, c.primary, 16);

@@ -3,32 +3,13 @@
 #include "shared/ui/painting.h"
 #include "shared/ui/theme_access.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace vorlek::ui {
 
-TabBar::TabBar(QStringList labels, QWidget *parent) : QWidget(parent), _labels(std::move(labels))
+TabBar::TabBar(QStringList labels, QWidget *parent)
+    : ChoiceRow(static_cast<int>(labels.size()), parent), _labels(std::move(labels))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void TabBar::setCurrentIndex(int index)
-{
-    if (index >= 0 && index < _labels.size()) {
-        _current = index;
-        update();
-    }
-}
-
-QRect TabBar::tabRect(int index) const
-{
-    const int count = std::max<int>(1, static_cast<int>(_labels.size()));
-    const int left = index * width() / count;
-    return {left, 0, (index + 1) * width() / count - left, height()};
 }
 
 QSize TabBar::sizeHint() const
@@ -38,17 +19,17 @@ QSize TabBar::sizeHint() const
 
 void TabBar::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     const QColor onHeader = theme.finance.onHeader;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont font = app::styled(theme.text.titleSmall, 700);
+    const QFont font = ui::styled(theme.text.titleSmall, 700);
     const QFontMetrics metrics(font);
     painter.setFont(font);
     for (int i = 0; i < _labels.size(); ++i) {
         const QRect box = tabRect(i);
-        const bool chosen = i == _current;
-        painter.setPen(chosen ? onHeader : app::withOpacity(onHeader, 0.72));
+        const bool chosen = i == current();
+        painter.setPen(chosen ? onHeader : ui::withOpacity(onHeader, 0.72));
         painter.drawText(box, Qt::AlignCenter, metrics.elidedText(_labels[i], Qt::ElideRight, box.width() - 8));
         if (chosen) {
             const int textWidth = std::min(metrics.horizontalAdvance(_labels[i]), box.width() - 8);
@@ -63,42 +44,9 @@ void TabBar::paintEvent(QPaintEvent *)
     }
 }
 
-void TabBar::choose(int index)
-{
-    if (index < 0 || index >= _labels.size() || index == _current) {
-        return;
-    }
-    _current = index;
-    update();
-    notifyChoiceSelected(this, index);
-    notifyChoiceFocused(this, index);
-    emit currentChanged(index);
-}
-
-void TabBar::mouseReleaseEvent(QMouseEvent *event)
-{
-    for (int i = 0; i < _labels.size(); ++i) {
-        if (tabRect(i).contains(event->position().toPoint())) {
-            choose(i);
-            return;
-        }
-    }
-}
-
-void TabBar::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Left) {
-        choose(_current - 1);
-    } else if (event->key() == Qt::Key_Right) {
-        choose(_current + 1);
-    } else {
-        QWidget::keyPressEvent(event);
-    }
-}
-
 AccessibleChoices::Choice TabBar::accessibleChoice(int index) const
 {
-    return {_labels.at(index), {}, QAccessible::PageTab, index == _current};
+    return {_labels.at(index), {}, QAccessible::PageTab, index == current()};
 }
 
 }  // namespace vorlek::ui

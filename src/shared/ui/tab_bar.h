@@ -1,31 +1,26 @@
 #pragma once
 
-#include "shared/ui/accessibility.h"
+#include "shared/ui/choice_row.h"
 
 #include <QStringList>
-#include <QWidget>
 
 namespace vorlek::ui {
 
 // Tabs that sit on the header colour: an underline and full-strength text mark the chosen one.
-class TabBar : public QWidget, public AccessibleChoices {
+class TabBar : public ChoiceRow {
     Q_OBJECT
 
 public:
     explicit TabBar(QStringList labels, QWidget *parent = nullptr);
 
-    void setCurrentIndex(int index);
-    int currentIndex() const { return _current; }
-    QRect tabRect(int index) const;
+    void setCurrentIndex(int index) { setCurrent(index); }
+    int currentIndex() const { return current(); }
+    QRect tabRect(int index) const { return choiceRect(index); }
 
     QSize sizeHint() const override;
 
     QAccessible::Role accessibleContainerRole() const override { return QAccessible::PageTabList; }
-    int accessibleChoiceCount() const override { return static_cast<int>(_labels.size()); }
     Choice accessibleChoice(int index) const override;
-    QRect accessibleChoiceRect(int index) const override { return tabRect(index); }
-    int accessibleFocusedChoice() const override { return hasFocus() ? _current : -1; }
-    void activateAccessibleChoice(int index) override { choose(index); }
 
 signals:
     // Only for choices of the user.
@@ -33,14 +28,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void userChose(int index) override { emit currentChanged(index); }
 
 private:
-    void choose(int index);
-
     QStringList _labels;
-    int _current = 0;
 };
 
 }  // namespace vorlek::ui

@@ -16,10 +16,10 @@ namespace vorlek::ui {
 
 TextArea::TextArea(const QString &label, int minimumLines, int maximumLines, QWidget *parent)
     : QWidget(parent),
-      _label(new Label(label, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant)),
+      _label(new Label(label, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant)),
       _edit(new QPlainTextEdit),
-      _line(new Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant)),
-      _counter(new Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant)),
+      _line(new Label({}, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant)),
+      _counter(new Label({}, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant)),
       _field(new QWidget),
       _minimumLines(std::max(1, minimumLines)),
       _maximumLines(std::max(minimumLines, maximumLines))
@@ -114,7 +114,7 @@ void TextArea::fitHeight()
 void TextArea::refreshLine()
 {
     _line->setText(_error);
-    _line->setColorRole(&app::ColorScheme::error);
+    _line->setColorRole(&ui::ColorScheme::error);
     _counter->setVisible(_showCounter);
     if (_showCounter) {
         _counter->setText(filled_field::counterText(text().size(), _maxLength));
@@ -131,11 +131,11 @@ void TextArea::applyTheme()
 
 void TextArea::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     filled_field::paintBox(painter, theme, QRectF(_field->geometry()).adjusted(1, 1, -1, -1),
-                           app::withOpacity(theme.colors.surfaceContainerHighest, 0.5), _edit->hasFocus(),
+                           ui::withOpacity(theme.colors.surfaceContainerHighest, 0.5), _edit->hasFocus(),
                            !_error.isEmpty());
 }
 

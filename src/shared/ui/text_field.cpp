@@ -22,12 +22,12 @@ constexpr int fieldHeight = 56;
 
 TextField::TextField(const QString &label, QWidget *parent)
     : QWidget(parent),
-      _label(new Label(label, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant)),
-      _prefix(new Label({}, &app::TextTheme::bodyLarge, &app::ColorScheme::onSurfaceVariant)),
+      _label(new Label(label, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant)),
+      _prefix(new Label({}, &ui::TextTheme::bodyLarge, &ui::ColorScheme::onSurfaceVariant)),
       _edit(new QLineEdit),
-      _suffix(new Label({}, &app::TextTheme::bodyLarge, &app::ColorScheme::onSurfaceVariant)),
-      _line(new Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant)),
-      _counter(new Label({}, &app::TextTheme::bodySmall, &app::ColorScheme::onSurfaceVariant))
+      _suffix(new Label({}, &ui::TextTheme::bodyLarge, &ui::ColorScheme::onSurfaceVariant)),
+      _line(new Label({}, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant)),
+      _counter(new Label({}, &ui::TextTheme::bodySmall, &ui::ColorScheme::onSurfaceVariant))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -155,7 +155,7 @@ void TextField::refreshLine()
     _line->setText(shown);
     setAlertLineShowsHelp(_line, _error.isEmpty());
     _edit->setAccessibleDescription(shown);
-    _line->setColorRole(_error.isEmpty() ? &app::ColorScheme::onSurfaceVariant : &app::ColorScheme::error);
+    _line->setColorRole(_error.isEmpty() ? &ui::ColorScheme::onSurfaceVariant : &ui::ColorScheme::error);
     _counter->setVisible(_showCounter);
     if (_showCounter) {
         _counter->setText(filled_field::counterText(_edit->text().size(), _edit->maxLength()));
@@ -165,7 +165,7 @@ void TextField::refreshLine()
 
 void TextField::applyTheme()
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     filled_field::styleEditor(_edit, theme);
     QPalette p = _edit->palette();
     p.setColor(QPalette::PlaceholderText, theme.colors.onSurfaceVariant);
@@ -180,11 +180,11 @@ QRect TextField::fieldRect() const
 
 void TextField::paintEvent(QPaintEvent *)
 {
-    const app::Theme &theme = themeOf(this);
+    const ui::Theme &theme = themeOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = isEnabled() ? app::withOpacity(theme.colors.surfaceContainerHighest, 0.5)
-                                    : app::withOpacity(theme.colors.onSurface, 0.04);
+    const QColor fill = isEnabled() ? ui::withOpacity(theme.colors.surfaceContainerHighest, 0.5)
+                                    : ui::withOpacity(theme.colors.onSurface, 0.04);
     filled_field::paintBox(painter, theme, QRectF(fieldRect()).adjusted(1, 1, -1, -1), fill, _edit->hasFocus(),
                            hasError());
 }

@@ -7,14 +7,14 @@
 
 namespace vorlek::ui {
 
-const app::Theme &themeOf(const QWidget *widget)
+const ui::Theme &themeOf(const QWidget *widget)
 {
-    return app::FinanceTheme::of(widget);
+    return ui::FinanceTheme::of(widget);
 }
 
 bool isThemeChange(const QEvent *event)
 {
-    return event->type() == app::themeChangeEventType();
+    return event->type() == ui::themeChangeEventType();
 }
 
 bool asksForTheme(const QEvent *event)

@@ -11,13 +11,13 @@ class QWidget;
 
 namespace vorlek::ui {
 
-using ColorRole = QColor app::ColorScheme::*;
-using FinanceRole = QColor app::FinanceColors::*;
-using FontRole = QFont app::TextTheme::*;
+using ColorRole = QColor ui::ColorScheme::*;
+using FinanceRole = QColor ui::FinanceColors::*;
+using FontRole = QFont ui::TextTheme::*;
 
 // The theme of the nearest attached host above `widget`; outside any host the default light
 // theme, so that a control painted on its own still looks right.
-const app::Theme &themeOf(const QWidget *widget);
+const ui::Theme &themeOf(const QWidget *widget);
 
 bool isThemeChange(const QEvent *event);
 
@@ -33,7 +33,7 @@ class ThemeColor {
 public:
     ThemeColor() = default;
     ThemeColor(std::nullopt_t) {}
-    ThemeColor(const QColor &fixed) : _pick([fixed](const app::Theme &) { return fixed; }) {}
+    ThemeColor(const QColor &fixed) : _pick([fixed](const ui::Theme &) { return fixed; }) {}
     ThemeColor(Qt::GlobalColor fixed) : ThemeColor(QColor(fixed)) {}
     ThemeColor(const std::optional<QColor> &fixed)
     {
@@ -41,20 +41,20 @@ public:
             *this = ThemeColor(*fixed);
         }
     }
-    ThemeColor(ColorRole role) : _pick([role](const app::Theme &theme) { return theme.colors.*role; }) {}
-    ThemeColor(FinanceRole role) : _pick([role](const app::Theme &theme) { return theme.finance.*role; }) {}
+    ThemeColor(ColorRole role) : _pick([role](const ui::Theme &theme) { return theme.colors.*role; }) {}
+    ThemeColor(FinanceRole role) : _pick([role](const ui::Theme &theme) { return theme.finance.*role; }) {}
     template<typename Rule>
-        requires std::is_invocable_r_v<QColor, const Rule &, const app::Theme &>
+        requires std::is_invocable_r_v<QColor, const Rule &, const ui::Theme &>
     ThemeColor(Rule rule) : _pick(std::move(rule))
     {
     }
 
     bool isSet() const { return static_cast<bool>(_pick); }
     // The colour in `theme`; `fallback` when empty.
-    QColor in(const app::Theme &theme, const QColor &fallback) const { return _pick ? _pick(theme) : fallback; }
+    QColor in(const ui::Theme &theme, const QColor &fallback) const { return _pick ? _pick(theme) : fallback; }
 
 private:
-    std::function<QColor(const app::Theme &)> _pick;
+    std::function<QColor(const ui::Theme &)> _pick;
 };
 
 }  // namespace vorlek::ui

@@ -20,6 +20,7 @@ namespace {
 
 class AccountsFlows : public test::ProfileScreenTest {
 protected:
+    AccountsFlows() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     std::vector<Account> stored() { return run(db->select<Account>()); }
     QString add(const QString &name, qint64 initial = 0)
     {
@@ -62,13 +63,13 @@ TEST_F(AccountsFlows, FormRefusesABlankNameThenStoresOnceHoweverOftenItIsSubmitt
 TEST_F(AccountsFlows, TheTotalOnTheHeaderTakesTheHeadersTextColourInEachTheme)
 {
     test::ThemeSteps themes(host);
-    themes.show(app::ThemePreference::dark);
+    themes.show(ui::ThemePreference::dark);
     auto *accounts = show(new AccountsPage(context));
     auto *caption = accounts->findChild<ui::Label *>(QStringLiteral("totalCaption"));
     ASSERT_NE(caption, nullptr);
-    themes.inEachTheme([&](const app::Theme &theme) {
+    themes.inEachTheme([&](const ui::Theme &theme) {
         EXPECT_EQ(accounts->total()->shownColor(), theme.finance.onHeader);
-        EXPECT_EQ(caption->palette().color(QPalette::WindowText), app::withOpacity(theme.finance.onHeader, 0.85));
+        EXPECT_EQ(caption->palette().color(QPalette::WindowText), ui::withOpacity(theme.finance.onHeader, 0.85));
     });
 }
 

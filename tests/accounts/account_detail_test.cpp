@@ -17,12 +17,12 @@ namespace {
 
 class AccountDetailFlows : public test::ProfileScreenTest {
 protected:
+    AccountDetailFlows() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     std::shared_ptr<AccountsRepository> accounts() { return container.read(app::accountsRepoProvider); }
     QString addAccount(const QString &name, qint64 initial = 0)
     {
         return run(accounts()->create({.color = 0xFF00796B, .icon = QStringLiteral("bank"), .initialBalanceCents = initial, .name = name}));
     }
-    QString addEntry(TransactionDraft draft) { return run(container.read(app::transactionsRepoProvider)->create(draft)); }
     TransactionDraft transfer(const QString &from, const QString &to, TransactionStatus status = TransactionStatus::paid)
     {
         TransactionDraft draft;
@@ -64,14 +64,14 @@ TEST_F(AccountDetailFlows, PendingTransferIntoTheAccountIsListedAndLeavesTheBala
 
 TEST_F(AccountDetailFlows, ThePendingNoteOnTheHeaderTakesTheHeadersTextColour)
 {
-    app::ThemeController theme(app::Brightness::light);
+    ui::ThemeController theme(ui::Brightness::light);
     theme.attach(&host);
     const QString from = addAccount(QStringLiteral("Corrente"));
     const QString into = addAccount(QStringLiteral("Poupança"));
     const QString entry = addEntry(transfer(from, into, TransactionStatus::pending));
     auto *detail = show(new AccountDetailPage(context, into));
     ASSERT_TRUE(waitFor([&] { return detail->model()->rowOf(entry) >= 0; }));
-    for (const auto preference : {app::ThemePreference::dark, app::ThemePreference::light}) {
+    for (const auto preference : {ui::ThemePreference::dark, ui::ThemePreference::light}) {
         theme.setPreference(preference);
         theme.finishAnimation();
         EXPECT_EQ(detail->pendingNote()->palette().color(QPalette::WindowText), theme.theme().finance.onHeader);

@@ -32,7 +32,7 @@ const QString password = QStringLiteral("cofre-azul-42");
 
 class BackupFlows : public test::ProfileScreenTest, protected test::BackupScreenDriver {
 protected:
-    BackupFlows() : test::BackupScreenDriver(host)
+    BackupFlows() : test::ProfileScreenTest(QDate(2025, 6, 10)), test::BackupScreenDriver(host)
     {
         container.overrideWith(app::autoLockPauseProvider, std::make_shared<platform::AutoLockPause>(*clock));
     }
@@ -290,9 +290,8 @@ TEST_F(BackupFlows, CsvTileWarnsThenSavesTheSpreadsheetOrSaysThereIsNothing)
     const auto categories = run(db->select<Category>());
     const auto expense = std::find_if(categories.begin(), categories.end(), [](const Category &c) { return c.kind == CategoryKind::expense; });
     ASSERT_NE(expense, categories.end());
-    run(container.read(app::transactionsRepoProvider)
-            ->create({.amountCents = 123456, .date = QStringLiteral("2025-06-01"), .accountId = account,
-                      .description = QStringLiteral("Mercado"), .categoryId = expense->id, .paymentMethod = PaymentMethod::pix}));
+    addEntry({.amountCents = 123456, .date = QStringLiteral("2025-06-01"), .accountId = account,
+              .description = QStringLiteral("Mercado"), .categoryId = expense->id, .paymentMethod = PaymentMethod::pix});
     ASSERT_TRUE(waitFor([&] {
         const auto &latest = container.read(app::transactionsProvider).latest();
         return latest && latest->size() == 1;
@@ -327,10 +326,9 @@ TEST_F(BackupFlows, ExportAndSpreadsheetOfADamagedProfileSayWhatTheyLeftOut)
     const auto categories = run(db->select<Category>());
     const auto expense = std::find_if(categories.begin(), categories.end(), [](const Category &c) { return c.kind == CategoryKind::expense; });
     ASSERT_NE(expense, categories.end());
-    const auto entries = container.read(app::transactionsRepoProvider);
     const auto add = [&](const QString &description) {
-        run(entries->create({.amountCents = 5000, .date = QStringLiteral("2025-06-01"), .accountId = account,
-                             .description = description, .categoryId = expense->id}));
+        addEntry({.amountCents = 5000, .date = QStringLiteral("2025-06-01"), .accountId = account,
+                  .description = description, .categoryId = expense->id});
     };
     for (const char *description : {"Mercado", "tipo", "texto", "data", "negativo"}) {
         add(QString::fromLatin1(description));
@@ -396,9 +394,8 @@ TEST_F(BackupFlows, EachKindOfFileOpensItsDialogWhereTheLastOneOfThatKindWasChos
     const auto categories = run(db->select<Category>());
     const auto expense = std::find_if(categories.begin(), categories.end(), [](const Category &c) { return c.kind == CategoryKind::expense; });
     ASSERT_NE(expense, categories.end());
-    run(container.read(app::transactionsRepoProvider)
-            ->create({.amountCents = 990, .date = QStringLiteral("2025-06-01"), .accountId = account,
-                      .description = QStringLiteral("Pão"), .categoryId = expense->id, .paymentMethod = PaymentMethod::cash}));
+    addEntry({.amountCents = 990, .date = QStringLiteral("2025-06-01"), .accountId = account,
+              .description = QStringLiteral("Pão"), .categoryId = expense->id, .paymentMethod = PaymentMethod::cash});
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("backups")));
     const QString backups = QDir(folder.file(QStringLiteral("backups"))).canonicalPath();
     open();

@@ -22,6 +22,7 @@ namespace {
 
 class CategoriesFlows : public test::ProfileScreenTest {
 protected:
+    CategoriesFlows() : test::ProfileScreenTest(QDate(2025, 6, 10)) {}
     std::shared_ptr<CategoriesRepository> repository() { return container.read(app::categoriesRepoProvider); }
 
     QList<Category> stored()
@@ -111,7 +112,7 @@ TEST_F(CategoriesFlows, DeletingACategoryInUseMergesItsEntriesIntoTheChosenOne)
     draft.accountId = account;
     draft.categoryId = from;
     draft.description = QStringLiteral("Feira de domingo");
-    const QString entry = run(container.read(app::transactionsRepoProvider)->create(draft));
+    const QString entry = addEntry(draft);
 
     auto *categories = show(new CategoriesPage(context));
     ASSERT_TRUE(waitFor([&] { return categories->list()->model()->rowCount() > 0; }));
@@ -147,7 +148,7 @@ TEST_F(CategoriesFlows, TheOnlyCategoryOfItsKindInUseCanOnlyBeCancelled)
     draft.accountId = account;
     draft.categoryId = only;
     draft.description = QStringLiteral("Salário");
-    run(container.read(app::transactionsRepoProvider)->create(draft));
+    addEntry(draft);
 
     auto *categories = show(new CategoriesPage(context));
     ASSERT_TRUE(waitFor([&] { return categories->list()->model()->rowCount() > 0; }));
@@ -255,7 +256,7 @@ int pixelsNear(QWidget *widget, const QRect &area, const QColor &color)
 
 TEST_F(CategoriesFlows, TheTitleBarButtonIsWrittenInTheHeadersTextColour)
 {
-    app::ThemeController theme(app::Brightness::light);
+    ui::ThemeController theme(ui::Brightness::light);
     theme.attach(&host);
     add(QStringLiteral("Feira"));
     add(QStringLiteral("feira"));
@@ -264,7 +265,7 @@ TEST_F(CategoriesFlows, TheTitleBarButtonIsWrittenInTheHeadersTextColour)
     ASSERT_TRUE(waitFor([&] { return button->isVisible(); }));
     ui::AppBar *bar = categories->appBar();
     const QRect area(button->mapTo(bar, QPoint(0, 0)), button->size());
-    for (const auto preference : {app::ThemePreference::light, app::ThemePreference::dark}) {
+    for (const auto preference : {ui::ThemePreference::light, ui::ThemePreference::dark}) {
         theme.setPreference(preference);
         theme.finishAnimation();
         // The label's strokes, on the header band whose own colour the primary one can be.
