@@ -1,5 +1,6 @@
 # Run by ctest (cmake -P): preprocesses one include at a time with a layer's own include path and
-# checks that a header of a lower or the same layer is found and one of a higher layer is not.
+# checks that a header of a lower or the same layer is found and one of a higher layer is not;
+# likewise for the Qt modules a layer may use (a header in <> is a system one).
 #   -DCXX=<compiler> -DVIEWS=<build>/src/layers -DWORK=<scratch folder>
 set(cases
   "vorlek_core|core/money.h|found"
@@ -15,7 +16,27 @@ set(cases
   "vorlek_kit|app/app_root.h|refused"
   "vorlek_frame|app/app_root.h|found"
   "vorlek_frame|features/feature_routes.h|refused"
-  "vorlek_features|features/feature_routes.h|found")
+  "vorlek_features|features/feature_routes.h|found"
+  "vorlek_core|<QString>|found"
+  "vorlek_core|<QWidget>|refused"
+  "vorlek_core|<QtWidgets/QWidget>|refused"
+  "vorlek_core|<QtDBus/QDBusConnection>|refused"
+  "vorlek_core|<QtGui/QColor>|refused"
+  "vorlek_domain|<QtNetwork/QNetworkReply>|refused"
+  "vorlek_domain|<QtConcurrent/QtConcurrentRun>|refused"
+  "vorlek_domain|<QWidget>|refused"
+  "vorlek_domain|<QtWidgets/QWidget>|refused"
+  "vorlek_domain|<QDBusConnection>|refused"
+  "vorlek_domain|<QtDBus/QDBusConnection>|refused"
+  "vorlek_data|<QNetworkAccessManager>|found"
+  "vorlek_data|<QtConcurrent/QtConcurrentRun>|found"
+  "vorlek_data|<QWidget>|refused"
+  "vorlek_data|<QtWidgets/QWidget>|refused"
+  "vorlek_data|<QDBusConnection>|refused"
+  "vorlek_data|<QtDBus/QDBusConnection>|refused"
+  "vorlek_data|<QtGui/QImage>|refused"
+  "vorlek_platform|<QtWidgets/QWidget>|found"
+  "vorlek_kit|<QWidget>|found")
 
 file(MAKE_DIRECTORY ${WORK})
 set(failures "")
@@ -31,14 +52,19 @@ foreach(case IN LISTS cases)
   endforeach()
   string(MAKE_C_IDENTIFIER "${layer}_${header}" probe)
   set(probe ${WORK}/${probe}.cpp)
-  file(WRITE ${probe} "#include \"${header}\"\n")
+  if(header MATCHES "^<(.*)>$")
+    set(header ${CMAKE_MATCH_1})
+    file(WRITE ${probe} "#include <${header}>\n")
+  else()
+    file(WRITE ${probe} "#include \"${header}\"\n")
+  endif()
   execute_process(COMMAND ${CXX} -std=c++20 -fPIC -E -o /dev/null ${flags} ${probe}
     RESULT_VARIABLE result ERROR_VARIABLE errors)
   if(expected STREQUAL "found" AND NOT result EQUAL 0)
     string(APPEND failures "${layer} cannot include ${header}:\n${errors}\n")
   elseif(expected STREQUAL "refused")
     if(result EQUAL 0)
-      string(APPEND failures "${layer} can include ${header}, a header of a layer above it\n")
+      string(APPEND failures "${layer} can include ${header}, a header of a layer or Qt module above it\n")
     elseif(NOT errors MATCHES "${header}'? ?(file not found|: No such file)")
       string(APPEND failures "${layer} including ${header} failed for another reason:\n${errors}\n")
     endif()

@@ -1,16 +1,20 @@
-// A profile database row as the record codec reads it: a damaged or altered profile file can
-// hold any value of any type in any column. The input is a table name and one value per column,
+// A profile database row as a list read meets it: a damaged or altered profile file can hold
+// any value of any type in any column. The input is a table name and one value per column,
 // separated by 0x1F, each written as its type and its text: "n" NULL, "i" an integer, "r" a real,
-// "t" a text, "x" a text of any bytes, "b" a blob. The row comes out of a real statement.
-// It gives the table's record or a FormatError or ArgumentError. The typed reader and the reader
-// over values agree; a record read is written back (or refused with an ArgumentError) and read
-// again the same, and its JSON form is stable after one round.
+// "t" a text, "x" a text of any bytes, "b" a blob. The row is stored in a table of that name
+// whose columns have no type (so SQLite keeps each value as given) and read back by the typed
+// select the program runs. It gives the table's record or leaves the row out, noting a
+// FormatError or ArgumentError; a record read is written back (or refused with an ArgumentError)
+// and read again the same, and its JSON form is stable after one round.
 #include "core/errors.h"
 #include "data/database/record_codec.h"
 #include "data/database/sql_session.h"
+#include "data/database/transaction_context.h"
 #include "support.h"
 
 #include <sqlite3.h>
+
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -64,60 +68,75 @@ vorlek::SqlSession &session()
     return database.session();
 }
 
-// "SELECT ?1, CAST(?2 AS TEXT), …" over the cells: each comes back with its own storage class.
-QString selectOf(const std::vector<Cell> &cells)
+// The table as a file altered from outside may hold it: its columns without type or constraint.
+void recreateUntyped(const vorlek::TableDescriptor &table)
 {
-    QString sql = QStringLiteral("SELECT ");
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const QString slot = QLatin1Char('?') + QString::number(i + 1);
-        sql += (i > 0 ? QStringLiteral(", ") : QString()) + (cells[i].castToText ? QStringLiteral("CAST(") + slot + QStringLiteral(" AS TEXT)") : slot);
+    const QString name = QLatin1Char('"') + QLatin1String(table.sqlName) + QLatin1Char('"');
+    QStringList columns;
+    for (const vorlek::ColumnDescriptor &column : table.columns) {
+        columns << QLatin1Char('"') + QLatin1String(column.sqlName) + QLatin1Char('"');
     }
-    return sql;
+    session().execute(QStringLiteral("DROP TABLE IF EXISTS ") + name);
+    session().execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
 
-template<typename R>
-std::optional<R> typedRead(const QString &sql, const std::vector<SqlValue> &args)
+// Replaces the table's one row: "INSERT INTO t VALUES (?1, CAST(?2 AS TEXT), …)", so each cell is
+// stored with its own storage class.
+void storeRow(const vorlek::TableDescriptor &table, const std::vector<SqlValue> &values, const std::vector<bool> &castToText)
 {
-    std::optional<R> record;
-    session().forEachRow(sql, args, [&record](const vorlek::RowReader &row) { record = vorlek::codec::recordFromRow<R>(row); });
-    return record;
+    QString placeholders;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const QString slot = QLatin1Char('?') + QString::number(i + 1);
+        placeholders += (i > 0 ? QStringLiteral(", ") : QString())
+            + (castToText[i] ? QStringLiteral("CAST(") + slot + QStringLiteral(" AS TEXT)") : slot);
+    }
+    const QString name = QLatin1Char('"') + QLatin1String(table.sqlName) + QLatin1Char('"');
+    session().execute(QStringLiteral("DELETE FROM ") + name);
+    session().execute(QStringLiteral("INSERT INTO ") + name + QStringLiteral(" VALUES (") + placeholders + QLatin1Char(')'), values);
+}
+
+// The table's one row as a list read gives it: the record, or none with the row noted.
+template<typename R>
+std::optional<R> readStored()
+{
+    vorlek::TransactionContext tx(session());
+    const std::vector<R> records = tx.select<R>();
+    const auto &unreadable = tx.unreadableRows();
+    if (records.size() + unreadable.size() != 1) {
+        vorlek::fuzz::fail();
+    }
+    if (!unreadable.empty()) {
+        // A refusal is one of the codec's errors; anything else escapes and stops the run.
+        try {
+            std::rethrow_exception(unreadable.front().error);
+        } catch (const vorlek::FormatError &) {
+        } catch (const vorlek::ArgumentError &) {
+        }
+        return std::nullopt;
+    }
+    return records.front();
 }
 
 template<typename R>
 void check(const std::vector<Cell> &cells)
 {
-    const QString sql = selectOf(cells);
-    std::vector<SqlValue> args;
+    const vorlek::TableDescriptor &table = vorlek::RecordTraits<R>::table;
+    recreateUntyped(table);
+    std::vector<SqlValue> values;
+    std::vector<bool> castToText;
     for (const Cell &cell : cells) {
-        args.push_back(cell.value);
+        values.push_back(cell.value);
+        castToText.push_back(cell.castToText);
     }
-    std::optional<R> typed;
-    bool typedRefused = false;
-    try {
-        typed = typedRead<R>(sql, args);
-    } catch (const vorlek::FormatError &) {
-        typedRefused = true;
-    } catch (const vorlek::ArgumentError &) {
-        typedRefused = true;
-    }
-    std::optional<R> fromValues;
-    try {
-        session().forEachRow(sql, args, [&fromValues](std::vector<SqlValue> &values) {
-            fromValues = vorlek::codec::recordFromValues<R>(values);
-        });
-    } catch (const vorlek::FormatError &) {
-    } catch (const vorlek::ArgumentError &) {
-    }
-    if (typed != fromValues || (typedRefused == typed.has_value())) {
-        vorlek::fuzz::fail();
-    }
+    storeRow(table, values, castToText);
+    const std::optional<R> typed = readStored<R>();
     if (!typed) {
         return;
     }
 
-    // Written back as a write sends it, then read by the same statement. A local stamp whose
-    // offset is no whole number of minutes (local mean time, before 1914 here) is refused by
-    // every write, as it must be.
+    // Written back as a write sends it, then read again. A local stamp whose offset is no whole
+    // number of minutes (local mean time, before 1914 here) is refused by every write, as it
+    // must be.
     std::vector<SqlValue> written;
     try {
         for (auto &column : vorlek::codec::recordColumns(*typed)) {
@@ -126,8 +145,11 @@ void check(const std::vector<Cell> &cells)
     } catch (const vorlek::ArgumentError &) {
         written.clear();
     }
-    if (!written.empty() && typedRead<R>(selectOf(std::vector<Cell>(written.size())), written) != typed) {
-        vorlek::fuzz::fail();
+    if (!written.empty()) {
+        storeRow(table, written, std::vector<bool>(written.size(), false));
+        if (readStored<R>() != typed) {
+            vorlek::fuzz::fail();
+        }
     }
 
     // Backups and the cloud copy carry the JSON form; zoneless local stamps may move within a

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential clang cmake ninja-build ccache pkg-config git
+  build-essential clang lld cmake ninja-build ccache pkg-config git
   nodejs npm
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libssl-dev

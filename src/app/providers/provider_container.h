@@ -165,7 +165,6 @@ public:
     bool isBuilding() const { return _building; }
     bool hasDependents() const { return !_dependents.empty(); }
     void markOverridden() { _overridden = true; }
-    bool isOverridden() const { return _overridden; }
 
     void addDependency(Dependency dependency);
     void addListener(ProviderSubscription *subscription);

@@ -16,7 +16,6 @@
 
 #include <limits>
 #include <optional>
-#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -74,71 +73,10 @@ SqlValue toSql(const std::optional<T> &v)
 
 [[noreturn]] void throwBadStoredValue(const ColumnDescriptor &column);
 
-inline void fromSql(SqlValue &&v, QString &out, const ColumnDescriptor &column)
-{
-    if (auto *text = std::get_if<QString>(&v)) {
-        out = std::move(*text);
-    } else if (auto *number = std::get_if<qint64>(&v)) {
-        out = QString::number(*number);
-    } else {
-        throwBadStoredValue(column);
-    }
-}
-inline void fromSql(SqlValue &&v, qint64 &out, const ColumnDescriptor &column)
-{
-    const auto *number = std::get_if<qint64>(&v);
-    if (!number) {
-        throwBadStoredValue(column);
-    }
-    out = *number;
-}
-inline void fromSql(SqlValue &&v, bool &out, const ColumnDescriptor &column)
-{
-    qint64 number = 0;
-    fromSql(std::move(v), number, column);
-    out = number != 0;
-}
-inline void fromSql(SqlValue &&v, quint32 &out, const ColumnDescriptor &column)
-{
-    qint64 number = 0;
-    fromSql(std::move(v), number, column);
-    if (number < 0 || number > 0xFFFFFFFFLL) {
-        throwBadStoredValue(column);
-    }
-    out = static_cast<quint32>(number);
-}
-inline void fromSql(SqlValue &&v, DateTime &out, const ColumnDescriptor &column)
-{
-    const auto *text = std::get_if<QString>(&v);
-    if (!text) {
-        throwBadStoredValue(column);
-    }
-    out = DateTime::parseStoredText(*text);
-}
-template<StoredEnum E>
-void fromSql(SqlValue &&v, E &out, const ColumnDescriptor &column)
-{
-    const auto *text = std::get_if<QString>(&v);
-    if (!text) {
-        throwBadStoredValue(column);
-    }
-    out = enumFromName<E>(*text);
-}
-template<typename T>
-void fromSql(SqlValue &&v, std::optional<T> &out, const ColumnDescriptor &column)
-{
-    if (isNull(v)) {
-        out.reset();
-        return;
-    }
-    T value{};
-    fromSql(std::move(v), value, column);
-    out = std::move(value);
-}
-
 // --- straight from a result row ----------------------------------------------------------
-// The same mapping as fromSql, reading the statement's column directly: no value per column, no
-// text copied for a date-time or an enum, repeated short texts shared.
+// Each stored value into its field, reading the statement's column directly: no value per
+// column, no text copied for a date-time or an enum, repeated short texts shared. A value of
+// another type, or out of the field's range, is refused.
 
 // A stored date-time from its UTF-8 text, as DateTime::parseStoredText reads it; the form the
 // database writes (UTC, "Z") is read without a detour through QString.
@@ -358,22 +296,6 @@ ColumnMap recordColumns(const R &record)
 
 [[noreturn]] void throwNullInColumn(const ColumnDescriptor &column);
 
-// The record of one result row whose values are in column order.
-template<TableRecord R>
-R recordFromValues(std::span<SqlValue> values)
-{
-    R record;
-    std::size_t i = 0;
-    forEachColumn(RecordTraits<R>::fields, RecordTraits<R>::table, [&](auto member, const ColumnDescriptor &column) {
-        SqlValue &value = values[i++];
-        if (!column.nullable && isNull(value)) {
-            throwNullInColumn(column);
-        }
-        fromSql(std::move(value), record.*member, column);
-    });
-    return record;
-}
-
 // Fills a record from the current result row, whose columns from `first` on are the table's in
 // order; a list builds its records in place with it.
 template<TableRecord R>
@@ -387,15 +309,6 @@ void readRecordInto(R &record, const RowReader &row, int first = 0)
         fromRow(row, i, record.*member, column);
         ++i;
     });
-}
-
-// The record of the current result row, whose columns from `first` on are the table's in order.
-template<TableRecord R>
-R recordFromRow(const RowReader &row, int first = 0)
-{
-    R record;
-    readRecordInto(record, row, first);
-    return record;
 }
 
 // The SQL value of one column of a record, as a write would send it.

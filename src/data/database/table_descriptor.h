@@ -36,6 +36,16 @@ struct ColumnDescriptor {
     constexpr bool hasLengthCheck() const { return minLength >= 0 || maxLength >= 0; }
 };
 
+// What a column's entry in its table's list (domain/records.h) says of its storage beyond its
+// type: the designators after `required`/`defaulted`, as in {.defaultSql = "0"}.
+struct ColumnStorage {
+    const char *defaultSql = nullptr;
+    const char *check = nullptr;
+    const char *constraint = nullptr;
+    int minLength = -1;
+    int maxLength = -1;
+};
+
 struct TableDescriptor {
     const char *sqlName;
     const char *recordName;     // "Account"

@@ -1,0 +1,58 @@
+# Every Qt module's target puts Qt's whole include root on the path (for <QtCore/qglobal.h>), and
+# with it every other module's folder: a layer that links only Qt Core could include
+# <QtWidgets/QWidget> all the same. Here the modules the lower layers use (Core, Network,
+# Concurrent) show instead a root of their own that holds only their folder, so a layer sees the
+# modules it links and no others. The modules of the upper layers (Gui, Widgets, DBus, Test) keep
+# Qt's root: whatever links them may use every module.
+#   vorlek_narrow_qt_includes(<views folder> Core Network Concurrent)
+
+function(_vorlek_link_folder target link)
+  file(CREATE_LINK ${target} ${link} SYMBOLIC RESULT failed)
+  if(failed AND WIN32 AND NOT EXISTS ${link})
+    # Symbolic links need developer mode on Windows; a directory junction needs nothing.
+    file(TO_NATIVE_PATH ${link} junction)
+    file(TO_NATIVE_PATH ${target} native_target)
+    execute_process(COMMAND cmd /c mklink /J ${junction} ${native_target} RESULT_VARIABLE failed OUTPUT_QUIET)
+  endif()
+  if(failed AND NOT EXISTS ${link})
+    message(FATAL_ERROR "Cannot link ${link} to ${target}: ${failed}")
+  endif()
+endfunction()
+
+function(vorlek_narrow_qt_includes views)
+  get_target_property(core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  set(root "")
+  foreach(dir IN LISTS core_dirs)
+    if(dir MATCHES "^(.*)/QtCore$")
+      set(root ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(NOT root)
+    message(FATAL_ERROR "Qt Core names no QtCore include folder: ${core_dirs}")
+  endif()
+  # Qt's own interface targets beneath every module carry the root too.
+  foreach(target IN ITEMS Qt6::Platform Qt6::GlobalConfig)
+    if(TARGET ${target})
+      get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+      list(REMOVE_ITEM dirs ${root})
+      set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${dirs}")
+    endif()
+  endforeach()
+  foreach(module IN LISTS ARGN)
+    set(view ${views}/${module})
+    file(MAKE_DIRECTORY ${view})
+    if(NOT EXISTS ${view}/Qt${module})
+      _vorlek_link_folder(${root}/Qt${module} ${view}/Qt${module})
+    endif()
+    get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+    set(narrowed "")
+    foreach(dir IN LISTS dirs)
+      if(dir STREQUAL root)
+        list(APPEND narrowed ${view})
+      else()
+        list(APPEND narrowed ${dir})
+      endif()
+    endforeach()
+    set_target_properties(Qt6::${module} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${narrowed}")
+  endforeach()
+endfunction()
