@@ -1,8 +1,5 @@
 #include "app/session/operation_queue.h"
 
-#include "shared/ui/guarded_flow.h"
-
-#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QMetaObject>
 
@@ -26,24 +23,11 @@ void OperationQueue::Turn::release()
     }
 }
 
-OperationQueue::~OperationQueue()
-{
-    // An operation still waiting would wait for ever, and its coroutines would never free their
-    // frames: each is woken now, while the queue still exists (a waiter resumes through a queued
-    // call, which would be dropped with the queue), and ends as a flow whose owner went away.
-    _closing = true;
-    emit turnPassed();
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-}
-
 QCoro::Task<OperationQueue::Turn> OperationQueue::enter()
 {
     const quint64 ticket = _issued++;
     while (ticket != _serving) {
         co_await qCoro(this, &OperationQueue::turnPassed);
-        if (_closing) {
-            throw ui::FlowCancelled();
-        }
     }
     co_return Turn(this);
 }

@@ -33,10 +33,8 @@ public:
     };
 
     using QObject::QObject;
-    ~OperationQueue() override;
 
-    // Resumes once every operation that asked before has let go of its turn; raises
-    // `ui::FlowCancelled` when the queue goes first.
+    // Resumes once every operation that asked before has let go of its turn.
     [[nodiscard]] QCoro::Task<Turn> enter();
     bool isIdle() const { return _serving == _issued; }
 
@@ -48,7 +46,6 @@ private:
 
     quint64 _issued = 0;
     quint64 _serving = 0;
-    bool _closing = false;
 };
 
 }  // namespace vorlek::app
