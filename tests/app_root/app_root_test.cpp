@@ -505,7 +505,9 @@ TEST_P(DamagedProfileTest, ThePersonReadsWhatIsWrongInPortugueseAndNeverTheDevel
              QStringLiteral("Invalid"), QStringLiteral("bogus")}) {
         EXPECT_FALSE(shows(*root, english)) << english.toStdString();
     }
-    EXPECT_TRUE(debug.contains(detail)) << debug.lines().join(u'|').toStdString();
+    // The notice can come from the home screen's figures before the list that logs the row's
+    // detail has read it.
+    EXPECT_TRUE(settle([&] { return debug.contains(detail); })) << debug.lines().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedProfileTest,

@@ -81,11 +81,15 @@ TEST_F(PlanningScreen, ShowsTheMonthsLimitsAndWhatWasSpentOnThem)
     setModules({AppModule::budget, AppModule::goals});
     budgetWithSpending();
     open();
-    ASSERT_TRUE(waitFor([this] { return amount(QStringLiteral("monthSpent")) == 12000; }));
+    // The figures and the category names arrive from lists of their own, in either order.
+    ASSERT_TRUE(waitFor([this] {
+        const auto *list = host.findChild<BudgetList *>();
+        return amount(QStringLiteral("monthSpent")) == 12000 && list != nullptr && list->rowModel()->rowCount() == 1
+               && list->rowModel()->rows().front().title == QStringLiteral("Moradia");
+    }));
+    const auto *rows = host.findChild<BudgetList *>();
     EXPECT_EQ(scaffold->state(), ui::PageState::content);
     EXPECT_EQ(amount(QStringLiteral("monthLimit")), 50000);
-    const auto *rows = host.findChild<BudgetList *>();
-    ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->rowModel()->rowCount(), 1);
     EXPECT_EQ(rows->rowModel()->rows().front().title, QStringLiteral("Moradia"));
     EXPECT_EQ(rows->rowModel()->rows().front().amountCents, 12000);
