@@ -34,18 +34,28 @@ public:
 
     using QObject::QObject;
 
-    // Resumes once every operation that asked before has let go of its turn.
+    // Resumes once every operation that asked before has let go of its turn; raises
+    // `ui::FlowCancelled` once `cancelWaiting` was called.
     [[nodiscard]] QCoro::Task<Turn> enter();
     bool isIdle() const { return _serving == _issued; }
+
+    // Ends every operation still waiting, and any that asks later, with `ui::FlowCancelled`. The
+    // owner calls it while everything those operations use still exists, before it goes: a
+    // waiter left suspended would never free its coroutines' frames.
+    void cancelWaiting();
 
 signals:
     void turnPassed();
 
 private:
     void leave();
+    void wakeWaiters();
 
     quint64 _issued = 0;
     quint64 _serving = 0;
+    int _waiting = 0;
+    bool _cancelled = false;
+    bool _wakePending = false;
 };
 
 }  // namespace vorlek::app

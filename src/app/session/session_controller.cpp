@@ -50,7 +50,12 @@ SessionController::SessionController(SessionServices services, QObject *parent)
 {
 }
 
-SessionController::~SessionController() = default;
+SessionController::~SessionController()
+{
+    // Operations still waiting for their turn end now, while the state and vaults they would
+    // read are still here.
+    _queue.cancelWaiting();
+}
 
 std::shared_ptr<AppDatabase> SessionController::database() const
 {

@@ -1,6 +1,7 @@
 #include "shared/ui/detached_task.h"
 
 #include "engine/uncaught_errors.h"
+#include "shared/ui/guarded_flow.h"
 
 namespace vorlek::ui {
 
@@ -10,6 +11,8 @@ QCoro::Task<void> guarded(QCoro::Task<void> task, const char *context)
 {
     try {
         co_await std::move(task);
+    } catch (const FlowCancelled &) {
+        // Its owner went first: nothing failed.
     } catch (...) {
         engine::reportUncaughtError(QString::fromUtf8(context));
     }
