@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "data/database/sqlite_exception.h"
+#include "data/database/stamp_order.h"
 #include "data/repositories/ledger_buckets.h"
 #include "domain/enums.h"
 
@@ -265,6 +266,27 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
         || std::get<qint64>(tx.session().selectValue(
                QStringLiteral("SELECT EXISTS (SELECT 1 FROM transactions WHERE deleted_at IS NULL AND %1)").arg(readableEntryCondition())))
                != 0;
+    return keys;
+}
+
+EntryKeys readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count)
+{
+    ensureTextHolds(tx.session().handle());
+    std::vector<SqlValue> args;
+    const QString where = criteriaCondition(criteria, args);
+    args.emplace_back(qint64{count});
+    const QString sql = QStringLiteral("SELECT rowid, date FROM transactions WHERE %1 AND %2 ORDER BY date DESC, %3, rowid LIMIT ?")
+                            .arg(where, readableEntryCondition(), byInstantDescending("created_at"));
+    EntryKeys keys;
+    tx.session().forEachRow(sql, args, [&keys](const RowReader &row) {
+        const QString date = row.text(1);
+        if (keys.dayDates.isEmpty() || keys.dayDates.constLast() != date) {
+            keys.dayStarts.push_back(static_cast<int>(keys.rowids.size()));
+            keys.dayDates.append(date);
+        }
+        keys.rowids.push_back(row.integer(0));
+    });
+    keys.profileHasEntries = !keys.rowids.empty();
     return keys;
 }
 

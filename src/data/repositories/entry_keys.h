@@ -39,6 +39,8 @@ struct EntryCriteria {
     // The names those ids stand for (the lookups the rows show); a missing one is empty text.
     QHash<QString, QString> categoryNames;
     QHash<QString, QString> accountNames;
+
+    friend bool operator==(const EntryCriteria &, const EntryCriteria &) = default;
 };
 
 // The entries that pass, in the list's order: newest date first, then newest created, then rowid.
@@ -61,6 +63,10 @@ struct StaleRead {};
 // Reads the keys on the worker. `isStale` is asked every few thousand rows; once it says yes the
 // read stops with StaleRead.
 EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, const std::function<bool()> &isStale = {});
+
+// The first `count` entries that pass, in the list's order, as keys without sums or unreadable
+// rows: what a screen shows first, read through the date index without visiting the other rows.
+EntryKeys readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count);
 
 // The records of `rowids` by rowid; a row gone or unreadable since is left out.
 QHash<qint64, TransactionRecord> readEntriesAt(TransactionContext &tx, std::span<const qint64> rowids);

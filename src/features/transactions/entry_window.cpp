@@ -194,7 +194,8 @@ ui::RowSourceChange windowChange(const ui::RowSource *shown, const EntryWindowRo
     }
     const int removed = a.size() - prefix - suffix;
     const int inserted = b.size() - prefix - suffix;
-    if (removed > spliceLimit || inserted > spliceLimit) {
+    const bool appended = prefix == a.size();
+    if (!appended && (removed > spliceLimit || inserted > spliceLimit)) {
         return {};
     }
     return {.kind = ui::RowSourceChange::Kind::splice, .at = prefix, .removed = removed, .inserted = inserted};
@@ -230,8 +231,37 @@ std::vector<int> pagesOfEntries(int firstEntry, int lastEntry)
 struct EntryWindowJobs {
     static QCoro::Task<void> list(QPointer<EntryWindow> window, std::shared_ptr<AppDatabase> database, EntryCriteria criteria,
                                   EntryRowContext context, std::shared_ptr<const ui::RowSource> shown, std::vector<int> wanted,
-                                  std::shared_ptr<std::atomic<quint64>> latest, quint64 generation)
+                                  bool early, std::shared_ptr<std::atomic<quint64>> latest, quint64 generation)
     {
+        std::optional<EntryListing> head;
+        try {
+            if (early) {
+                head = co_await database->transaction(
+                [criteria, context, shown, latest, generation](TransactionContext &tx) -> std::optional<EntryListing> {
+                    if (latest->load() != generation) {
+                        return std::nullopt;
+                    }
+                    EntryKeys keys = readEntryHead(tx, criteria, entryPageSize);
+                    if (keys.rowids.empty()) {
+                        // Nothing to show early: the whole read says which empty state.
+                        return std::nullopt;
+                    }
+                    auto layout = std::make_shared<const EntryLayout>(std::move(keys));
+                    auto pages = pagesOf(tx, *layout, {0});
+                    auto rows = std::make_shared<const EntryWindowRows>(std::move(layout), std::move(pages), context);
+                    const ui::RowSourceChange change = windowChange(shown.get(), *rows);
+                    return EntryListing{.rows = std::move(rows), .change = change, .basis = shown, .complete = false};
+                });
+            }
+        } catch (...) {
+            // The whole read fails the same way, and says so.
+        }
+        if (!window) {
+            co_return;
+        }
+        if (head && window->deliverHead(generation, *head)) {
+            shown = head->rows;
+        }
         std::optional<EntryListing> listing;
         std::exception_ptr error;
         try {
@@ -292,6 +322,8 @@ void EntryWindow::request(std::shared_ptr<AppDatabase> database, EntryCriteria c
     _latest->store(generation);
     _busy = true;
     _database = database;
+    const bool early = _lastCriteria != criteria;
+    _lastCriteria = criteria;
     std::vector<int> wanted = pagesOfEntries(0, 0);
     for (const int page : pagesOfEntries(firstEntry, lastEntry)) {
         if (page != 0) {
@@ -299,7 +331,7 @@ void EntryWindow::request(std::shared_ptr<AppDatabase> database, EntryCriteria c
         }
     }
     ui::startDetached(EntryWindowJobs::list(this, std::move(database), std::move(criteria), std::move(context), std::move(shown),
-                                            std::move(wanted), _latest, generation),
+                                            std::move(wanted), early, _latest, generation),
                       "entry listing");
 }
 
@@ -343,6 +375,17 @@ void EntryWindow::deliver(quint64 generation, std::optional<EntryListing> listin
         _readingFor = listing->rows->layout().get();
         emit listed(*listing);
     }
+}
+
+bool EntryWindow::deliverHead(quint64 generation, const EntryListing &head)
+{
+    if (generation != _generation) {
+        return false;
+    }
+    _reading.clear();
+    _readingFor = head.rows->layout().get();
+    emit listed(head);
+    return true;
 }
 
 void EntryWindow::deliverPages(const std::shared_ptr<const EntryLayout> &layout, EntryWindowRows::Pages more,

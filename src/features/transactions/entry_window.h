@@ -66,7 +66,8 @@ private:
 };
 
 // How `next` follows `shown`, worked out from rowids and days (the rows' ids need their pages):
-// the same rows, one run replaced, or a reset.
+// the same rows, one run replaced, or a reset. Rows added after every row shown are a splice
+// however many: the first rows of a listing grow into the whole of it.
 ui::RowSourceChange windowChange(const ui::RowSource *shown, const EntryWindowRows &next, int spliceLimit = 512);
 
 // One listing of the window: its rows (with the pages around the rows on show), the sums of
@@ -75,11 +76,14 @@ struct EntryListing {
     std::shared_ptr<const EntryWindowRows> rows;
     ui::RowSourceChange change;
     std::weak_ptr<const ui::RowSource> basis;
+    // False for the first rows alone, shown while the rest and the sums are read.
+    bool complete = true;
 };
 
-// Lists entries through the database's worker: a listing reads the keys that pass with the pages
-// around the rows on show, in one job; a newer listing makes an older one stale, which stops at
-// its next look and is never delivered. Pages the view scrolls to are read as it asks for them.
+// Lists entries through the database's worker: a listing reads first the screenful at its top
+// through the date index, then the keys of every entry that passes with the sums and the pages
+// around the rows on show; a newer listing makes an older one stale, which stops at its next
+// look and is never delivered. Pages the view scrolls to are read as it asks for them.
 // Everything it delivers comes from the event loop, never from within a call.
 class EntryWindow : public QObject {
     Q_OBJECT
@@ -89,7 +93,9 @@ public:
     ~EntryWindow() override;
 
     // Lists `criteria` against `shown`, the rows on screen, reading the pages of the entries
-    // from `firstEntry` to `lastEntry` (indexes among the new listing's entries) with it.
+    // from `firstEntry` to `lastEntry` (indexes among the new listing's entries) with it. Other
+    // criteria than the last show their first rows early; the same ones (a commit read again)
+    // go straight to the whole read, so that the rows on show stay where they are.
     void request(std::shared_ptr<AppDatabase> database, EntryCriteria criteria, EntryRowContext context,
                  std::shared_ptr<const ui::RowSource> shown, int firstEntry, int lastEntry);
     // Reads the pages that the rows from `first` to `last` of `shown` lack; `pagesRead` brings
@@ -107,9 +113,12 @@ private:
     friend struct EntryWindowJobs;
 
     void deliver(quint64 generation, std::optional<EntryListing> listing, std::exception_ptr error);
+    // Shows the first rows of the latest listing; false for a stale one.
+    bool deliverHead(quint64 generation, const EntryListing &head);
     void deliverPages(const std::shared_ptr<const EntryLayout> &layout, EntryWindowRows::Pages more, const std::vector<int> &asked);
 
     std::weak_ptr<AppDatabase> _database;
+    std::optional<EntryCriteria> _lastCriteria;
     quint64 _generation = 0;
     // The generation a job's listing must still have to be delivered: shared with the jobs.
     std::shared_ptr<std::atomic<quint64>> _latest;

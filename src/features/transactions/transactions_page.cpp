@@ -308,6 +308,15 @@ void TransactionsPage::noteUnreadable(std::vector<qint64> rowids)
 
 void TransactionsPage::showListing(const EntryListing &listing)
 {
+    if (!listing.complete) {
+        // The first rows of a new search or filter, while the rest and the sums are read. A page
+        // still loading waits for all of it, so that it never shows rows beside sums not made.
+        if (_listReady) {
+            _list->showRows(listing.rows, listing.change, listing.basis);
+            showContent();
+        }
+        return;
+    }
     const EntryKeys &keys = listing.rows->layout()->keys;
     noteUnreadable(keys.unreadable);
     _profileHasEntries = keys.profileHasEntries;
@@ -316,7 +325,15 @@ void TransactionsPage::showListing(const EntryListing &listing)
     _expense->setVisible(true);
     _income->setCents(keys.summary.income);
     _expense->setCents(keys.summary.expense);
-    _list->showRows(listing.rows, listing.change, listing.basis);
+    // Pages read since the listing was asked for make another source of the same rows: the
+    // change still leads from it.
+    std::weak_ptr<const ui::RowSource> basis = listing.basis;
+    const auto asked = std::dynamic_pointer_cast<const EntryWindowRows>(basis.lock());
+    const auto shown = std::dynamic_pointer_cast<const EntryWindowRows>(_list->rowModel()->source());
+    if (asked && shown && asked->layout() == shown->layout()) {
+        basis = shown;
+    }
+    _list->showRows(listing.rows, listing.change, basis);
     showListState();
     // The rows on show once the view has laid the new ones out.
     QMetaObject::invokeMethod(this, &TransactionsPage::readShownRows, Qt::QueuedConnection);
