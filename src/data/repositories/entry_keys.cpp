@@ -21,6 +21,8 @@ namespace vorlek {
 namespace {
 
 constexpr const char *holdsName = "entry_text_holds";
+// The newest rows the head of a list over every date is looked for in.
+constexpr qint64 headWindow = 512;
 // How often a read looks whether it went stale.
 constexpr qint64 staleCheckEvery = 4096;
 
@@ -273,7 +275,15 @@ EntryKeys readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, i
 {
     ensureTextHolds(tx.session().handle());
     std::vector<SqlValue> args;
-    const QString where = criteriaCondition(criteria, args);
+    QString where = criteriaCondition(criteria, args);
+    if (!criteria.firstDay && !criteria.lastDay) {
+        // Over every date, only the newest days are looked at, whole, so that the order's terms
+        // past the date sort a few thousand rows rather than all. What comes back precedes every
+        // row left out, so it is the list's head, if maybe a short one.
+        where += QStringLiteral(" AND date >= (SELECT date FROM transactions WHERE deleted_at IS NULL ORDER BY date DESC"
+                                " LIMIT 1 OFFSET ?)");
+        args.emplace_back(qint64{headWindow - 1});
+    }
     args.emplace_back(qint64{count});
     const QString sql = QStringLiteral("SELECT rowid, date FROM transactions WHERE %1 AND %2 ORDER BY date DESC, %3, rowid LIMIT ?")
                             .arg(where, readableEntryCondition(), byInstantDescending("created_at"));
