@@ -225,3 +225,71 @@ TEST_F(EntryWindowTest, ASaveKeepsTheSelectionAndTheRowsOnShow)
 }
 
 }  // namespace
+
+namespace {
+
+// 300 entries over three days: 200, 50 and 50, headings at 0, 201 and 252.
+std::shared_ptr<const EntryLayout> threeDays(qint64 firstRowid = 1)
+{
+    EntryKeys keys;
+    for (qint64 k = 0; k < 300; ++k) {
+        keys.rowids.push_back(firstRowid + k);
+    }
+    keys.dayStarts = {0, 200, 250};
+    keys.dayDates = {QStringLiteral("2025-06-03"), QStringLiteral("2025-06-02"), QStringLiteral("2025-06-01")};
+    return std::make_shared<const EntryLayout>(std::move(keys));
+}
+
+TEST(EntryWindowRows, PlacesHeadingsAndAsksOnlyForThePagesOnShow)
+{
+    const auto layout = threeDays();
+    ASSERT_EQ(layout->size(), 303);
+    EXPECT_EQ(layout->entryIndexAt(0), -1);
+    EXPECT_EQ(layout->entryIndexAt(1), 0);
+    EXPECT_EQ(layout->entryIndexAt(201), -1);
+    EXPECT_EQ(layout->entryIndexAt(202), 200);
+    EXPECT_EQ(layout->positionOfEntry(200), 202);
+    EXPECT_EQ(layout->positionOfEntry(250), 253);
+
+    const EntryWindowRows rows(layout, {{0, std::make_shared<const EntryPage>()}}, {});
+    EXPECT_EQ(rows.id(201), QStringLiteral("day:2025-06-02"));
+    EXPECT_EQ(rows.id(5), QStringLiteral("row:5")) << "a row not read yet is never an entry's id";
+    const struct {
+        int first;
+        int last;
+        std::vector<int> pages;
+    } cases[] = {
+        {0, 20, {}},          {201, 210, {1}},       {252, 302, {1, 2}}, {300, 400, {2}},
+        {-5, 0, {}},          {130, 129, {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(rows.missingPages(c.first, c.last), c.pages) << c.first << ".." << c.last;
+    }
+}
+
+TEST(EntryWindowRows, FollowTheRowsOnShowByRowid)
+{
+    const auto shown = std::make_shared<const EntryWindowRows>(threeDays(), EntryWindowRows::Pages{}, EntryRowContext{});
+    using Kind = ui::RowSourceChange::Kind;
+    EXPECT_EQ(windowChange(shown.get(), EntryWindowRows(threeDays(), {}, {})).kind, Kind::same);
+    EXPECT_EQ(windowChange(nullptr, *shown).kind, Kind::reset);
+
+    EntryKeys moved = threeDays()->keys;
+    moved.rowids.insert(moved.rowids.begin() + 10, 999);
+    moved.dayStarts = {0, 201, 251};
+    const ui::RowSourceChange inserted = windowChange(shown.get(), EntryWindowRows(std::make_shared<const EntryLayout>(moved), {}, {}));
+    EXPECT_EQ(inserted, (ui::RowSourceChange{.kind = Kind::splice, .at = 11, .removed = 0, .inserted = 1}));
+
+    EntryKeys head = threeDays()->keys;
+    head.rowids.resize(150);
+    head.dayStarts = {0};
+    head.dayDates = {QStringLiteral("2025-06-03")};
+    const auto first = std::make_shared<const EntryWindowRows>(std::make_shared<const EntryLayout>(head), EntryWindowRows::Pages{},
+                                                               EntryRowContext{});
+    EXPECT_EQ(windowChange(first.get(), *shown), (ui::RowSourceChange{.kind = Kind::splice, .at = 151, .removed = 0, .inserted = 152}))
+        << "the first rows grow into the whole list";
+    EXPECT_EQ(windowChange(shown.get(), EntryWindowRows(threeDays(5000), {}, {}), 100).kind, Kind::reset)
+        << "past the limit, other rows are a reset";
+}
+
+}  // namespace

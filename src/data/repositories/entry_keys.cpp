@@ -24,7 +24,7 @@ constexpr const char *holdsName = "entry_text_holds";
 // The newest rows the head of a list over every date is looked for in.
 constexpr qint64 headWindow = 512;
 // How often a read looks whether it went stale.
-constexpr qint64 staleCheckEvery = 4096;
+constexpr qint64 staleCheckEvery = 256;
 
 bool isAscii(std::string_view text)
 {

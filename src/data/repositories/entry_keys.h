@@ -60,7 +60,7 @@ struct EntryKeys {
 // Thrown out of a read that `isStale` stopped.
 struct StaleRead {};
 
-// Reads the keys on the worker. `isStale` is asked every few thousand rows; once it says yes the
+// Reads the keys on the worker. `isStale` is asked every few hundred rows; once it says yes the
 // read stops with StaleRead.
 EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, const std::function<bool()> &isStale = {});
 

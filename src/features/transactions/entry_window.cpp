@@ -97,17 +97,16 @@ std::vector<int> EntryWindowRows::missingPages(int first, int last) const
 {
     std::vector<int> missing;
     const int entries = entryCount();
-    if (entries == 0) {
+    if (entries == 0 || last < first) {
         return missing;
     }
-    const int firstIndex = std::clamp(_layout->entryIndexAt(std::max(first, 0)), 0, entries - 1);
-    const int lastPosition = std::min(last, size() - 1);
-    int lastIndex = _layout->entryIndexAt(lastPosition);
-    if (lastIndex < 0) {
-        // A heading: the entries before it end there.
-        lastIndex = std::max(0, lastPosition - _layout->dayOf(lastPosition) - 1);
-    }
-    lastIndex = std::clamp(lastIndex, firstIndex, entries - 1);
+    // The entries from the one at or after `first` to the one at or before `last`; a heading's
+    // day starts right after it.
+    const auto entriesBefore = [this](int position) { return position - (_layout->dayOf(position) + 1); };
+    const int top = std::clamp(first, 0, size() - 1);
+    const int bottom = std::clamp(last, 0, size() - 1);
+    const int firstIndex = std::clamp(entriesBefore(top) + (isHeading(top) ? 1 : 0), 0, entries - 1);
+    const int lastIndex = std::clamp(entriesBefore(bottom), firstIndex, entries - 1);
     for (int page = firstIndex / entryPageSize; page <= lastIndex / entryPageSize; ++page) {
         if (!_pages.contains(page)) {
             missing.push_back(page);
