@@ -321,8 +321,10 @@ void EntryWindow::request(std::shared_ptr<AppDatabase> database, EntryCriteria c
     _latest->store(generation);
     _busy = true;
     _database = database;
-    const bool early = _lastCriteria != criteria;
-    _lastCriteria = criteria;
+    // Compared with what is on show, not with the last request: a request superseded before it
+    // landed must not make its successor skip the early rows.
+    const bool early = _shownCriteria != criteria;
+    _requestedCriteria = criteria;
     std::vector<int> wanted = pagesOfEntries(0, 0);
     for (const int page : pagesOfEntries(firstEntry, lastEntry)) {
         if (page != 0) {
@@ -372,6 +374,7 @@ void EntryWindow::deliver(quint64 generation, std::optional<EntryListing> listin
     if (listing) {
         _reading.clear();
         _readingFor = listing->rows->layout().get();
+        _shownCriteria = _requestedCriteria;
         emit listed(*listing);
     }
 }

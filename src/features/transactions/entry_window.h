@@ -94,8 +94,8 @@ public:
 
     // Lists `criteria` against `shown`, the rows on screen, reading the pages of the entries
     // from `firstEntry` to `lastEntry` (indexes among the new listing's entries) with it. Other
-    // criteria than the last show their first rows early; the same ones (a commit read again)
-    // go straight to the whole read, so that the rows on show stay where they are.
+    // criteria than those on show show their first rows early; the same ones (a commit read
+    // again) go straight to the whole read, so that the rows on show stay where they are.
     void request(std::shared_ptr<AppDatabase> database, EntryCriteria criteria, EntryRowContext context,
                  std::shared_ptr<const ui::RowSource> shown, int firstEntry, int lastEntry);
     // Reads the pages that the rows from `first` to `last` of `shown` lack; `pagesRead` brings
@@ -118,7 +118,9 @@ private:
     void deliverPages(const std::shared_ptr<const EntryLayout> &layout, EntryWindowRows::Pages more, const std::vector<int> &asked);
 
     std::weak_ptr<AppDatabase> _database;
-    std::optional<EntryCriteria> _lastCriteria;
+    // What the latest request asked for, and what the latest whole listing shows.
+    std::optional<EntryCriteria> _requestedCriteria;
+    std::optional<EntryCriteria> _shownCriteria;
     quint64 _generation = 0;
     // The generation a job's listing must still have to be delivered: shared with the jobs.
     std::shared_ptr<std::atomic<quint64>> _latest;

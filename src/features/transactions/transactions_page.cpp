@@ -279,7 +279,8 @@ std::pair<int, int> TransactionsPage::shownEntries() const
     const int first = std::max(0, _list->indexAt(QPoint(0, 0)).row());
     const int height = _list->viewport()->height();
     const QModelIndex bottom = _list->indexAt(QPoint(0, height - 1));
-    const int last = bottom.isValid() ? bottom.row() : first + std::max(1, height / std::max(1, _list->sizeHintForRow(0))) ;
+    // Below the last row (or before any is laid out), a page's worth.
+    const int last = bottom.isValid() ? bottom.row() : first + entryPageSize - 1;
     const int screen = last - first + 1;
     return {std::max(0, first - screen), last + screen};
 }
