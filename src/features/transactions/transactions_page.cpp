@@ -264,6 +264,7 @@ void TransactionsPage::render()
     if (_database.lock() != database) {
         noteUnreadable({});
         _database = database;
+        _notedUnreadable.clear();
     }
     const auto [first, last] = shownEntries();
     _window->request(std::move(database), std::move(criteria), std::move(rowContext), _list->rowModel()->source(), first, last);
@@ -302,9 +303,14 @@ bool TransactionsPage::isListing() const
 
 void TransactionsPage::noteUnreadable(std::vector<qint64> rowids)
 {
-    if (const std::shared_ptr<AppDatabase> database = _database.lock()) {
-        database->noteUnreadableRows(this, "transactions", std::move(rowids));
+    // Only a change is told: every notice re-renders whatever shows the count, this page too.
+    if (rowids == _notedUnreadable) {
+        return;
     }
+    if (const std::shared_ptr<AppDatabase> database = _database.lock()) {
+        database->noteUnreadableRows(this, "transactions", rowids);
+    }
+    _notedUnreadable = std::move(rowids);
 }
 
 void TransactionsPage::showListing(const EntryListing &listing)

@@ -106,6 +106,7 @@ private:
     EntryWindow *_window;
     // The database the last listing read, told which rows it could not read.
     std::weak_ptr<AppDatabase> _database;
+    std::vector<qint64> _notedUnreadable;
     // From the last listing: whether the profile has entries, and whether one has arrived.
     bool _profileHasEntries = false;
     bool _listReady = false;
