@@ -174,6 +174,23 @@ TEST_F(EntryWindowTest, ListsWhatTheMatcherListsInItsOrder)
             const auto [ids, summary] = listedInSql(entryCriteria(filter, june, search, lookups));
             EXPECT_EQ(ids, idsOf(expected)) << "search \"" << search.toStdString() << "\", " << filter.activeCount() << " criteria";
             EXPECT_EQ(summary, listedSummary(expected)) << "search \"" << search.toStdString() << "\"";
+            for (const int count : {3, 128}) {
+                const EntryCriteria criteria = entryCriteria(filter, june, search, lookups);
+                const auto [head, complete, headSummary] = run(db->transaction([criteria, count](TransactionContext &tx) {
+                    EntryHead read = readEntryHead(tx, criteria, count);
+                    const QHash<qint64, TransactionRecord> records = readEntriesAt(tx, read.keys.rowids);
+                    QStringList headIds;
+                    for (const qint64 rowid : read.keys.rowids) {
+                        headIds << records.value(rowid).id;
+                    }
+                    return std::tuple{headIds, read.complete, read.keys.summary};
+                }));
+                EXPECT_EQ(head, ids.mid(0, head.size())) << "the head is the list's start, search \"" << search.toStdString() << "\"";
+                if (complete) {
+                    EXPECT_EQ(head, ids) << "a complete head is the whole list";
+                    EXPECT_EQ(headSummary, summary);
+                }
+            }
         }
     }
 }

@@ -210,6 +210,13 @@ void addToSummary(PeriodSummary &summary, std::string_view type, bool onCard, qi
     }
 }
 
+bool hasLiveEntries(TransactionContext &tx)
+{
+    const QString sql =
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM transactions WHERE deleted_at IS NULL AND %1)").arg(readableEntryCondition());
+    return std::get<qint64>(tx.session().selectValue(sql)) != 0;
+}
+
 }  // namespace
 
 bool searchTextHolds(std::string_view haystack, std::string_view needle)
@@ -263,20 +270,17 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
         }
         keys.rowids.push_back(passed[at].rowid);
     }
-    keys.profileHasEntries =
-        !keys.rowids.empty()
-        || std::get<qint64>(tx.session().selectValue(
-               QStringLiteral("SELECT EXISTS (SELECT 1 FROM transactions WHERE deleted_at IS NULL AND %1)").arg(readableEntryCondition())))
-               != 0;
+    keys.profileHasEntries = !keys.rowids.empty() || hasLiveEntries(tx);
     return keys;
 }
 
-EntryKeys readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count)
+EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count)
 {
     ensureTextHolds(tx.session().handle());
     std::vector<SqlValue> args;
     QString where = criteriaCondition(criteria, args);
-    if (!criteria.firstDay && !criteria.lastDay) {
+    const bool windowed = !criteria.firstDay && !criteria.lastDay;
+    if (windowed) {
         // Over every date, only the newest days are looked at, whole, so that the order's terms
         // past the date sort a few thousand rows rather than all. What comes back precedes every
         // row left out, so it is the list's head, if maybe a short one.
@@ -285,19 +289,37 @@ EntryKeys readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, i
         args.emplace_back(qint64{headWindow - 1});
     }
     args.emplace_back(qint64{count});
-    const QString sql = QStringLiteral("SELECT rowid, date FROM transactions WHERE %1 AND %2 ORDER BY date DESC, %3, rowid LIMIT ?")
-                            .arg(where, readableEntryCondition(), byInstantDescending("created_at"));
-    EntryKeys keys;
-    tx.session().forEachRow(sql, args, [&keys](const RowReader &row) {
-        const QString date = row.text(1);
-        if (keys.dayDates.isEmpty() || keys.dayDates.constLast() != date) {
-            keys.dayStarts.push_back(static_cast<int>(keys.rowids.size()));
-            keys.dayDates.append(date);
+    // Unreadable rows come along, marked, so that a head holding every row can say which; their
+    // place in the order moves no readable row's.
+    const QString sql = QStringLiteral(
+                            "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, type, status = 'paid', card_id IS NOT NULL,"
+                            " amount_cents FROM transactions WHERE %2 ORDER BY date DESC, %3, rowid LIMIT ?")
+                            .arg(readableEntryCondition(), where, byInstantDescending("created_at"));
+    EntryHead head;
+    EntryKeys &keys = head.keys;
+    int read = 0;
+    tx.session().forEachRow(sql, args, [&keys, &read](const RowReader &row) {
+        ++read;
+        const qint64 rowid = row.integer(0);
+        if (row.integer(1) != 0) {
+            keys.unreadable.push_back(rowid);
+            return;
         }
-        keys.rowids.push_back(row.integer(0));
+        const std::string_view date = row.utf8(2);
+        const QString day = QString::fromUtf8(date.data(), std::ssize(date));
+        if (keys.dayDates.isEmpty() || keys.dayDates.constLast() != day) {
+            keys.dayStarts.push_back(static_cast<int>(keys.rowids.size()));
+            keys.dayDates.append(day);
+        }
+        keys.rowids.push_back(rowid);
+        if (row.integer(4) != 0) {
+            addToSummary(keys.summary, row.utf8(3), row.integer(5) != 0, row.integer(6), date);
+        }
     });
-    keys.profileHasEntries = !keys.rowids.empty();
-    return keys;
+    std::sort(keys.unreadable.begin(), keys.unreadable.end());
+    head.complete = !windowed && read < count;
+    keys.profileHasEntries = !keys.rowids.empty() || (head.complete && hasLiveEntries(tx));
+    return head;
 }
 
 QHash<qint64, TransactionRecord> readEntriesAt(TransactionContext &tx, std::span<const qint64> rowids)

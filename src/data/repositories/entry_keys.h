@@ -64,9 +64,17 @@ struct StaleRead {};
 // read stops with StaleRead.
 EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, const std::function<bool()> &isStale = {});
 
-// The first `count` entries that pass, in the list's order, as keys without sums or unreadable
-// rows: what a screen shows first, read through the date index without visiting the other rows.
-EntryKeys readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count);
+// The first entries that pass, in the list's order: what a screen shows first, read through the
+// date index without visiting the other rows.
+struct EntryHead {
+    EntryKeys keys;
+    // Every row that passes was read (fewer than asked for within the criteria's own dates):
+    // the keys are the whole list's, with its sums and unreadable rows.
+    bool complete = false;
+};
+
+// At most `count` rows of the list's head.
+EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count);
 
 // The records of `rowids` by rowid; a row gone or unreadable since is left out.
 QHash<qint64, TransactionRecord> readEntriesAt(TransactionContext &tx, std::span<const qint64> rowids);

@@ -240,22 +240,27 @@ struct EntryWindowJobs {
                     if (latest->load() != generation) {
                         return std::nullopt;
                     }
-                    EntryKeys keys = readEntryHead(tx, criteria, entryPageSize);
-                    if (keys.rowids.empty()) {
+                    EntryHead read = readEntryHead(tx, criteria, entryPageSize);
+                    if (read.keys.rowids.empty() && !read.complete) {
                         // Nothing to show early: the whole read says which empty state.
                         return std::nullopt;
                     }
-                    auto layout = std::make_shared<const EntryLayout>(std::move(keys));
+                    auto layout = std::make_shared<const EntryLayout>(std::move(read.keys));
                     auto pages = pagesOf(tx, *layout, {0});
                     auto rows = std::make_shared<const EntryWindowRows>(std::move(layout), std::move(pages), context);
                     const ui::RowSourceChange change = windowChange(shown.get(), *rows);
-                    return EntryListing{.rows = std::move(rows), .change = change, .basis = shown, .complete = false};
+                    return EntryListing{.rows = std::move(rows), .change = change, .basis = shown, .complete = read.complete};
                 });
             }
         } catch (...) {
             // The whole read fails the same way, and says so.
         }
         if (!window) {
+            co_return;
+        }
+        if (head && head->complete) {
+            // The head held every row that passes: no whole read follows.
+            window->deliver(generation, std::move(head), {});
             co_return;
         }
         if (head && window->deliverHead(generation, *head)) {
