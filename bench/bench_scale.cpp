@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -776,14 +777,15 @@ void saveToFigures(benchmark::State &state, Save save)
 // --- the transactions screen ------------------------------------------------------------------
 
 // The longest time the interface thread spent in one event since the last reset: each event is
-// delivered through notify, the calls a test makes itself go through `block`.
+// delivered through notify, the calls a test makes itself go through `block`. Events of other
+// threads (the database's worker runs its jobs as events) go through notify too and are not timed.
 class BenchApplication final : public QApplication {
 public:
     using QApplication::QApplication;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (_depth > 0) {
+        if (_depth > 0 || QThread::currentThread() != thread()) {
             return QApplication::notify(receiver, event);
         }
         bool handled = false;

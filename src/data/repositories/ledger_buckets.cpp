@@ -42,9 +42,9 @@ QString storedNames()
     return names.join(QLatin1Char(','));
 }
 
-// What the record reader refuses, in SQL: such a row is left out of the buckets as it is left
-// out of the lists.
-QString readableRow()
+}  // namespace
+
+QString readableEntryCondition()
 {
     QString nullableTexts;
     for (const char *column : {"category_id", "account_id", "to_account_id", "due_date", "recurrence_id", "recurrence_date",
@@ -61,6 +61,8 @@ QString readableRow()
         + nullableTexts;
 }
 
+namespace {
+
 // Only paid entries move balances and month figures; card entries of any status count on their
 // invoice. Pending account entries are read by the pending list alone. The rows are summed as
 // they are stepped: a GROUP BY would sort every row first, which costs more than reading it.
@@ -71,7 +73,7 @@ QString bucketRowsQuery(const QString &daysCondition)
                "SELECT date, CASE WHEN %1 THEN 0 ELSE rowid END AS bad, type, status, account_id, to_account_id,"
                " category_id, card_id, invoice_month, amount_cents FROM transactions WHERE deleted_at IS NULL%2)"
                " WHERE bad <> 0 OR status = 'paid' OR (card_id IS NOT NULL AND invoice_month IS NOT NULL)")
-        .arg(readableRow(), daysCondition);
+        .arg(readableEntryCondition(), daysCondition);
 }
 
 // The columns that make a bucket's key, after the day.

@@ -51,6 +51,10 @@ private:
     QMetaObject::Connection _link;
 };
 
+// What the record reader accepts of a transaction row, as an SQL condition over its bare
+// columns: a row failing it is left out of the buckets and the windows as it is of the lists.
+QString readableEntryCondition();
+
 // Every bucket of the live entries, read in one pass on the worker (for benchmarks and tests).
 EntryBuckets readEntryBuckets(TransactionContext &tx);
 

@@ -21,10 +21,19 @@ struct EntryRowContext {
     bool grouped = true;
 };
 
+// Rows of entries with day headings: what a `TransactionListView` shows.
+class EntrySource : public ui::RowSource {
+public:
+    // The entries listed, headings not counted.
+    virtual int entryCount() const = 0;
+    // The entry shown at `position`, or none on a heading or a row not read yet.
+    virtual const TransactionRecord *entryAt(int position) const = 0;
+};
+
 // A list of entries as rows, each built when it is shown: the rows of `groupedTransactions` (or
 // one `transactionTile` per entry, ungrouped), in the same order. The days are kept as the
 // positions of their headings, so making the list visits each entry once and builds no row.
-class EntryRows final : public ui::RowSource {
+class EntryRows final : public EntrySource {
 public:
     // Use `entryRows`.
     EntryRows(QList<TransactionRecord> records, std::vector<int> order, std::vector<int> headings, EntryRowContext context);
@@ -34,11 +43,10 @@ public:
     bool isHeading(int position) const override;
     ui::ListRow row(int position) const override;
 
-    int entryCount() const;
+    int entryCount() const override;
     // The `index`th entry listed (headings not counted).
     const TransactionRecord &entry(int index) const;
-    // The entry shown at `position`, or none on a heading.
-    const TransactionRecord *entryAt(int position) const;
+    const TransactionRecord *entryAt(int position) const override;
     const EntryRowContext &context() const { return _context; }
 
 private:

@@ -202,7 +202,7 @@ void TransactionListView::setEntries(const QList<TransactionRecord> &entries, co
     showRows(std::move(rows), change, _model->source());
 }
 
-void TransactionListView::showRows(std::shared_ptr<const EntryRows> rows, ui::RowSourceChange change,
+void TransactionListView::showRows(std::shared_ptr<const EntrySource> rows, ui::RowSourceChange change,
                                    const std::weak_ptr<const ui::RowSource> &basis)
 {
     if (basis.lock() != _model->source()) {
@@ -222,9 +222,9 @@ const TransactionRecord *TransactionListView::entry(const QString &id) const
     if (const TransactionRecord *shown = _rows->entryAt(current); shown != nullptr && shown->id == id) {
         return shown;
     }
-    for (int index = 0; index < _rows->entryCount(); ++index) {
-        if (_rows->entry(index).id == id) {
-            return &_rows->entry(index);
+    for (int position = 0; position < _rows->size(); ++position) {
+        if (const TransactionRecord *listed = _rows->entryAt(position); listed != nullptr && listed->id == id) {
+            return listed;
         }
     }
     return nullptr;

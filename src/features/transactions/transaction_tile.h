@@ -20,6 +20,7 @@ class EmptyState;
 
 namespace vorlek::features {
 
+class EntrySource;
 class EntryRows;
 
 // The names and colours an entry row reads: the latest by-id maps of the providers.
@@ -57,10 +58,10 @@ public:
                     const std::optional<QString> &perspectiveAccountId, const QDate &today, bool grouped = true);
     // Rows made elsewhere, with their change from `basis`; rows made against another list than
     // the one shown are applied as a reset.
-    void showRows(std::shared_ptr<const EntryRows> rows, ui::RowSourceChange change, const std::weak_ptr<const ui::RowSource> &basis);
+    void showRows(std::shared_ptr<const EntrySource> rows, ui::RowSourceChange change, const std::weak_ptr<const ui::RowSource> &basis);
 
     ui::LazyRowModel *rowModel() const { return _model; }
-    const EntryRows *rows() const { return _rows.get(); }
+    const EntrySource *rows() const { return _rows.get(); }
     // The entry a row shows, when the list has it.
     const TransactionRecord *entry(const QString &id) const;
 
@@ -69,7 +70,7 @@ private:
 
     ui::LazyRowModel *_model;
     // The rows the model shows, with their entries.
-    std::shared_ptr<const EntryRows> _rows;
+    std::shared_ptr<const EntrySource> _rows;
 };
 
 }  // namespace vorlek::features

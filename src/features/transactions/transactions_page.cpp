@@ -1,12 +1,14 @@
 #include "features/transactions/transactions_page.h"
 
 #include "app/providers/damaged_rows.h"
+#include "app/providers/database_provider.h"
+#include "app/providers/entry_providers.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
 #include "core/clock.h"
+#include "features/transactions/entry_window.h"
 #include "features/transactions/transaction_filter_sheet.h"
-#include "features/transactions/transaction_listing.h"
 #include "features/transactions/transaction_tile.h"
 #include "shared/display/content_width.h"
 #include "shared/display/empty_state.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vorlek::features {
@@ -107,7 +110,7 @@ TransactionsPage::TransactionsPage(app::AppContext &context, QWidget *parent)
       _month(firstOfThisMonth(*context.container.read(app::clockProvider))),
       _watcher(new app::ProviderWatcher(context.container, [this] { scheduleRender(); }, this)),
       _list(new TransactionListView),
-      _lister(new TransactionLister(this))
+      _window(new EntryWindow(this))
 {
     setObjectName(QStringLiteral("TransactionsPage"));
     enableSearch(QStringLiteral("Buscar descrição, categoria, conta…"));
@@ -132,10 +135,26 @@ TransactionsPage::TransactionsPage(app::AppContext &context, QWidget *parent)
 
     _list->setObjectName(QStringLiteral("transactionList"));
     setListBody(_list);
-    connect(_lister, &TransactionLister::listed, this, &TransactionsPage::showListing);
+    connect(_window, &EntryWindow::listed, this, &TransactionsPage::showListing);
+    connect(_window, &EntryWindow::failed, this, &TransactionsPage::showFailure);
+    connect(_window, &EntryWindow::pagesRead, this, [this](const std::shared_ptr<const EntryLayout> &layout, const EntryWindowRows::Pages &pages) {
+        const auto shown = std::dynamic_pointer_cast<const EntryWindowRows>(_list->rowModel()->source());
+        if (shown && shown->layout() == layout) {
+            _list->showRows(shown->withPages(pages), {.kind = ui::RowSourceChange::Kind::same}, shown);
+        }
+    });
+    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &TransactionsPage::readShownRows);
     setRender([this] { render(); });
-    setRetryAction([&container = context.container] { app::retryFailedLists(container); });
+    setRetryAction([this, &container = context.container] {
+        app::retryFailedLists(container);
+        scheduleRender();
+    });
     render();
+}
+
+TransactionsPage::~TransactionsPage()
+{
+    noteUnreadable({});
 }
 
 QWidget *TransactionsPage::buildHeader()
@@ -216,7 +235,6 @@ void TransactionsPage::render()
 {
     _watcher->clear();
     setNotice(app::unreadableRowsNotice(*_watcher));
-    const auto &transactions = _watcher->watch(app::transactionsProvider);
     TransactionLookups lookups{.categories = _watcher->watch(app::categoriesByIdProvider),
                                .accounts = _watcher->watch(app::accountsByIdProvider),
                                .cards = _watcher->watch(app::cardsByIdProvider)};
@@ -231,45 +249,109 @@ void TransactionsPage::render()
     _periodLabel->setVisible(_filter.allPeriods);
     _clearFilters->setVisible(active > 0);
 
-    // No sums of a list that failed before it arrived.
-    const bool failed = static_cast<bool>(app::failureWithoutValue(transactions));
-    _income->setVisible(!failed);
-    _expense->setVisible(!failed);
-    QList<TransactionRecord> all = transactions.valueOr();
-    _profileHasEntries = !all.isEmpty();
-    _listReady = !transactions.hasError() && transactions.hasValue();
-    // The filter, the search and the sums run on a worker; the rows follow when it is done.
-    _lister->request({.entries = std::move(all), .filter = _filter, .month = _month, .search = searchText(),
-                      .lookups = std::move(lookups), .today = today},
-                     _list->rowModel()->source());
-
-    if (transactions.hasError()) {
-        showError(QStringLiteral("Erro ao carregar lançamentos: ") + ui::userMessage(transactions.errorPointer()));
+    std::shared_ptr<AppDatabase> database;
+    try {
+        // Every commit that wrote entries lists again.
+        _watcher->watch(app::entriesRevisionProvider);
+        database = _watcher->watch(app::databaseProvider);
+    } catch (...) {
+        showFailure(std::current_exception());
         return;
     }
-    if (!transactions.hasValue()) {
-        showLoading();
-        return;
+    // The filter, the search and the sums run on the database's worker; the rows follow.
+    EntryCriteria criteria = entryCriteria(_filter, _month, searchText(), lookups);
+    EntryRowContext rowContext{.lookups = std::move(lookups), .perspectiveAccountId = _filter.accountId, .today = today};
+    if (_database.lock() != database) {
+        noteUnreadable({});
+        _database = database;
+        _notedUnreadable.clear();
     }
+    const auto [first, last] = shownEntries();
+    _window->request(std::move(database), std::move(criteria), std::move(rowContext), _list->rowModel()->source(), first, last);
     // The rows on show stay until the new listing lands; before the first, the list is loading.
     if (_list->rows() == nullptr) {
         showLoading();
     }
 }
 
-bool TransactionsPage::isListing() const
+std::pair<int, int> TransactionsPage::shownEntries() const
 {
-    return _lister->isBusy() || renderScheduler()->isPending();
+    // Rows, not entries, but near enough to read the right pages: the headings on a screen are few.
+    const int first = std::max(0, _list->indexAt(QPoint(0, 0)).row());
+    const int height = _list->viewport()->height();
+    const QModelIndex bottom = _list->indexAt(QPoint(0, height - 1));
+    // Below the last row (or before any is laid out), a page's worth.
+    const int last = bottom.isValid() ? bottom.row() : first + entryPageSize - 1;
+    const int screen = last - first + 1;
+    return {std::max(0, first - screen), last + screen};
 }
 
-void TransactionsPage::showListing(const TransactionListing &listing)
+void TransactionsPage::readShownRows()
 {
-    _income->setCents(listing.summary.income);
-    _expense->setCents(listing.summary.expense);
-    _list->showRows(listing.rows, listing.change, listing.basis);
-    if (_listReady) {
-        showListState();
+    const auto shown = std::dynamic_pointer_cast<const EntryWindowRows>(_list->rowModel()->source());
+    if (!shown) {
+        return;
     }
+    const auto [first, last] = shownEntries();
+    _window->readRows(shown, first, last);
+}
+
+bool TransactionsPage::isListing() const
+{
+    return _window->isBusy() || renderScheduler()->isPending();
+}
+
+void TransactionsPage::noteUnreadable(std::vector<qint64> rowids)
+{
+    // Only a change is told: every notice re-renders whatever shows the count, this page too.
+    if (rowids == _notedUnreadable) {
+        return;
+    }
+    if (const std::shared_ptr<AppDatabase> database = _database.lock()) {
+        database->noteUnreadableRows(this, "transactions", rowids);
+    }
+    _notedUnreadable = std::move(rowids);
+}
+
+void TransactionsPage::showListing(const EntryListing &listing)
+{
+    if (!listing.complete) {
+        // The first rows of a new search or filter, while the rest and the sums are read. A page
+        // still loading waits for all of it, so that it never shows rows beside sums not made.
+        if (_listReady) {
+            _list->showRows(listing.rows, listing.change, listing.basis);
+            showContent();
+        }
+        return;
+    }
+    const EntryKeys &keys = listing.rows->layout()->keys;
+    noteUnreadable(keys.unreadable);
+    _profileHasEntries = keys.profileHasEntries;
+    _listReady = true;
+    _income->setVisible(true);
+    _expense->setVisible(true);
+    _income->setCents(keys.summary.income);
+    _expense->setCents(keys.summary.expense);
+    // Pages read since the listing was asked for make another source of the same rows: the
+    // change still leads from it.
+    std::weak_ptr<const ui::RowSource> basis = listing.basis;
+    const auto asked = std::dynamic_pointer_cast<const EntryWindowRows>(basis.lock());
+    const auto shown = std::dynamic_pointer_cast<const EntryWindowRows>(_list->rowModel()->source());
+    if (asked && shown && asked->layout() == shown->layout()) {
+        basis = shown;
+    }
+    _list->showRows(listing.rows, listing.change, basis);
+    showListState();
+    // The rows on show once the view has laid the new ones out.
+    QMetaObject::invokeMethod(this, &TransactionsPage::readShownRows, Qt::QueuedConnection);
+}
+
+void TransactionsPage::showFailure(const std::exception_ptr &error)
+{
+    // No sums of a list that failed before it arrived.
+    _income->setVisible(_listReady);
+    _expense->setVisible(_listReady);
+    showError(QStringLiteral("Erro ao carregar lançamentos: ") + ui::userMessage(error));
 }
 
 void TransactionsPage::showListState()

@@ -6,6 +6,15 @@
 
 #include <QDate>
 
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vorlek {
+class AppDatabase;
+}
+
 namespace vorlek::app {
 class ProviderWatcher;
 }
@@ -19,9 +28,10 @@ class MoneyText;
 
 namespace vorlek::features {
 
+class EntryWindow;
+class EntryWindowRows;
 class TransactionListView;
-class TransactionLister;
-struct TransactionListing;
+struct EntryListing;
 
 // One header figure of the transactions screen: an icon beside its label and amount, on a box
 // tinted with the header's text colour.
@@ -45,12 +55,15 @@ private:
 };
 
 // The entries of one month, or of every date, narrowed by a filter and a search, grouped by day,
-// with the money in and out of what is listed. It never writes anything. The listing runs on a
-// worker, so a keystroke never waits for a long list; until it ends the page shows the last one.
+// with the money in and out of what is listed. It never writes anything. The list is a window
+// over the table: the filter, the search and the sums run on the database's worker, and only the
+// entries around the rows on show are read, so a keystroke never waits for a long list; until a
+// listing ends the page shows the last one.
 class TransactionsPage : public ui::PageScaffold {
     Q_OBJECT
 public:
     explicit TransactionsPage(app::AppContext &context, QWidget *parent = nullptr);
+    ~TransactionsPage() override;
 
     const TransactionFilter &filter() const { return _filter; }
     void setFilter(const TransactionFilter &filter);
@@ -74,7 +87,13 @@ protected:
 private:
     QWidget *buildHeader();
     void render();
-    void showListing(const TransactionListing &listing);
+    void showListing(const EntryListing &listing);
+    void showFailure(const std::exception_ptr &error);
+    // Asks for the pages of the rows on show that are not read yet.
+    void readShownRows();
+    // The entries on show, as indexes among the listed entries (the whole screen when none).
+    std::pair<int, int> shownEntries() const;
+    void noteUnreadable(std::vector<qint64> rowids);
     // Content, or the empty state, by what the rows shown list.
     void showListState();
     void applyHeaderColors();
@@ -84,8 +103,11 @@ private:
     QDate _month;
     app::ProviderWatcher *_watcher;
     TransactionListView *_list;
-    TransactionLister *_lister;
-    // From the last render: whether the profile has entries, and whether its list had arrived.
+    EntryWindow *_window;
+    // The database the last listing read, told which rows it could not read.
+    std::weak_ptr<AppDatabase> _database;
+    std::vector<qint64> _notedUnreadable;
+    // From the last listing: whether the profile has entries, and whether one has arrived.
     bool _profileHasEntries = false;
     bool _listReady = false;
     ui::IconButton *_filterButton = nullptr;

@@ -140,6 +140,30 @@ QList<TransactionRecord> listedEntries(const QList<TransactionRecord> &entries, 
     return listed;
 }
 
+EntryCriteria entryCriteria(const TransactionFilter &filter, QDate month, const QString &search, const TransactionLookups &lookups)
+{
+    EntryCriteria criteria{.accountId = filter.accountId,
+                           .cardId = filter.cardId,
+                           .categoryId = filter.categoryId,
+                           .type = filter.type,
+                           .status = filter.status,
+                           .needle = search.trimmed().toLower()};
+    if (!filter.allPeriods) {
+        const IsoDateRange range = monthRange(month);
+        criteria.firstDay = range.start;
+        criteria.lastDay = range.end;
+    }
+    if (!criteria.needle.isEmpty()) {
+        for (auto category = lookups.categories.cbegin(); category != lookups.categories.cend(); ++category) {
+            criteria.categoryNames.insert(category.key(), category->name);
+        }
+        for (auto account = lookups.accounts.cbegin(); account != lookups.accounts.cend(); ++account) {
+            criteria.accountNames.insert(account.key(), account->name);
+        }
+    }
+    return criteria;
+}
+
 PeriodSummary listedSummary(const QList<TransactionRecord> &listed)
 {
     return periodSummary(listed, u"0000-01-01", u"9999-12-31");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/repositories/entry_keys.h"
 #include "domain/records.h"
 #include "domain/balances.h"
 #include "domain/enums.h"
@@ -70,6 +71,10 @@ private:
 // names of the category, the account and the destination account.
 QList<TransactionRecord> listedEntries(const QList<TransactionRecord> &entries, const TransactionFilter &filter, QDate month,
                                        const QString &search, const TransactionLookups &lookups);
+
+// The same narrowing as `listedEntries`, for a read of the table: the month (unless every date),
+// the filter's criteria and the search, with the lookups' names.
+EntryCriteria entryCriteria(const TransactionFilter &filter, QDate month, const QString &search, const TransactionLookups &lookups);
 
 // "Entradas" and "Saídas" of the listed entries: only paid ones count, transfers and invoice
 // payments never.

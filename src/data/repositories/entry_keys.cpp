@@ -1,0 +1,344 @@
+#include "data/repositories/entry_keys.h"
+
+#include "core/money.h"
+#include "data/database/sqlite_exception.h"
+#include "data/database/stamp_order.h"
+#include "data/repositories/ledger_buckets.h"
+#include "domain/enums.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vorlek {
+
+namespace {
+
+constexpr const char *holdsName = "entry_text_holds";
+// The newest rows the head of a list over every date is looked for in.
+constexpr qint64 headWindow = 512;
+// How often a read looks whether it went stale.
+constexpr qint64 staleCheckEvery = 256;
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// entry_text_holds(haystack, needle): 1 when the text holds the needle as the search compares.
+// The needle is the same on every row, so its QString is kept beside the statement.
+void textHolds(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) != SQLITE_TEXT || sqlite3_value_type(values[1]) != SQLITE_TEXT) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const std::string_view haystack(reinterpret_cast<const char *>(sqlite3_value_text(values[0])),
+                                    static_cast<std::size_t>(sqlite3_value_bytes(values[0])));
+    const std::string_view needle(reinterpret_cast<const char *>(sqlite3_value_text(values[1])),
+                                  static_cast<std::size_t>(sqlite3_value_bytes(values[1])));
+    if (isAscii(haystack) && isAscii(needle)) {
+        sqlite3_result_int(context, searchTextHolds(haystack, needle) ? 1 : 0);
+        return;
+    }
+    auto *kept = static_cast<QString *>(sqlite3_get_auxdata(context, 1));
+    if (kept == nullptr) {
+        kept = new QString(QString::fromUtf8(needle.data(), static_cast<qsizetype>(needle.size())));
+        sqlite3_set_auxdata(context, 1, kept, [](void *text) { delete static_cast<QString *>(text); });
+        kept = static_cast<QString *>(sqlite3_get_auxdata(context, 1));
+        if (kept == nullptr) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    const QString text = QString::fromUtf8(haystack.data(), static_cast<qsizetype>(haystack.size()));
+    sqlite3_result_int(context, text.contains(*kept, Qt::CaseInsensitive) ? 1 : 0);
+}
+
+// The function is the connection's for good once registered: a probe finds it without
+// re-registering, which would expire every prepared statement.
+void ensureTextHolds(sqlite3 *handle)
+{
+    sqlite3_stmt *probe = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, "SELECT entry_text_holds('', '')", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (rc == SQLITE_OK) {
+        return;
+    }
+    if (sqlite3_create_function_v2(handle, holdsName, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, textHolds, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+        throw SqliteException(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+}
+
+QString jsonText(const QJsonDocument &document)
+{
+    return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+}
+
+QString idsJson(const QStringList &ids)
+{
+    return jsonText(QJsonDocument(QJsonArray::fromStringList(ids)));
+}
+
+QString namesJson(const QHash<QString, QString> &names)
+{
+    QJsonObject object;
+    for (auto name = names.cbegin(); name != names.cend(); ++name) {
+        object.insert(name.key(), name.value());
+    }
+    return jsonText(QJsonDocument(object));
+}
+
+QStringList idsNamedWith(const QHash<QString, QString> &names, const QString &needle)
+{
+    QStringList ids;
+    for (auto name = names.cbegin(); name != names.cend(); ++name) {
+        if (name.value().contains(needle, Qt::CaseInsensitive)) {
+            ids.append(name.key());
+        }
+    }
+    return ids;
+}
+
+// The search's condition. Without a blank the needle cannot span two parts of the line, so each
+// part is searched where it is and a name only through the ids whose names hold it.
+QString searchCondition(const EntryCriteria &criteria, std::vector<SqlValue> &args)
+{
+    const QString &needle = criteria.needle;
+    if (!needle.contains(QLatin1Char(' '))) {
+        const QString accounts = idsJson(idsNamedWith(criteria.accountNames, needle));
+        args.insert(args.end(), {needle, needle, idsJson(idsNamedWith(criteria.categoryNames, needle)), accounts, accounts});
+        return QStringLiteral(
+            " AND (entry_text_holds(description, ?) OR entry_text_holds(notes, ?)"
+            " OR category_id IN (SELECT value FROM json_each(?)) OR account_id IN (SELECT value FROM json_each(?))"
+            " OR to_account_id IN (SELECT value FROM json_each(?)))");
+    }
+    const QString categories = namesJson(criteria.categoryNames);
+    const QString accounts = namesJson(criteria.accountNames);
+    args.insert(args.end(), {categories, accounts, accounts, needle});
+    return QStringLiteral(
+        " AND entry_text_holds(description || ' ' || notes"
+        " || ' ' || ifnull((SELECT value FROM json_each(?) WHERE key = category_id), '')"
+        " || ' ' || ifnull((SELECT value FROM json_each(?) WHERE key = account_id), '')"
+        " || ' ' || ifnull((SELECT value FROM json_each(?) WHERE key = to_account_id), ''), ?)");
+}
+
+QString criteriaCondition(const EntryCriteria &criteria, std::vector<SqlValue> &args)
+{
+    QString where = QStringLiteral("deleted_at IS NULL");
+    if (criteria.firstDay) {
+        where += QStringLiteral(" AND date >= ?");
+        args.emplace_back(*criteria.firstDay);
+    }
+    if (criteria.lastDay) {
+        where += QStringLiteral(" AND date <= ?");
+        args.emplace_back(*criteria.lastDay);
+    }
+    if (criteria.accountId) {
+        where += QStringLiteral(" AND (account_id = ? OR to_account_id = ?)");
+        args.insert(args.end(), {*criteria.accountId, *criteria.accountId});
+    }
+    if (criteria.cardId) {
+        where += QStringLiteral(" AND card_id = ?");
+        args.emplace_back(*criteria.cardId);
+    }
+    if (criteria.categoryId) {
+        where += QStringLiteral(" AND category_id = ?");
+        args.emplace_back(*criteria.categoryId);
+    }
+    if (criteria.type) {
+        where += QStringLiteral(" AND type = ?");
+        args.emplace_back(enumName(*criteria.type));
+    }
+    if (criteria.status) {
+        where += QStringLiteral(" AND status = ?");
+        args.emplace_back(enumName(*criteria.status));
+    }
+    if (!criteria.needle.isEmpty()) {
+        where += searchCondition(criteria, args);
+    }
+    return where;
+}
+
+// One passing row as the sort needs it: the stored date's bytes, the creation instant, the rowid.
+struct Key {
+    std::array<char, 10> date;
+    qint64 created;
+    qint64 rowid;
+};
+
+bool listedBefore(const Key &a, const Key &b)
+{
+    if (const int dates = std::memcmp(a.date.data(), b.date.data(), a.date.size()); dates != 0) {
+        return dates > 0;
+    }
+    if (a.created != b.created) {
+        return a.created > b.created;
+    }
+    return a.rowid < b.rowid;
+}
+
+// The header figures' rule for one paid entry: income not on a card in, expenses and card refunds
+// out; transfers and invoice payments in neither.
+void addToSummary(PeriodSummary &summary, std::string_view type, bool onCard, qint64 cents, std::string_view date)
+{
+    if (date < std::string_view("0000-01-01") || date > std::string_view("9999-12-31")) {
+        return;
+    }
+    static const QByteArray expense = enumName(TransactionType::expense).toUtf8();
+    static const QByteArray income = enumName(TransactionType::income).toUtf8();
+    if (type == std::string_view(expense.constData(), static_cast<std::size_t>(expense.size()))) {
+        summary.expense = addCents(summary.expense, cents);
+    } else if (type == std::string_view(income.constData(), static_cast<std::size_t>(income.size()))) {
+        if (onCard) {
+            summary.expense = subtractCents(summary.expense, cents);
+        } else {
+            summary.income = addCents(summary.income, cents);
+        }
+    }
+}
+
+bool hasLiveEntries(TransactionContext &tx)
+{
+    const QString sql =
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM transactions WHERE deleted_at IS NULL AND %1)").arg(readableEntryCondition());
+    return std::get<qint64>(tx.session().selectValue(sql)) != 0;
+}
+
+}  // namespace
+
+bool searchTextHolds(std::string_view haystack, std::string_view needle)
+{
+    if (isAscii(haystack) && isAscii(needle)) {
+        const auto found = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                                       [](char a, char b) { return asciiLower(a) == asciiLower(b); });
+        return found != haystack.end() || needle.empty();
+    }
+    const QString text = QString::fromUtf8(haystack.data(), static_cast<qsizetype>(haystack.size()));
+    return text.contains(QString::fromUtf8(needle.data(), static_cast<qsizetype>(needle.size())), Qt::CaseInsensitive);
+}
+
+EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, const std::function<bool()> &isStale)
+{
+    ensureTextHolds(tx.session().handle());
+    std::vector<SqlValue> args;
+    const QString where = criteriaCondition(criteria, args);
+    const QString sql = QStringLiteral(
+                            "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, stamp_micros(created_at), type, status = 'paid',"
+                            " card_id IS NOT NULL, amount_cents FROM transactions WHERE %2")
+                            .arg(readableEntryCondition(), where);
+    EntryKeys keys;
+    std::vector<Key> passed;
+    qint64 stepped = 0;
+    // Sorted here rather than by the query: SQLite would order every row through stamp_micros.
+    tx.session().forEachRow(sql, args, [&](const RowReader &row) {
+        if (++stepped % staleCheckEvery == 0 && isStale && isStale()) {
+            throw StaleRead{};
+        }
+        const qint64 rowid = row.integer(0);
+        if (row.integer(1) != 0) {
+            keys.unreadable.push_back(rowid);
+            return;
+        }
+        const std::string_view date = row.utf8(2);
+        Key key{.date = {}, .created = row.integer(3), .rowid = rowid};
+        std::memcpy(key.date.data(), date.data(), std::min(date.size(), key.date.size()));
+        passed.push_back(key);
+        if (row.integer(5) != 0) {
+            addToSummary(keys.summary, row.utf8(4), row.integer(6) != 0, row.integer(7), date);
+        }
+    });
+    std::sort(passed.begin(), passed.end(), listedBefore);
+    std::sort(keys.unreadable.begin(), keys.unreadable.end());
+    keys.rowids.reserve(passed.size());
+    for (std::size_t at = 0; at < passed.size(); ++at) {
+        if (at == 0 || std::memcmp(passed[at].date.data(), passed[at - 1].date.data(), passed[at].date.size()) != 0) {
+            keys.dayStarts.push_back(static_cast<int>(at));
+            keys.dayDates.append(QString::fromUtf8(passed[at].date.data(), static_cast<qsizetype>(passed[at].date.size())));
+        }
+        keys.rowids.push_back(passed[at].rowid);
+    }
+    keys.profileHasEntries = !keys.rowids.empty() || hasLiveEntries(tx);
+    return keys;
+}
+
+EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count)
+{
+    ensureTextHolds(tx.session().handle());
+    std::vector<SqlValue> args;
+    QString where = criteriaCondition(criteria, args);
+    const bool windowed = !criteria.firstDay && !criteria.lastDay;
+    if (windowed) {
+        // Over every date, only the newest days are looked at, whole, so that the order's terms
+        // past the date sort a few thousand rows rather than all. What comes back precedes every
+        // row left out, so it is the list's head, if maybe a short one.
+        where += QStringLiteral(" AND date >= (SELECT date FROM transactions WHERE deleted_at IS NULL ORDER BY date DESC"
+                                " LIMIT 1 OFFSET ?)");
+        args.emplace_back(qint64{headWindow - 1});
+    }
+    args.emplace_back(qint64{count});
+    // Unreadable rows come along, marked, so that a head holding every row can say which; their
+    // place in the order moves no readable row's.
+    const QString sql = QStringLiteral(
+                            "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, type, status = 'paid', card_id IS NOT NULL,"
+                            " amount_cents FROM transactions WHERE %2 ORDER BY date DESC, %3, rowid LIMIT ?")
+                            .arg(readableEntryCondition(), where, byInstantDescending("created_at"));
+    EntryHead head;
+    EntryKeys &keys = head.keys;
+    int read = 0;
+    tx.session().forEachRow(sql, args, [&keys, &read](const RowReader &row) {
+        ++read;
+        const qint64 rowid = row.integer(0);
+        if (row.integer(1) != 0) {
+            keys.unreadable.push_back(rowid);
+            return;
+        }
+        const std::string_view date = row.utf8(2);
+        const QString day = QString::fromUtf8(date.data(), std::ssize(date));
+        if (keys.dayDates.isEmpty() || keys.dayDates.constLast() != day) {
+            keys.dayStarts.push_back(static_cast<int>(keys.rowids.size()));
+            keys.dayDates.append(day);
+        }
+        keys.rowids.push_back(rowid);
+        if (row.integer(4) != 0) {
+            addToSummary(keys.summary, row.utf8(3), row.integer(5) != 0, row.integer(6), date);
+        }
+    });
+    std::sort(keys.unreadable.begin(), keys.unreadable.end());
+    head.complete = !windowed && read < count;
+    keys.profileHasEntries = !keys.rowids.empty() || (head.complete && hasLiveEntries(tx));
+    return head;
+}
+
+QHash<qint64, TransactionRecord> readEntriesAt(TransactionContext &tx, std::span<const qint64> rowids)
+{
+    QJsonArray ids;
+    for (const qint64 rowid : rowids) {
+        ids.append(rowid);
+    }
+    QList<TransactionRecord> records;
+    std::vector<qint64> found;
+    tx.selectWithRowids<TransactionRecord>(Query{.where = QStringLiteral("deleted_at IS NULL AND rowid IN (SELECT value FROM json_each(?))"),
+                                                 .args = {jsonText(QJsonDocument(ids))}},
+                                           records, found);
+    QHash<qint64, TransactionRecord> byRowid;
+    byRowid.reserve(std::ssize(found));
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        byRowid.insert(found[k], std::move(records[static_cast<qsizetype>(k)]));
+    }
+    return byRowid;
+}
+
+}  // namespace vorlek
