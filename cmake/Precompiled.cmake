@@ -35,7 +35,9 @@ function(vorlek_test_pch_target name)
   target_precompile_headers(${name} PRIVATE ${VORLEK_PCH_TESTS})
 endfunction()
 
-function(vorlek_reuse_test_pch target pch_target)
+# Reusing another target's precompiled header needs the same language and optimisation flags and
+# at least the macros it was built with.
+function(vorlek_reuse_pch target pch_target)
   if(VORLEK_PCH)
     target_precompile_headers(${target} REUSE_FROM ${pch_target})
   endif()

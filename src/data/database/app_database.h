@@ -642,4 +642,21 @@ void Watch<R>::emitRows(State &state, const ListChanges<R> &changes)
     }
 }
 
+// Every table's operations are compiled once, in table_operations.cpp, and not again in each file
+// that uses them. Watches stay with their users: each table has few, and most tables none.
+#define VORLEK_APP_DATABASE_OPERATIONS(kind, R, C)                                                        \
+    kind QCoro::Task<std::vector<R>> AppDatabase::select<R>(Query);                                        \
+    kind QCoro::Task<R> AppDatabase::single<R>(Query);                                                     \
+    kind QCoro::Task<std::optional<R>> AppDatabase::singleOrNull<R>(Query);                                \
+    kind QCoro::Task<qint64> AppDatabase::count<R>(Query);                                                 \
+    kind QCoro::Task<qint64> AppDatabase::insert<R>(R);                                                    \
+    kind QCoro::Task<qint64> AppDatabase::insert<C>(C);                                                    \
+    kind QCoro::Task<void> AppDatabase::upsert<R>(R);                                                      \
+    kind QCoro::Task<void> AppDatabase::upsert<C>(C);                                                      \
+    kind QCoro::Task<qint64> AppDatabase::update<C>(C, Query);                                             \
+    kind QCoro::Task<qint64> AppDatabase::deleteWhere<R>(Query);
+VORLEK_FOR_EACH_TABLE(VORLEK_APP_DATABASE_OPERATIONS, extern template)
+extern template QCoro::Task<void> AppDatabase::onWorker<void>(std::function<void(TransactionContext &)>);
+extern template QCoro::Task<qint64> AppDatabase::onWorker<qint64>(std::function<qint64(TransactionContext &)>);
+
 }  // namespace vorlek

@@ -124,4 +124,8 @@ QCoro::Task<T> Connection::run(std::function<T(SqlSession &)> job)
     }
 }
 
+// The jobs most operations run, compiled once in table_operations.cpp.
+extern template QCoro::Task<void> Connection::run<void>(std::function<void(SqlSession &)>);
+extern template QCoro::Task<qint64> Connection::run<qint64>(std::function<qint64(SqlSession &)>);
+
 }  // namespace vorlek

@@ -138,6 +138,19 @@ VORLEK_TABLE_TRAITS(GoalEntry, GoalEntriesCompanion, tables::goalEntries, VORLEK
 VORLEK_TABLE_TRAITS(AppSetting, AppSettingsCompanion, tables::appSettings, VORLEK_APP_SETTING_COLUMNS)
 
 #undef VORLEK_TABLE_TRAITS
+
+// Each table's record and partial row, for what is written once per table:
+//   X(arguments, Record, Companion)
+#define VORLEK_FOR_EACH_TABLE(X, arguments)                   \
+    X(arguments, Account, AccountsCompanion)                  \
+    X(arguments, Category, CategoriesCompanion)               \
+    X(arguments, CreditCard, CardsCompanion)                  \
+    X(arguments, Recurrence, RecurrencesCompanion)            \
+    X(arguments, TransactionRecord, TransactionsCompanion)    \
+    X(arguments, Budget, BudgetsCompanion)                    \
+    X(arguments, Goal, GoalsCompanion)                        \
+    X(arguments, GoalEntry, GoalEntriesCompanion)             \
+    X(arguments, AppSetting, AppSettingsCompanion)
 #undef VORLEK_MEMBER_POINTER
 
 template<typename T>

@@ -313,4 +313,20 @@ qint64 TransactionContext::deleteWhere(const Query &where)
     return deleteRows(RecordTraits<R>::table, where);
 }
 
+// Every table's operations are compiled once, in table_operations.cpp, and not again in each
+// file that calls them.
+#define VORLEK_TRANSACTION_CONTEXT_OPERATIONS(kind, R, C)                                              \
+    kind std::vector<R> TransactionContext::select<R>(const Query &);                                   \
+    kind void TransactionContext::selectWithRowids<R>(const Query &, QList<R> &, std::vector<qint64> &); \
+    kind R TransactionContext::single<R>(const Query &);                                                \
+    kind std::optional<R> TransactionContext::singleOrNull<R>(const Query &);                           \
+    kind qint64 TransactionContext::count<R>(const Query &);                                            \
+    kind qint64 TransactionContext::insert<C>(const C &);                                               \
+    kind qint64 TransactionContext::insert<R>(const R &);                                               \
+    kind void TransactionContext::upsert<C>(const C &);                                                 \
+    kind void TransactionContext::upsert<R>(const R &);                                                 \
+    kind qint64 TransactionContext::update<C>(const C &, const Query &);                                \
+    kind qint64 TransactionContext::deleteWhere<R>(const Query &);
+VORLEK_FOR_EACH_TABLE(VORLEK_TRANSACTION_CONTEXT_OPERATIONS, extern template)
+
 }  // namespace vorlek
