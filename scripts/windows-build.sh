@@ -378,7 +378,13 @@ run_tests() {
   if ((${#groups[@]})); then
     selection=(-R "^($(IFS='|'; echo "${groups[*]}"))\$")
   fi
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
+  # The prefix's server, desktop and services start first, on the display and with no test's
+  # output: a test that started them would hand them its output pipe, and ctest would wait for
+  # that test until the last Wine program of the run had ended.
+  wineserver -k 2>/dev/null || true
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+    wineserver -p >/dev/null 2>&1 && wine cmd /c exit >/dev/null 2>&1 </dev/null
+    exec "$@"' start-wine \
     ctest --test-dir "$build" --output-on-failure --timeout 900 -j"$jobs" "${selection[@]}" || status=$?
   # The prefix's server would linger holding our output open.
   wineserver -k 2>/dev/null || true
