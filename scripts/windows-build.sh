@@ -312,7 +312,8 @@ build_app() {
   cmake -S "$root" -B "$build" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DOPENSSL_ROOT_DIR="$openssl_prefix" -DOPENSSL_USE_STATIC_LIBS=OFF \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror >"$build.configure.log" 2>&1 \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror \
+    -DVORLEK_TEST_TIMEOUT=1800 >"$build.configure.log" 2>&1 \
     || { tail -40 "$build.configure.log"; exit 1; }
   timed app cmake --build "$build" --parallel "$jobs"
   log "program and tests built in $(seconds_since "$started") s"
@@ -365,6 +366,8 @@ wine_dll_path() {
 
 # Every ctest entry of the Windows build runs under Wine (the build's crossing emulator) on one
 # virtual display. Groups that need a Linux service are not built for Windows at all.
+# Under Wine the screen walk takes several times its Linux time (about 10 minutes on a busy
+# machine), hence the groups' longer limit above.
 run_tests() {
   local started status=0
   started=$(date +%s)
