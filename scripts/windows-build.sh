@@ -366,8 +366,8 @@ wine_dll_path() {
 
 # Every ctest entry of the Windows build runs under Wine (the build's crossing emulator) on one
 # virtual display. Groups that need a Linux service are not built for Windows at all.
-# Under Wine the screen walk takes several times its Linux time (about 10 minutes on a busy
-# machine), hence the groups' longer limit above.
+# Under Wine the screen walk takes several times its Linux time (about 14 minutes on a busy
+# machine), hence VORLEK_TEST_TIMEOUT=1800 in build_app.
 run_tests() {
   local started status=0
   started=$(date +%s)
@@ -384,9 +384,12 @@ run_tests() {
   # The prefix's server, desktop and services start first, on the display and with no test's
   # output: a test that started them would hand them its output pipe, and ctest would wait for
   # that test until the last Wine program of the run had ended.
+  # A server still on its way out would refuse to start again, so it is waited for.
   wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-    wineserver -p >/dev/null 2>&1 && wine cmd /c exit >/dev/null 2>&1 </dev/null
+    wineserver -p >/dev/null 2>&1
+    wine cmd /c exit >/dev/null 2>&1 </dev/null
     exec "$@"' start-wine \
     ctest --test-dir "$build" --output-on-failure --timeout 900 -j"$jobs" "${selection[@]}" || status=$?
   # The prefix's server would linger holding our output open.
