@@ -38,6 +38,7 @@
 #include "shared/display/row_list_model.h"
 #include "shared/display/row_list_view.h"
 #include "shared/pin_pad/pin_pad.h"
+#include "shared/ui/button.h"
 #include "shared/ui/list_tile.h"
 #include "shared/ui/modal_overlay.h"
 #include "shared/ui/navigation.h"
@@ -102,6 +103,7 @@ struct ProfileKind {
     qint64 transactions;  // below zero: a profile as the wizard leaves it
     QList<QSize> formSizes;  // where lists are swept and every form is opened; the others show the screen only
     double monkeyShare;      // of the random walk's time per screen
+    bool nestedForms;        // whether what the forms' own controls open is opened too
 };
 
 void PrintTo(const ProfileKind &kind, std::ostream *out)
@@ -702,6 +704,9 @@ protected:
         } else if (const auto overlays = ui::openOverlays(root.get()); !overlays.isEmpty()) {
             ++coverage[location].forms;
             exerciseForm(name, *overlays.constLast(), reopen);
+            if (GetParam().nestedForms) {
+                exerciseNestedForms(name, reopen, location);
+            }
         } else if (router->location() != location) {
             checkScreen(QStringLiteral("the page %1 opened").arg(router->location()));
         }
@@ -737,9 +742,94 @@ protected:
         }
     }
 
+    // What a form's own controls open over it (a date picker, a confirmation, the edit form over
+    // a detail), one level deep, each met as the form itself was.
+    void exerciseNestedForms(const QString &name, const std::function<void()> &reopen, const QString &location)
+    {
+        reopen();
+        rest(QStringLiteral("%1 again for what it opens").arg(name));
+        if (topOverlay() == nullptr || locked()) {
+            recover(location);
+            return;
+        }
+        // Rows of one list offer the same control ("Excluir" on each contribution): the first
+        // one stands for the others.
+        QList<std::pair<int, QString>> chosen;
+        QStringList met;
+        const QList<Opener> first = openersOf(*topOverlay()->surface());
+        for (int i = 0; i < first.size(); ++i) {
+            // A destructive button removes at once or asks through the kit's one confirmation,
+            // met on the screens; removing would leave the later screens less to walk.
+            if (const auto *button = qobject_cast<const ui::Button *>(first.at(i).widget.data());
+                button != nullptr && button->isDestructive()) {
+                continue;
+            }
+            if (!met.contains(first.at(i).name)) {
+                met.append(first.at(i).name);
+                chosen.append({i, first.at(i).name});
+            }
+        }
+        // A form of one kind met again (the payment of each bill in a list) opens the same things.
+        const QString kind = QStringLiteral("%1 %2: %3")
+                                 .arg(location, QString::fromLatin1(topOverlay()->surface()->metaObject()->className()),
+                                     met.join(u'|'));
+        if (nestedKindsMet.contains(kind)) {
+            recover(location);
+            return;
+        }
+        nestedKindsMet.insert(kind);
+        for (qsizetype c = 0; c < chosen.size(); ++c) {
+            const int index = chosen.at(c).first;
+            const QString control = chosen.at(c).second;
+            const auto openNested = [this, index, control] {
+                ui::ModalOverlay *form = topOverlay();
+                const QList<Opener> openers = form != nullptr ? openersOf(*form->surface()) : QList<Opener>();
+                if (index < openers.size() && openers.at(index).name == control) {
+                    activate(openers.at(index));
+                }
+            };
+            if (c > 0) {
+                reopen();
+                rest(QStringLiteral("%1 again for what it opens").arg(name));
+            }
+            const QPointer<ui::ModalOverlay> parent = topOverlay();
+            if (parent == nullptr || locked()) {
+                break;
+            }
+            const QString nested = QStringLiteral("%1 › %2").arg(name, control);
+            openNested();
+            rest(QStringLiteral("opened ") + nested);
+            if (ui::ModalOverlay *opened = topOverlay(); opened != nullptr && opened != parent && !locked()) {
+                ++coverage[location].forms;
+                const auto reopenNested = [this, reopen, openNested] {
+                    reopen();
+                    rest(QStringLiteral("reopening the form"));
+                    openNested();
+                };
+                // A confirmation that would delete or archive what the walk still needs is met
+                // without being answered.
+                exerciseForm(nested, *opened, reopenNested, !asksToDestroy(*opened));
+            }
+            recover(location);
+        }
+        recover(location);
+    }
+
+    ui::ModalOverlay *topOverlay()
+    {
+        const auto overlays = ui::openOverlays(root.get());
+        return overlays.isEmpty() ? nullptr : overlays.constLast();
+    }
+
+    static bool asksToDestroy(const ui::ModalOverlay &overlay)
+    {
+        const auto *confirm = overlay.findChild<const ui::Button *>(QStringLiteral("confirmButton"));
+        return confirm != nullptr && confirm->isDestructive();
+    }
+
     // A form or dialog as a person meets it: typing at once, Tab through, Enter, Esc, and
-    // (opened again) a click on the backdrop.
-    void exerciseForm(const QString &name, ui::ModalOverlay &opened, const std::function<void()> &reopen)
+    // (opened again) a click on the backdrop. Unanswered, it gets no typing and no Enter.
+    void exerciseForm(const QString &name, ui::ModalOverlay &opened, const std::function<void()> &reopen, bool answer = true)
     {
         const QPointer<ui::ModalOverlay> overlay(&opened);
         // A file dialog that went away takes the activation with it where no window manager gives
@@ -750,7 +840,7 @@ protected:
         }
         report(walk::openedFormFaults(*overlay));
         checkScreen(QStringLiteral("form %1 open").arg(name));
-        if (QWidget *focused = QApplication::focusWidget(); focused != nullptr && overlay != nullptr) {
+        if (QWidget *focused = QApplication::focusWidget(); answer && focused != nullptr && overlay != nullptr) {
             QTest::keyClicks(focused, QStringLiteral("12,5 Feira"));
             rest(QStringLiteral("typed into %1").arg(name));
         }
@@ -778,7 +868,7 @@ protected:
         }
         rest(QStringLiteral("tabbed through %1").arg(name));
         if (QWidget *focused = QApplication::focusWidget();
-            focused != nullptr && !endsTheWalk(focused) && overlay != nullptr && !overlay->isFinished()) {
+            answer && focused != nullptr && !endsTheWalk(focused) && overlay != nullptr && !overlay->isFinished()) {
             QTest::keyClick(focused, Qt::Key_Return);
             rest(QStringLiteral("Enter in %1").arg(name));
             if (overlay != nullptr && !overlay->isFinished()) {
@@ -871,6 +961,7 @@ protected:
     app::Router *router = nullptr;                // the root's
     QSet<QString> visited;
     QSet<QString> reported;
+    QSet<QString> nestedKindsMet;
     // What the walk opened from each screen, told at the end of a profile.
     struct Reached {
         int forms = 0;
@@ -945,9 +1036,10 @@ TEST_P(ScreenWalk, EveryRouteAsAPersonUsesIt)
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ScreenWalk,
     // Each profile opens the forms at one size, so the run meets them as sheets, in the middle
-    // size and as dialogs.
-    ::testing::Values(ProfileKind{"empty", -1, {QSize(400, 800)}, 1.0}, ProfileKind{"few", 60, {QSize(1280, 720)}, 1.0},
-        ProfileKind{"large", 100'000, {QSize(720, 600)}, 0.5}),
+    // size and as dialogs. The small profile, which has a record of every kind, also opens what
+    // the forms open: once is enough to reach every form.
+    ::testing::Values(ProfileKind{"empty", -1, {QSize(400, 800)}, 1.0, false},
+        ProfileKind{"few", 60, {QSize(1280, 720)}, 1.0, true}, ProfileKind{"large", 100'000, {QSize(720, 600)}, 0.5, false}),
     [](const ::testing::TestParamInfo<ProfileKind> &info) { return std::string(info.param.name); });
 
 }  // namespace

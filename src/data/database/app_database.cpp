@@ -104,6 +104,14 @@ qsizetype AppDatabase::unreadableRowCount(const TableDescriptor &table) const
     return static_cast<qsizetype>(rows.size());
 }
 
+void AppDatabase::postTransaction(std::function<void(TransactionContext &)> body)
+{
+    _connection->postJob([body = std::move(body)](SqlSession &session) {
+        TransactionContext tx(session);
+        tx.transaction([&] { body(tx); });
+    });
+}
+
 QCoro::Task<void> AppDatabase::close()
 {
     return _connection->close();

@@ -84,6 +84,8 @@ public:
 
     template<typename F>
     auto transaction(F body) -> QCoro::Task<std::invoke_result_t<F &, TransactionContext &>>;
+    // A transaction that nobody awaits; see Connection::postJob.
+    void postTransaction(std::function<void(TransactionContext &)> body);
     QCoro::Task<void> batch(Batch batch);
 
     QCoro::Task<std::vector<Row>> customSelect(QString sql, std::vector<SqlValue> args = {});

@@ -203,6 +203,21 @@ void Connection::post(Work work)
         Qt::QueuedConnection);
 }
 
+void Connection::postJob(std::function<void(SqlSession &)> job)
+{
+    post([job = std::move(job), this](SqlSession *session, std::exception_ptr openFailure) {
+        if (openFailure || session == nullptr) {
+            return;
+        }
+        try {
+            job(*session);
+        } catch (...) {
+            // Nobody waits for it; what it committed before failing is still told.
+        }
+        publish(session->takeCommittedChanges());
+    });
+}
+
 void Connection::publish(ChangeSet changes)
 {
     if (changes.isEmpty()) {

@@ -55,6 +55,10 @@ public:
 
     template<typename T>
     QCoro::Task<T> run(std::function<T(SqlSession &)> job);
+    // Hands the worker a job that nobody awaits (tidying up after a reader that went). Its
+    // failure is dropped, and so is the job when the connection goes first: unlike an awaited
+    // job, it leaves nothing suspended behind.
+    void postJob(std::function<void(SqlSession &)> job);
 
     // Ends the connection once the jobs given before have run; later jobs fail. Every call
     // resolves once the file is closed, also one made while an earlier close is under way.

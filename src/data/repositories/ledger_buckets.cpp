@@ -466,14 +466,11 @@ void onCommit(const std::shared_ptr<State> &state, const ChangeSet &changes)
     QMetaObject::invokeMethod(state->database, [state] { read(state); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<void> uninstall(QPointer<AppDatabase> database, QString name)
+void uninstall(AppDatabase &database, QString name)
 {
-    try {
-        if (database && !database->isClosed()) {
-            co_await database->transaction([name](TransactionContext &tx) { dropTriggers(tx, name); });
-        }
-    } catch (...) {
-        // A closing database takes its temporary triggers with it.
+    // A closing database takes its temporary triggers with it.
+    if (!database.isClosed()) {
+        database.postTransaction([name = std::move(name)](TransactionContext &tx) { dropTriggers(tx, name); });
     }
 }
 
@@ -521,7 +518,7 @@ void LedgerBucketsWatch::stop()
         if (!_state->unreadable.empty()) {
             _state->database->noteUnreadableRows(_state.get(), "transactions", {});
         }
-        uninstall(_state->database, functionName(_state.get()));
+        uninstall(*_state->database, functionName(_state.get()));
     }
     _state.reset();
 }
