@@ -312,7 +312,8 @@ build_app() {
   cmake -S "$root" -B "$build" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DOPENSSL_ROOT_DIR="$openssl_prefix" -DOPENSSL_USE_STATIC_LIBS=OFF \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror >"$build.configure.log" 2>&1 \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror \
+    -DVORLEK_TEST_TIMEOUT=1800 >"$build.configure.log" 2>&1 \
     || { tail -40 "$build.configure.log"; exit 1; }
   timed app cmake --build "$build" --parallel "$jobs"
   log "program and tests built in $(seconds_since "$started") s"
@@ -365,6 +366,8 @@ wine_dll_path() {
 
 # Every ctest entry of the Windows build runs under Wine (the build's crossing emulator) on one
 # virtual display. Groups that need a Linux service are not built for Windows at all.
+# Under Wine the screen walk takes several times its Linux time (about 14 minutes on a busy
+# machine), hence VORLEK_TEST_TIMEOUT=1800 in build_app.
 run_tests() {
   local started status=0
   started=$(date +%s)
@@ -378,7 +381,16 @@ run_tests() {
   if ((${#groups[@]})); then
     selection=(-R "^($(IFS='|'; echo "${groups[*]}"))\$")
   fi
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
+  # The prefix's server, desktop and services start first, on the display and with no test's
+  # output: a test that started them would hand them its output pipe, and ctest would wait for
+  # that test until the last Wine program of the run had ended.
+  # A server still on its way out would refuse to start again, so it is waited for.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+    wineserver -p >/dev/null 2>&1
+    wine cmd /c exit >/dev/null 2>&1 </dev/null
+    exec "$@"' start-wine \
     ctest --test-dir "$build" --output-on-failure --timeout 900 -j"$jobs" "${selection[@]}" || status=$?
   # The prefix's server would linger holding our output open.
   wineserver -k 2>/dev/null || true

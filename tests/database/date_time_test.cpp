@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 namespace vorlek {
 namespace {
 
@@ -128,6 +130,9 @@ TEST(DateTime, RowReaderReadsStampsAsTheStoredTextReader)
 TEST(DateTime, LocalOffsetWithSecondsCannotBeStored)
 {
     // Before 1914 São Paulo kept its mean solar time, 3:06:28 behind UTC.
+    if (QDateTime(QDate(1900, 1, 1), QTime(12, 0), Qt::LocalTime).offsetFromUtc() % 60 == 0) {
+        GTEST_SKIP() << "this system's zone has no offset with seconds in 1900 (Windows' zones keep whole minutes)";
+    }
     const DateTime old = DateTime::fromLocal(QDate(1900, 1, 1), QTime(12, 0));
     try {
         (void)old.toStoredText();

@@ -4,6 +4,7 @@
 #include "data/database/sqlite_exception.h"
 #include "support/read_only_folder.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -169,6 +170,9 @@ TEST_F(ProfileDatabase, FailedCreationLeavesAnEmptyFileThatTheNextOpenCreates)
 {
     // A local stamp of 1900 in São Paulo has an offset with seconds, which cannot be stored: the
     // seeding fails after the tables were created.
+    if (QDateTime(QDate(1900, 1, 1), QTime(12, 0), Qt::LocalTime).offsetFromUtc() % 60 == 0) {
+        GTEST_SKIP() << "this system's zone has no offset with seconds in 1900 (Windows' zones keep whole minutes)";
+    }
     class LocalClock final : public Clock {
     public:
         DateTime nowUtc() const override { return DateTime::fromLocal(QDate(1900, 1, 1), QTime(12, 0)); }

@@ -29,7 +29,12 @@ ToolRun generateProfile(const QString &dataHome, const QString &pin)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The user's data folder as each system names it to a program it starts.
+#ifdef Q_OS_WIN
+    environment.insert(QStringLiteral("APPDATA"), QDir::toNativeSeparators(dataHome));
+#else
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+#endif
     process.setProcessEnvironment(environment);
     process.start(QDir(QString::fromUtf8(VORLEK_BIN_DIR)).filePath(QStringLiteral("vorlek-dev")),
         {QStringLiteral("generate"), QStringLiteral("--profile"), QStringLiteral("Casa de teste"), QStringLiteral("--pin"), pin,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QThread>
 
 #include <exception>
 #include <optional>
@@ -10,6 +12,17 @@
 namespace vorlek::test {
 
 namespace detail {
+
+// Marks the task ended and wakes the thread's event loop. Windows' event dispatcher sends the
+// posted events first and then waits for a new message, so a task that ends in a posted event
+// (a queued signal) would otherwise leave spinUntil asleep with its flag already set.
+inline void markDone(bool &done)
+{
+    done = true;
+    if (QAbstractEventDispatcher *dispatcher = QThread::currentThread()->eventDispatcher()) {
+        dispatcher->wakeUp();
+    }
+}
 
 // Awaits the task and records how it ended; never throws, so the loop below always ends.
 template<typename T>
@@ -20,7 +33,7 @@ QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T> &value, std::exce
     } catch (...) {
         error = std::current_exception();
     }
-    done = true;
+    markDone(done);
 }
 
 inline QCoro::Task<void> settle(QCoro::Task<void> task, std::exception_ptr &error, bool &done)
@@ -30,7 +43,7 @@ inline QCoro::Task<void> settle(QCoro::Task<void> task, std::exception_ptr &erro
     } catch (...) {
         error = std::current_exception();
     }
-    done = true;
+    markDone(done);
 }
 
 inline void spinUntil(const bool &done)

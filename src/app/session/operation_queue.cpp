@@ -3,12 +3,44 @@
 #include "shared/ui/guarded_flow.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QMetaObject>
 
+#include <coroutine>
 #include <utility>
 
 namespace vorlek::app {
+
+namespace {
+
+// Awaits the queue's next turnPassed and resumes through a call queued on the queue itself,
+// which cancelWaiting delivers. QCoro's signal awaiter queues it there in 0.8 (Debian 12's) but
+// on a receiver of its own in later versions (the Windows build's 0.12), out of the queue's reach.
+class NextTurn {
+public:
+    explicit NextTurn(OperationQueue *queue) : _queue(queue) {}
+    NextTurn(const NextTurn &) = delete;
+    NextTurn &operator=(const NextTurn &) = delete;
+    ~NextTurn() { QObject::disconnect(_connection); }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        _connection = QObject::connect(
+            _queue, &OperationQueue::turnPassed, _queue,
+            [this, waiter] {
+                QObject::disconnect(_connection);
+                waiter.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    OperationQueue *_queue;
+    QMetaObject::Connection _connection;
+};
+
+}  // namespace
 
 OperationQueue::Turn &OperationQueue::Turn::operator=(Turn &&other) noexcept
 {
@@ -38,7 +70,7 @@ QCoro::Task<OperationQueue::Turn> OperationQueue::enter()
             co_return Turn(this);
         }
         ++_waiting;
-        co_await qCoro(this, &OperationQueue::turnPassed);
+        co_await NextTurn(this);
         --_waiting;
     }
 }

@@ -9,6 +9,12 @@ namespace vorlek {
 
 QString userDataRoot()
 {
+    // Windows gives every process APPDATA, the roaming folder below; a parent may name another
+    // for its child, as XDG_DATA_HOME does on Linux.
+    const QString inherited = qEnvironmentVariable("APPDATA");
+    if (!inherited.isEmpty() && QDir::isAbsolutePath(inherited)) {
+        return QDir::fromNativeSeparators(inherited);
+    }
     PWSTR path = nullptr;
     QString root;
     if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path))) {

@@ -23,8 +23,12 @@ QString registerFont(const QString &path, const QString &fallback)
 BundledFonts registerAll()
 {
     BundledFonts fonts;
-    for (const char *weight : {"400Regular", "500Medium", "600SemiBold", "700Bold", "800ExtraBold"}) {
-        fonts.text = registerFont(QStringLiteral(":/fonts/Roboto_%1.ttf").arg(QLatin1String(weight)), QStringLiteral("Roboto"));
+    // The regular file's family is the one every weight joins: Windows' font database also names
+    // each weight but regular and bold a family of its own ("Roboto ExtraBold"), holding that
+    // weight alone.
+    fonts.text = registerFont(QStringLiteral(":/fonts/Roboto_400Regular.ttf"), QStringLiteral("Roboto"));
+    for (const char *weight : {"500Medium", "600SemiBold", "700Bold", "800ExtraBold"}) {
+        registerFont(QStringLiteral(":/fonts/Roboto_%1.ttf").arg(QLatin1String(weight)), QStringLiteral("Roboto"));
     }
     fonts.iconsOutlined = registerFont(QString::fromLatin1(outlinedIconFontPath), QStringLiteral("Material Icons Outlined"));
     fonts.iconsFilled = registerFont(QString::fromLatin1(filledIconFontPath), QStringLiteral("Material Icons"));
