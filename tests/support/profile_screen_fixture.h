@@ -45,6 +45,13 @@ protected:
         delete page;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        // The reads the page started land before the database goes: the close runs after them,
+        // and waiting for it lets the coroutines awaiting them end instead of staying suspended.
+        try {
+            run(db->close());
+        } catch (...) {
+            // A test that broke the file already failed on it.
+        }
     }
 
     // Adds an entry as the entry form does, through the profile's repository; gives its id.
