@@ -309,6 +309,8 @@ build_app() {
   local werror=OFF
   if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
   mapfile -t toolchain < <(app_toolchain_options)
+  # A fresh clone has no build/ folder yet, and the configure log sits beside build/windows-full.
+  mkdir -p "$build"
   cmake -S "$root" -B "$build" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DOPENSSL_ROOT_DIR="$openssl_prefix" -DOPENSSL_USE_STATIC_LIBS=OFF \
