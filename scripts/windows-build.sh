@@ -315,7 +315,7 @@ build_app() {
     -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DOPENSSL_ROOT_DIR="$openssl_prefix" -DOPENSSL_USE_STATIC_LIBS=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror \
-    -DVORLEK_TEST_TIMEOUT=1800 >"$build.configure.log" 2>&1 \
+    -DVORLEK_TEST_TIMEOUT=1800 -DVORLEK_WALK_SLOWDOWN=10 >"$build.configure.log" 2>&1 \
     || { tail -40 "$build.configure.log"; exit 1; }
   timed app cmake --build "$build" --parallel "$jobs"
   log "program and tests built in $(seconds_since "$started") s"
@@ -369,7 +369,8 @@ wine_dll_path() {
 # Every ctest entry of the Windows build runs under Wine (the build's crossing emulator) on one
 # virtual display. Groups that need a Linux service are not built for Windows at all.
 # Under Wine the screen walk takes several times its Linux time (about 14 minutes on a busy
-# machine), hence VORLEK_TEST_TIMEOUT=1800 in build_app.
+# machine), hence VORLEK_TEST_TIMEOUT=1800 in build_app; its heaviest turns (locking the large
+# profile, opening its pages) take 4 to 13 times their Linux time, hence VORLEK_WALK_SLOWDOWN=10.
 run_tests() {
   local started status=0
   started=$(date +%s)
