@@ -1,5 +1,6 @@
 #include "data/repositories/ledger_buckets.h"
 
+#include "core/free_memory.h"
 #include "data/database/sqlite_exception.h"
 #include "domain/enums.h"
 
@@ -159,11 +160,10 @@ struct Part {
     }
 };
 
-// What one day holds: its parts, its pending entries in the list's order and its rows that make
-// no entry. Kept compact, since a profile has a few hundred parts a month.
+// What one day holds: its parts and its rows that make no entry. Kept compact, since a profile
+// has a few hundred parts a month.
 struct Day {
     std::vector<Part> parts;
-    QList<TransactionRecord> pending;
     std::vector<qint64> unreadable;
 };
 // Newest day first, as the transaction list runs.
@@ -181,19 +181,73 @@ void appendField(std::string &key, const RowReader &row, int column)
     key.append(bytes);
 }
 
+// Where a pending entry stands in its list: earliest date first (by the date's bytes, as SQL
+// orders text), then newest created, then rowid.
+struct PendingPlace {
+    std::string date;
+    qint64 created = 0;
+    qint64 rowid = 0;
+
+    friend bool operator<(const PendingPlace &a, const PendingPlace &b)
+    {
+        if (a.date != b.date) {
+            return a.date < b.date;
+        }
+        if (a.created != b.created) {
+            return a.created > b.created;
+        }
+        return a.rowid < b.rowid;
+    }
+};
+
+// The live pending entries in their list's order, each with its place. The summary shares the
+// list itself, so the watch holds the entries once.
+struct PendingList {
+    QList<TransactionRecord> entries;
+    std::vector<PendingPlace> places;
+
+    // This list without the entries of `days`, with `fresh` (those days' entries) merged in.
+    PendingList replacingDays(const QSet<QString> &days, PendingList fresh) const
+    {
+        PendingList merged;
+        merged.entries.reserve(entries.size() + fresh.entries.size());
+        merged.places.reserve(places.size() + fresh.places.size());
+        qsizetype next = 0;
+        const auto takeFreshBefore = [&](const PendingPlace *place) {
+            while (next < fresh.entries.size() && (!place || fresh.places[static_cast<std::size_t>(next)] < *place)) {
+                merged.entries.append(std::move(fresh.entries[next]));
+                merged.places.push_back(std::move(fresh.places[static_cast<std::size_t>(next)]));
+                ++next;
+            }
+        };
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (days.contains(entries[i].date)) {
+                continue;
+            }
+            const PendingPlace &place = places[static_cast<std::size_t>(i)];
+            takeFreshBefore(&place);
+            merged.entries.append(entries[i]);
+            merged.places.push_back(place);
+        }
+        takeFreshBefore(nullptr);
+        return merged;
+    }
+};
+
 // What one pass over the rows found, with keys of its own table: the read runs on the worker,
 // the watch's table lives on the interface thread.
 struct DaysRead {
     KeyTable keys;
     Days days;
+    PendingList pending;
 };
 
-// The pending entries of `rowids` in their list's order (earliest date first, then newest
-// created, then rowid), each under its day.
-void readPending(TransactionContext &tx, const std::vector<qint64> &rowids, Days &days)
+// The pending entries of `rowids`, in their list's order.
+PendingList readPending(TransactionContext &tx, const std::vector<qint64> &rowids)
 {
+    PendingList list;
     if (rowids.empty()) {
-        return;
+        return list;
     }
     QJsonArray ids;
     for (const qint64 rowid : rowids) {
@@ -204,32 +258,20 @@ void readPending(TransactionContext &tx, const std::vector<qint64> &rowids, Days
     tx.selectWithRowids<TransactionRecord>(
         Query{.where = QStringLiteral("rowid IN (SELECT value FROM json_each(?))"), .args = {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}},
         records, found);
-    struct Placed {
-        std::string date;
-        qint64 created;
-        qint64 rowid;
-        qsizetype index;
-    };
-    std::vector<Placed> order;
+    std::vector<std::pair<PendingPlace, qsizetype>> order;
     order.reserve(found.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         const TransactionRecord &entry = records[i];
-        order.push_back({entry.date.toStdString(), entry.createdAt.microsecondsSinceEpoch(), found[static_cast<std::size_t>(i)], i});
+        order.emplace_back(PendingPlace{entry.date.toStdString(), entry.createdAt.microsecondsSinceEpoch(), found[static_cast<std::size_t>(i)]}, i);
     }
-    // As SQL orders them: dates by their bytes, the instant newest first, then rowid.
-    std::sort(order.begin(), order.end(), [](const Placed &a, const Placed &b) {
-        if (a.date != b.date) {
-            return a.date < b.date;
-        }
-        if (a.created != b.created) {
-            return a.created > b.created;
-        }
-        return a.rowid < b.rowid;
-    });
-    for (const Placed &placed : order) {
-        TransactionRecord &entry = records[placed.index];
-        days[entry.date].pending.append(std::move(entry));
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    list.entries.reserve(records.size());
+    list.places.reserve(order.size());
+    for (auto &[place, index] : order) {
+        list.entries.append(std::move(records[index]));
+        list.places.push_back(std::move(place));
     }
+    return list;
 }
 
 DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
@@ -268,6 +310,14 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
         const qint64 cents = row.integer(amountColumn);
         at->second.part.add(1, cents, magnitude(cents), true);
     });
+    // Each day's parts in one allocation: they stay for as long as the profile is open.
+    std::map<QString, std::size_t, std::greater<>> partsOfDay;
+    for (const auto &[bytes, dayPart] : parts) {
+        ++partsOfDay[dayPart.day];
+    }
+    for (const auto &[day, count] : partsOfDay) {
+        read.days[day].parts.reserve(count);
+    }
     for (auto &[bytes, dayPart] : parts) {
         // The day's bytes lead the key: its length, then its text.
         quint32 daySize = 0;
@@ -276,7 +326,7 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
         read.days[dayPart.day].parts.push_back(dayPart.part);
     }
     std::sort(pending.begin(), pending.end());
-    readPending(tx, pending, read.days);
+    read.pending = readPending(tx, pending);
     return read;
 }
 
@@ -295,7 +345,6 @@ std::pair<QString, std::vector<SqlValue>> conditionOfDays(const QStringList &day
 }  // namespace
 
 // The parts of one day (or of a month's first 28 days), and the rows of it that make no entry.
-// The pending entries stay with their days, from which the summary lists them.
 struct BucketGroup {
     std::vector<Part> parts;
     std::vector<qint64> unreadable;
@@ -450,6 +499,7 @@ struct LedgerBucketsWatch::State {
     KeyTable keys;
     Days days;
     BucketGroups groups;
+    PendingList pending;
     std::vector<qint64> unreadable;
 };
 
@@ -468,6 +518,8 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
     read.whole = whole || touched.everything;
     if (read.whole) {
         read.found = readDays(tx, {}, {});
+        // The pass's own hash of every part is gone: what it held goes back to the system.
+        returnFreeMemoryToSystem();
         return read;
     }
     // Only the touched days are read: their rows lie on few pages, where a month's would lie on
@@ -488,15 +540,7 @@ void publish(State &state)
     for (const auto &[day, group] : state.groups) {
         unreadable.insert(unreadable.end(), group.unreadable.begin(), group.unreadable.end());
     }
-    // Earliest first, where the days run newest first.
-    qsizetype pending = 0;
-    for (const auto &[date, day] : state.days) {
-        pending += day.pending.size();
-    }
-    summary.pending.reserve(pending);
-    for (auto day = state.days.crbegin(); day != state.days.crend(); ++day) {
-        summary.pending.append(day->second.pending);
-    }
+    summary.pending = state.pending.entries;
     std::sort(unreadable.begin(), unreadable.end());
     unreadable.erase(std::unique(unreadable.begin(), unreadable.end()), unreadable.end());
     if (unreadable != state.unreadable && state.database) {
@@ -527,11 +571,17 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                 state->keys = std::move(fresh.found.keys);
                 state->days = std::move(fresh.found.days);
                 state->groups = groupsOf(state->days, state->keys);
+                state->pending = std::move(fresh.found.pending);
             } else {
                 QSet<QString> touchedGroups;
+                QSet<QString> touchedDays;
                 for (const QString &day : std::as_const(fresh.days)) {
                     state->days.erase(day);
                     touchedGroups.insert(bucketDate(day));
+                    touchedDays.insert(day);
+                }
+                if (!touchedDays.isEmpty()) {
+                    state->pending = state->pending.replacingDays(touchedDays, std::move(fresh.found.pending));
                 }
                 for (auto &[date, day] : fresh.found.days) {
                     for (Part &part : day.parts) {
