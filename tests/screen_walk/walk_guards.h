@@ -20,8 +20,7 @@ namespace vorlek::walk {
 // build than in the ordinary one. Under AddressSanitizer every memory access is checked, and the
 // large profile's heaviest turns (its unlock) run several times slower. Under Wine the Windows
 // entries set VORLEK_WALK_SLOWDOWN (scripts/windows-build.sh): the same turns there take up to
-// about ten times their Linux time. The
-// ordinary build keeps the limits as given.
+// about ten times their Linux time. The ordinary build keeps the limits as given.
 #if defined(__SANITIZE_ADDRESS__)
 #define VORLEK_WALK_UNDER_ASAN 1
 #elif defined(__has_feature)
