@@ -1,6 +1,7 @@
 #include "data/repositories/ledger_buckets.h"
 
 #include "core/free_memory.h"
+#include "core/huge_pages.h"
 #include "data/database/sqlite_exception.h"
 #include "domain/enums.h"
 
@@ -283,6 +284,9 @@ struct PendingList {
     {
         PendingList merged;
         merged.entries.reserve(entries.size() + fresh.entries.size());
+        // A list of tens of thousands of entries is fresh memory on every save: whole huge pages
+        // fault in a few times where small ones would fault in thousands.
+        adviseHugePages(merged.entries.constData(), static_cast<std::size_t>(merged.entries.capacity()) * sizeof(TransactionRecord));
         merged.places.reserve(places.size() + fresh.places.size());
         qsizetype next = 0;
         const auto takeFreshBefore = [&](const PendingPlace *place) {
