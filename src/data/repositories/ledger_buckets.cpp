@@ -484,6 +484,7 @@ EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
     }
     EntryBuckets all;
     all.sums.reserve(size);
+    adviseHugePages(all.sums.constData(), static_cast<std::size_t>(all.sums.capacity()) * sizeof(TransactionRecord));
     all.counts.reserve(size);
     all.largestCents.reserve(size);
     for (const auto &[date, group] : groups) {
