@@ -279,6 +279,24 @@ struct PendingList {
     QList<TransactionRecord> entries;
     std::vector<PendingPlace> places;
 
+    // Whether the entries of `days` are `fresh`, in its order: a save of a paid entry leaves
+    // them so, and then the list need not be made again.
+    bool holdsForDays(const QSet<QString> &days, const PendingList &fresh) const
+    {
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (!days.contains(entries[i].date)) {
+                continue;
+            }
+            if (next == fresh.entries.size() || places[static_cast<std::size_t>(i)].rowid != fresh.places[static_cast<std::size_t>(next)].rowid
+                || !(entries[i] == fresh.entries[next])) {
+                return false;
+            }
+            ++next;
+        }
+        return next == fresh.entries.size();
+    }
+
     // This list without the entries of `days`, with `fresh` (those days' entries) merged in.
     PendingList replacingDays(const QSet<QString> &days, PendingList fresh) const
     {
@@ -657,7 +675,7 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                     touchedGroups.insert(bucketDate(day));
                     touchedDays.insert(day);
                 }
-                if (!touchedDays.isEmpty()) {
+                if (!touchedDays.isEmpty() && !state->pending.holdsForDays(touchedDays, fresh.found.pending)) {
                     state->pending = state->pending.replacingDays(touchedDays, std::move(fresh.found.pending));
                 }
                 for (auto &[date, day] : fresh.found.days) {
