@@ -1,6 +1,7 @@
 #include "data/repositories/ledger_buckets.h"
 
 #include "core/free_memory.h"
+#include "core/huge_pages.h"
 #include "data/database/sqlite_exception.h"
 #include "domain/enums.h"
 
@@ -278,11 +279,32 @@ struct PendingList {
     QList<TransactionRecord> entries;
     std::vector<PendingPlace> places;
 
+    // Whether the entries of `days` are `fresh`, in its order: a save of a paid entry leaves
+    // them so, and then the list need not be made again.
+    bool holdsForDays(const QSet<QString> &days, const PendingList &fresh) const
+    {
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (!days.contains(entries[i].date)) {
+                continue;
+            }
+            if (next == fresh.entries.size() || places[static_cast<std::size_t>(i)].rowid != fresh.places[static_cast<std::size_t>(next)].rowid
+                || !(entries[i] == fresh.entries[next])) {
+                return false;
+            }
+            ++next;
+        }
+        return next == fresh.entries.size();
+    }
+
     // This list without the entries of `days`, with `fresh` (those days' entries) merged in.
     PendingList replacingDays(const QSet<QString> &days, PendingList fresh) const
     {
         PendingList merged;
         merged.entries.reserve(entries.size() + fresh.entries.size());
+        // A list of tens of thousands of entries is fresh memory on every save: whole huge pages
+        // fault in a few times where small ones would fault in thousands.
+        adviseHugePages(merged.entries.constData(), static_cast<std::size_t>(merged.entries.capacity()) * sizeof(TransactionRecord));
         merged.places.reserve(places.size() + fresh.places.size());
         qsizetype next = 0;
         const auto takeFreshBefore = [&](const PendingPlace *place) {
@@ -480,6 +502,7 @@ EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
     }
     EntryBuckets all;
     all.sums.reserve(size);
+    adviseHugePages(all.sums.constData(), static_cast<std::size_t>(all.sums.capacity()) * sizeof(TransactionRecord));
     all.counts.reserve(size);
     all.largestCents.reserve(size);
     for (const auto &[date, group] : groups) {
@@ -652,7 +675,7 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                     touchedGroups.insert(bucketDate(day));
                     touchedDays.insert(day);
                 }
-                if (!touchedDays.isEmpty()) {
+                if (!touchedDays.isEmpty() && !state->pending.holdsForDays(touchedDays, fresh.found.pending)) {
                     state->pending = state->pending.replacingDays(touchedDays, std::move(fresh.found.pending));
                 }
                 for (auto &[date, day] : fresh.found.days) {
