@@ -46,11 +46,12 @@ TransactionType typeOf(std::string_view name)
     return TransactionType::expense;
 }
 
-// A column's bytes behind their length, a null by a length no text has: one field of a key.
+// A column's bytes behind their length, a null (or no column, -1) by a length no text has: one
+// field of a key.
 void appendField(std::string &key, const RowReader &row, int column)
 {
     constexpr std::uint32_t nullField = 0xffffffff;
-    if (row.type(column) == RowReader::Type::null) {
+    if (column < 0 || row.type(column) == RowReader::Type::null) {
         key.append(reinterpret_cast<const char *>(&nullField), sizeof nullField);
         return;
     }
@@ -62,13 +63,52 @@ void appendField(std::string &key, const RowReader &row, int column)
 
 std::optional<QString> optionalText(const RowReader &row, int column)
 {
-    return row.type(column) == RowReader::Type::null ? std::nullopt : std::optional(row.text(column));
+    return column < 0 || row.type(column) == RowReader::Type::null ? std::nullopt : std::optional(row.text(column));
+}
+
+// A sum of the day an entry adds to: the record's type, whether it is a card's income (a
+// refund), and the row's columns that stand for its account, its destination and its category
+// (-1: none).
+struct Share {
+    TransactionType type;
+    bool onCard = false;
+    int account = -1;
+    int toAccount = -1;
+    int category = -1;
+};
+
+// What the figures take of an entry. A purchase counts towards its category and takes its amount
+// from its account as a card payment does (which counts nowhere else); a refund counts against
+// its category and puts its amount into its account as a transfer from nowhere does. So a day
+// holds one sum per category and one per account, not one per pair of them.
+std::pair<Share, std::optional<Share>> sharesOf(TransactionType type, bool onCard, bool hasAccount)
+{
+    switch (type) {
+    case TransactionType::expense:
+        return {{.type = type, .category = categoryColumn},
+                hasAccount ? std::optional(Share{.type = TransactionType::cardPayment, .account = accountColumn}) : std::nullopt};
+    case TransactionType::income:
+        if (onCard) {
+            return {{.type = type, .onCard = true, .category = categoryColumn},
+                    hasAccount ? std::optional(Share{.type = TransactionType::transfer, .toAccount = accountColumn}) : std::nullopt};
+        }
+        return {{.type = type, .account = accountColumn}, std::nullopt};
+    case TransactionType::transfer:
+        return {{.type = type, .account = accountColumn, .toAccount = toAccountColumn}, std::nullopt};
+    case TransactionType::cardPayment:
+        return {{.type = type, .account = accountColumn}, std::nullopt};
+    }
+    return {{.type = type}, std::nullopt};
 }
 
 // One sum and where its first entry stands in the entry list.
 struct Sum {
-    TransactionRecord record;
-    std::string date;
+    Share share;
+    QString date;
+    std::optional<QString> accountId;
+    std::optional<QString> toAccountId;
+    std::optional<QString> categoryId;
+    std::string dateBytes;
     qint64 created = 0;
     qint64 rowid = 0;
     // Wraps past the range, which only a magnitude past it allows; the ledger is then not built
@@ -80,36 +120,85 @@ struct Sum {
     {
         return entryCreated > created || (entryCreated == created && entryRowid < rowid);
     }
+
+    TransactionRecord record() const
+    {
+        TransactionRecord record;
+        record.date = date;
+        record.type = share.type;
+        record.status = TransactionStatus::paid;
+        record.amountCents = static_cast<qint64>(cents);
+        record.accountId = accountId;
+        record.toAccountId = toAccountId;
+        record.categoryId = categoryId;
+        if (share.onCard) {
+            record.cardId = QStringLiteral("card");
+        }
+        return record;
+    }
 };
 
-Sum freshSum(const RowReader &row, TransactionType type, bool onCard, bool spending)
-{
-    Sum sum;
-    sum.date = std::string(row.utf8(dateColumn));
-    sum.record.date = row.text(dateColumn);
-    sum.record.type = type;
-    sum.record.status = TransactionStatus::paid;
-    sum.record.accountId = optionalText(row, accountColumn);
-    if (type == TransactionType::transfer) {
-        sum.record.toAccountId = optionalText(row, toAccountColumn);
+// The sums of the day as the rows are stepped, keyed by the day's bytes and the share's.
+class DaySums {
+public:
+    void add(const RowReader &row, const Share &share, qint64 cents, qint64 created, qint64 rowid)
+    {
+        _key.clear();
+        appendField(_key, row, dateColumn);
+        _key.push_back(static_cast<char>(share.type));
+        _key.push_back(share.onCard ? '1' : '0');
+        appendField(_key, row, share.account);
+        appendField(_key, row, share.toAccount);
+        appendField(_key, row, share.category);
+        const auto [at, fresh] = _byKey.try_emplace(_key, _sums.size());
+        if (fresh) {
+            _sums.push_back({.share = share, .date = row.text(dateColumn), .accountId = optionalText(row, share.account),
+                             .toAccountId = optionalText(row, share.toAccount), .categoryId = optionalText(row, share.category),
+                             .dateBytes = std::string(row.utf8(dateColumn)), .created = created, .rowid = rowid});
+        }
+        Sum &sum = _sums[at->second];
+        if (sum.precededBy(created, rowid)) {
+            sum.created = created;
+            sum.rowid = rowid;
+        }
+        sum.cents += static_cast<std::uint64_t>(cents);
     }
-    if (spending) {
-        sum.record.categoryId = optionalText(row, categoryColumn);
+
+    // The records in the list's order of their first entries: newest day, newest created, rowid.
+    QList<TransactionRecord> records() const
+    {
+        std::vector<std::uint32_t> order(_sums.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = static_cast<std::uint32_t>(i);
+        }
+        std::sort(order.begin(), order.end(), [this](std::uint32_t left, std::uint32_t right) {
+            const Sum &a = _sums[left];
+            const Sum &b = _sums[right];
+            if (a.dateBytes != b.dateBytes) {
+                return a.dateBytes > b.dateBytes;
+            }
+            return std::tie(b.created, a.rowid) < std::tie(a.created, b.rowid);
+        });
+        QList<TransactionRecord> records;
+        records.reserve(static_cast<qsizetype>(order.size()));
+        for (const std::uint32_t index : order) {
+            records.append(_sums[index].record());
+        }
+        return records;
     }
-    if (onCard) {
-        sum.record.cardId = QStringLiteral("card");
-    }
-    return sum;
-}
+
+private:
+    std::string _key;
+    std::unordered_map<std::string, std::size_t> _byKey;
+    std::vector<Sum> _sums;
+};
 
 }  // namespace
 
 SummedEntries readSummedEntries(TransactionContext &tx)
 {
     SummedEntries summed;
-    std::vector<Sum> sums;
-    std::unordered_map<std::string, std::size_t> byKey;
-    std::string key;
+    DaySums sums;
     qint64 magnitude = 0;
     bool inRange = true;
     const std::vector<SqlValue> args{enumName(TransactionStatus::paid)};
@@ -119,51 +208,20 @@ SummedEntries readSummedEntries(TransactionContext &tx)
             return;
         }
         const TransactionType type = typeOf(row.utf8(typeColumn));
-        // Only a card's income differs from other income (a refund); only purchases and refunds
-        // count by category; only a transfer moves money to a second account.
         const bool onCard = type == TransactionType::income && row.integer(onCardColumn) != 0;
-        const bool spending = type == TransactionType::expense || onCard;
-        key.clear();
-        appendField(key, row, dateColumn);
-        key.push_back(static_cast<char>(type));
-        key.push_back(onCard ? '1' : '0');
-        appendField(key, row, accountColumn);
-        if (type == TransactionType::transfer) {
-            appendField(key, row, toAccountColumn);
-        }
-        if (spending) {
-            appendField(key, row, categoryColumn);
-        }
         const qint64 cents = row.integer(amountColumn);
         const bool sized = cents != std::numeric_limits<qint64>::min();
         inRange = inRange && sized && !qAddOverflow(magnitude, cents < 0 ? -cents : cents, &magnitude);
         const qint64 created = row.integer(createdColumn);
         const qint64 rowid = row.integer(rowidColumn);
-        auto [at, fresh] = byKey.try_emplace(key, sums.size());
-        if (fresh) {
-            sums.push_back(freshSum(row, type, onCard, spending));
-            sums.back().created = created;
-            sums.back().rowid = rowid;
+        const auto [first, second] = sharesOf(type, onCard, row.type(accountColumn) != RowReader::Type::null);
+        sums.add(row, first, cents, created, rowid);
+        if (second) {
+            sums.add(row, *second, cents, created, rowid);
         }
-        Sum &sum = sums[at->second];
-        if (!fresh && sum.precededBy(created, rowid)) {
-            sum.created = created;
-            sum.rowid = rowid;
-        }
-        sum.cents += static_cast<std::uint64_t>(cents);
     });
     summed.magnitude = inRange ? std::optional(magnitude) : std::nullopt;
-    std::sort(sums.begin(), sums.end(), [](const Sum &a, const Sum &b) {
-        if (a.date != b.date) {
-            return a.date > b.date;
-        }
-        return std::tie(b.created, a.rowid) < std::tie(a.created, b.rowid);
-    });
-    summed.sums.reserve(static_cast<qsizetype>(sums.size()));
-    for (Sum &sum : sums) {
-        sum.record.amountCents = static_cast<qint64>(sum.cents);
-        summed.sums.append(std::move(sum.record));
-    }
+    summed.sums = sums.records();
     std::sort(summed.unreadable.begin(), summed.unreadable.end());
     return summed;
 }

@@ -14,9 +14,10 @@
 
 namespace vorlek {
 
-// The live paid entries summed per day, type, accounts, category (of purchases and refunds only)
-// and, for income, whether it is on a card: all the report figures tell apart. Each sum is one
-// paid record whose amount is the sum of its entries.
+// The live paid entries summed per day into records that the report figures fold as they fold
+// the entries: purchases and refunds per category, income per account, and each entry's effect on
+// its accounts per account (a purchase's as a card payment, a refund's as a transfer into its
+// account). Each sum is one paid record whose amount is the sum of its entries.
 struct SummedEntries {
     // In the entry list's order (newest date, then newest created, then rowid) of each sum's first
     // entry, so that a walk meets the categories in the order a walk of the entries does.
