@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace vorlek::features {
 namespace {
 
@@ -54,9 +58,17 @@ TEST_F(ReportLedgerReaderTest, DeliversOnlyTheNewestRequestsLedger)
 {
     int reads = 0;
     ReportLedgerReader reader([&reads] { ++reads; });
+    // The worker held until both are asked for, so the first cannot land before.
+    std::atomic<bool> held{true};
+    db->postTransaction([&held](TransactionContext &) {
+        while (held.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     reader.request(db, 0, {account});
     postExpense(700);
     reader.request(db, 1, {account});
+    held = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return reads > 0; }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(reads, 1) << "the first read landed after the second was asked for";
