@@ -154,6 +154,10 @@ QString criteriaCondition(const EntryCriteria &criteria, std::vector<SqlValue> &
         where += QStringLiteral(" AND card_id = ?");
         args.emplace_back(*criteria.cardId);
     }
+    if (criteria.invoiceMonth) {
+        where += QStringLiteral(" AND invoice_month = ?");
+        args.emplace_back(*criteria.invoiceMonth);
+    }
     if (criteria.categoryId) {
         where += QStringLiteral(" AND category_id = ?");
         args.emplace_back(*criteria.categoryId);
@@ -237,7 +241,7 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
     const QString where = criteriaCondition(criteria, args);
     const QString sql = QStringLiteral(
                             "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, stamp_micros(created_at), type, status = 'paid',"
-                            " card_id IS NOT NULL, amount_cents FROM transactions WHERE %2")
+                            " card_id IS NOT NULL, amount_cents, status = 'pending' FROM transactions WHERE %2")
                             .arg(readableEntryCondition(), where);
     EntryKeys keys;
     std::vector<Key> passed;
@@ -256,6 +260,7 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
         Key key{.date = {}, .created = row.integer(3), .rowid = rowid};
         std::memcpy(key.date.data(), date.data(), std::min(date.size(), key.date.size()));
         passed.push_back(key);
+        keys.anyPending = keys.anyPending || row.integer(8) != 0;
         if (row.integer(5) != 0) {
             addToSummary(keys.summary, row.utf8(4), row.integer(6) != 0, row.integer(7), date);
         }
@@ -293,7 +298,7 @@ EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, i
     // place in the order moves no readable row's.
     const QString sql = QStringLiteral(
                             "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, type, status = 'paid', card_id IS NOT NULL,"
-                            " amount_cents FROM transactions WHERE %2 ORDER BY date DESC, %3, rowid LIMIT ?")
+                            " amount_cents, status = 'pending' FROM transactions WHERE %2 ORDER BY date DESC, %3, rowid LIMIT ?")
                             .arg(readableEntryCondition(), where, byInstantDescending("created_at"));
     EntryHead head;
     EntryKeys &keys = head.keys;
@@ -312,6 +317,7 @@ EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, i
             keys.dayDates.append(day);
         }
         keys.rowids.push_back(rowid);
+        keys.anyPending = keys.anyPending || row.integer(7) != 0;
         if (row.integer(4) != 0) {
             addToSummary(keys.summary, row.utf8(3), row.integer(5) != 0, row.integer(6), date);
         }
@@ -339,6 +345,21 @@ QHash<qint64, TransactionRecord> readEntriesAt(TransactionContext &tx, std::span
         byRowid.insert(found[k], std::move(records[static_cast<qsizetype>(k)]));
     }
     return byRowid;
+}
+
+ListedEntries readListedEntries(TransactionContext &tx, const EntryCriteria &criteria)
+{
+    EntryKeys keys = readEntryKeys(tx, criteria);
+    QHash<qint64, TransactionRecord> byRowid = readEntriesAt(tx, keys.rowids);
+    ListedEntries listed{.entries = {}, .unreadable = std::move(keys.unreadable)};
+    listed.entries.reserve(std::ssize(keys.rowids));
+    for (const qint64 rowid : keys.rowids) {
+        // Read in the same transaction as the keys: every rowid has its record.
+        if (auto found = byRowid.find(rowid); found != byRowid.end()) {
+            listed.entries.append(std::move(found.value()));
+        }
+    }
+    return listed;
 }
 
 }  // namespace vorlek

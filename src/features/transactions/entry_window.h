@@ -12,6 +12,9 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <utility>
+
+class QListView;
 
 namespace vorlek::features {
 
@@ -69,6 +72,11 @@ private:
 // the same rows, one run replaced, or a reset. Rows added after every row shown are a splice
 // however many: the first rows of a listing grow into the whole of it.
 ui::RowSourceChange windowChange(const ui::RowSource *shown, const EntryWindowRows &next, int spliceLimit = 512);
+
+// The rows of `view` whose pages a listing reads with it: those on show and a screenful on either
+// side (a page's worth before any row is laid out). Rows, not entries, but near enough to read the
+// right pages: the headings on a screen are few.
+std::pair<int, int> rowsAroundShown(const QListView &view);
 
 // One listing of the window: its rows (with the pages around the rows on show), the sums of
 // what it lists and how it follows the rows on show when it was asked for.
