@@ -4,6 +4,7 @@
 #include "shared/ui/label.h"
 #include "support/profile_screen_fixture.h"
 
+#include <QAbstractButton>
 #include <QSignalSpy>
 
 using namespace vorlek;
@@ -174,6 +175,20 @@ TEST_F(AccountEntryListing, ASaveWhileOpenSplicesTheRowsAndKeepsTheSelection)
     ASSERT_TRUE(waitFor([&] { return detail->model()->rowOf(away) < 0 && shownRows(*detail) == rowsOfTheList(checking); }));
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(detail->model()->row(detail->list()->currentIndex().row()).id, kept);
+}
+
+TEST_F(AccountEntryListing, AFailedReadShowsTheErrorAndItsRetryListsAgain)
+{
+    run(db->customStatement(QStringLiteral("ALTER TABLE transactions RENAME TO transactions_away")));
+    auto *detail = show(new AccountDetailPage(context, checking));
+    ASSERT_TRUE(waitFor([&] { return detail->state() == ui::PageState::error; }));
+    EXPECT_TRUE(detail->errorText().startsWith(QStringLiteral("Erro ao carregar a conta: "))) << detail->errorText().toStdString();
+
+    run(db->customStatement(QStringLiteral("ALTER TABLE transactions_away RENAME TO transactions")));
+    auto *retry = detail->findChild<QAbstractButton *>(QStringLiteral("pageRetryButton"));
+    ASSERT_TRUE(retry != nullptr && retry->isVisible());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return detail->state() == ui::PageState::content && shownRows(*detail) == rowsOfTheList(checking); }));
 }
 
 }  // namespace

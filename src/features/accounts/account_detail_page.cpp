@@ -29,7 +29,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-
 namespace vorlek::features {
 
 namespace {
