@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlek::test {
@@ -275,6 +276,16 @@ std::vector<Change> everyKindOfChange()
         {"back within range", [](T &t) {
              run(t.db->customStatement(QStringLiteral("UPDATE transactions SET amount_cents = 100 WHERE amount_cents > 1000000000000")));
          }},
+        // Rows the record reader refuses count in no figure and no list, pending or on an invoice.
+        {"a pending row and a card row damaged", [](T &t) {
+             run(t.db->customStatement(QStringLiteral("UPDATE transactions SET created_at = 'ontem' WHERE rowid = "
+                                                      "(SELECT min(rowid) FROM transactions WHERE status = 'pending' AND deleted_at IS NULL)")));
+             run(t.db->customStatement(QStringLiteral("UPDATE transactions SET amount_cents = '12,50' WHERE rowid = "
+                                                      "(SELECT min(rowid) FROM transactions WHERE card_id IS NOT NULL AND deleted_at IS NULL)")));
+         }},
+        {"a damaged row mended", [](T &t) {
+             run(t.db->customStatement(QStringLiteral("UPDATE transactions SET amount_cents = 1250 WHERE typeof(amount_cents) <> 'integer'")));
+         }},
         {"every row deleted", [](T &t) { run(t.db->deleteWhere<TransactionRecord>()); }},
     };
 }
@@ -286,6 +297,12 @@ TEST_F(BucketFigures, EqualTheRulesOverTheListAfterEveryChange)
     for (const Change &change : everyKindOfChange()) {
         change.write(*this);
         expectRulesFigures(change.name);
+        if (std::string_view(change.name) == "a pending row and a card row damaged") {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return db->unreadableRowCount(RecordTraits<TransactionRecord>::table) == 2; }, 5000));
+        }
+        if (std::string_view(change.name) == "a damaged row mended") {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return db->unreadableRowCount(RecordTraits<TransactionRecord>::table) == 1; }, 5000));
+        }
     }
 }
 

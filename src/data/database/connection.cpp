@@ -2,6 +2,7 @@
 
 #include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
+#include "core/free_memory.h"
 #include "data/database/sqlite_exception.h"
 #include "data/database/stamp_order.h"
 
@@ -248,6 +249,8 @@ QCoro::Task<void> Connection::close()
         promise->finish();
     }, Qt::QueuedConnection);
     co_await done;
+    // What the closed profile's reads left free goes back to the system.
+    returnFreeMemoryToSystem();
 }
 
 }  // namespace vorlek

@@ -92,6 +92,13 @@ public:
     }
     // Roughly how many rows the table holds (its largest rowid), to size a full read's list once.
     qsizetype rowCountEstimate(const TableDescriptor &table);
+    // What a read of `query` should reserve: the table's estimate for a read of the whole table
+    // (its live rows), none for a limited one or one narrowed by bound values, which keeps few
+    // rows: a list that grows costs less than a whole table's reserve touched by huge pages.
+    qsizetype expectedRows(const TableDescriptor &table, const Query &query)
+    {
+        return query.limit || !query.args.empty() ? 0 : rowCountEstimate(table);
+    }
 
     // The rows that this context's reads left out so far, in the order they were met.
     const std::vector<UnreadableRow> &unreadableRows() const { return _unreadable; }
@@ -152,8 +159,8 @@ std::vector<R> TransactionContext::select(const Query &query)
     if (selectInMemoryOrder<R>(query, records, nullptr)) {
         return records;
     }
-    if (!query.limit) {
-        records.reserve(static_cast<std::size_t>(rowCountEstimate(RecordTraits<R>::table)));
+    if (const qsizetype estimate = expectedRows(RecordTraits<R>::table, query); estimate > 0) {
+        records.reserve(static_cast<std::size_t>(estimate));
         adviseHugePages(records.data(), records.capacity() * sizeof(R));
     }
     readRows(RecordTraits<R>::table, query, false, [&](const RowReader &row) {
@@ -181,7 +188,7 @@ bool TransactionContext::selectInMemoryOrder(const Query &query, List &records, 
     }
     Query scan = query;
     scan.orderBy.clear();
-    const qsizetype estimate = rowCountEstimate(table);
+    const qsizetype estimate = expectedRows(table, query);
     records.reserve(estimate);
     // The reserve is counted from the first item: a QList may keep free space before it.
     adviseHugePages(records.data(), static_cast<std::size_t>(estimate) * sizeof(R));

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <map>
+#include <unordered_map>
 
 namespace vorlek {
 
@@ -176,11 +179,14 @@ QString criteriaCondition(const EntryCriteria &criteria, std::vector<SqlValue> &
     return where;
 }
 
-// One passing row as the sort needs it: the stored date's bytes, the creation instant, the rowid.
+// One passing row as the sort needs it: the stored date's bytes, the creation instant, the rowid;
+// with what it adds to the sums and whether it waits to be paid.
 struct Key {
     std::array<char, 10> date;
     qint64 created;
     qint64 rowid;
+    PeriodSummary share{};
+    bool pending = false;
 };
 
 bool listedBefore(const Key &a, const Key &b)
@@ -212,6 +218,23 @@ void addToSummary(PeriodSummary &summary, std::string_view type, bool onCard, qi
             summary.income = addCents(summary.income, cents);
         }
     }
+}
+
+// What one paid entry adds to the sums, as addToSummary adds it; in plain arithmetic, which
+// holds while the sizes of all shares stay far from the 64-bit ends.
+PeriodSummary shareOf(std::string_view type, bool onCard, qint64 cents, std::string_view date)
+{
+    PeriodSummary share;
+    addToSummary(share, type, onCard, cents, date);
+    return share;
+}
+
+qint64 sizeOf(const PeriodSummary &share)
+{
+    const auto size = [](qint64 cents) {
+        return cents == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : (cents < 0 ? -cents : cents);
+    };
+    return addCents(size(share.income), size(share.expense));
 }
 
 bool hasLiveEntries(TransactionContext &tx)
@@ -259,21 +282,28 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
         const std::string_view date = row.utf8(2);
         Key key{.date = {}, .created = row.integer(3), .rowid = rowid};
         std::memcpy(key.date.data(), date.data(), std::min(date.size(), key.date.size()));
-        passed.push_back(key);
-        keys.anyPending = keys.anyPending || row.integer(8) != 0;
+        key.pending = row.integer(8) != 0;
         if (row.integer(5) != 0) {
             addToSummary(keys.summary, row.utf8(4), row.integer(6) != 0, row.integer(7), date);
+            key.share = shareOf(row.utf8(4), row.integer(6) != 0, row.integer(7), date);
+            keys.shareMagnitude = addCents(keys.shareMagnitude, sizeOf(key.share));
         }
+        passed.push_back(key);
     });
     std::sort(passed.begin(), passed.end(), listedBefore);
     std::sort(keys.unreadable.begin(), keys.unreadable.end());
     keys.rowids.reserve(passed.size());
+    keys.shares.reserve(passed.size());
+    keys.pending.reserve(passed.size());
     for (std::size_t at = 0; at < passed.size(); ++at) {
         if (at == 0 || std::memcmp(passed[at].date.data(), passed[at - 1].date.data(), passed[at].date.size()) != 0) {
             keys.dayStarts.push_back(static_cast<int>(at));
             keys.dayDates.append(QString::fromUtf8(passed[at].date.data(), static_cast<qsizetype>(passed[at].date.size())));
         }
         keys.rowids.push_back(passed[at].rowid);
+        keys.shares.push_back(passed[at].share);
+        keys.pending.push_back(passed[at].pending);
+        keys.pendingCount += passed[at].pending ? 1 : 0;
     }
     keys.profileHasEntries = !keys.rowids.empty() || hasLiveEntries(tx);
     return keys;
@@ -317,10 +347,15 @@ EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, i
             keys.dayDates.append(day);
         }
         keys.rowids.push_back(rowid);
-        keys.anyPending = keys.anyPending || row.integer(7) != 0;
+        keys.pending.push_back(row.integer(7) != 0);
+        keys.pendingCount += keys.pending.back() ? 1 : 0;
+        PeriodSummary share;
         if (row.integer(4) != 0) {
             addToSummary(keys.summary, row.utf8(3), row.integer(5) != 0, row.integer(6), date);
+            share = shareOf(row.utf8(3), row.integer(5) != 0, row.integer(6), date);
+            keys.shareMagnitude = addCents(keys.shareMagnitude, sizeOf(share));
         }
+        keys.shares.push_back(share);
     });
     std::sort(keys.unreadable.begin(), keys.unreadable.end());
     head.complete = !windowed && read < count;
@@ -345,6 +380,167 @@ QHash<qint64, TransactionRecord> readEntriesAt(TransactionContext &tx, std::span
         byRowid.insert(found[k], std::move(records[static_cast<qsizetype>(k)]));
     }
     return byRowid;
+}
+
+namespace {
+
+// Sums of shares past this size may have stopped at an end of the range on the way.
+constexpr qint64 plainSumBound = qint64{1} << 61;
+
+QString rowidsJson(const std::vector<qint64> &rowids)
+{
+    QJsonArray ids;
+    for (const qint64 rowid : rowids) {
+        ids.append(rowid);
+    }
+    return jsonText(QJsonDocument(ids));
+}
+
+bool isAsciiDay(const QString &day)
+{
+    return day.size() == 10 && std::all_of(day.cbegin(), day.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+Key dayKey(const QString &day, qint64 created, qint64 rowid)
+{
+    Key key{.date = {}, .created = created, .rowid = rowid};
+    for (int i = 0; i < 10; ++i) {
+        key.date[static_cast<std::size_t>(i)] = static_cast<char>(day.at(i).unicode());
+    }
+    return key;
+}
+
+}  // namespace
+
+std::optional<EntryKeys> patchEntryKeys(TransactionContext &tx, const EntryKeys &before, const EntryCriteria &criteria,
+                                        const QSet<qint64> &changed)
+{
+    if (before.shareMagnitude >= plainSumBound || before.shares.size() != before.rowids.size()
+        || before.pending.size() != before.rowids.size()
+        || !std::all_of(before.dayDates.cbegin(), before.dayDates.cend(), isAsciiDay)) {
+        return std::nullopt;
+    }
+    ensureTextHolds(tx.session().handle());
+    const std::vector<qint64> asked(changed.cbegin(), changed.cend());
+    std::vector<SqlValue> args{rowidsJson(asked)};
+    const QString where = criteriaCondition(criteria, args);
+    const QString sql = QStringLiteral(
+                            "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, stamp_micros(created_at), type, status = 'paid',"
+                            " card_id IS NOT NULL, amount_cents, status = 'pending' FROM transactions"
+                            " WHERE rowid IN (SELECT value FROM json_each(?)) AND %2")
+                            .arg(readableEntryCondition(), where);
+    EntryKeys after;
+    after.summary = before.summary;
+    after.shareMagnitude = before.shareMagnitude;
+    std::vector<Key> fresh;
+    std::vector<qint64> freshUnreadable;
+    bool plain = true;
+    tx.session().forEachRow(sql, args, [&](const RowReader &row) {
+        const qint64 rowid = row.integer(0);
+        if (row.integer(1) != 0) {
+            freshUnreadable.push_back(rowid);
+            return;
+        }
+        const std::string_view date = row.utf8(2);
+        plain = plain && date.size() == 10 && isAscii(date);
+        Key key{.date = {}, .created = row.integer(3), .rowid = rowid};
+        std::memcpy(key.date.data(), date.data(), std::min(date.size(), key.date.size()));
+        if (row.integer(5) != 0) {
+            key.share = shareOf(row.utf8(4), row.integer(6) != 0, row.integer(7), date);
+        }
+        key.pending = row.integer(8) != 0;
+        fresh.push_back(key);
+    });
+    if (!plain) {
+        return std::nullopt;
+    }
+    std::sort(fresh.begin(), fresh.end(), listedBefore);
+
+    // The entries kept, by their index in `before`, and the days a fresh entry joins.
+    std::vector<std::size_t> kept;
+    kept.reserve(before.rowids.size());
+    for (std::size_t at = 0; at < before.rowids.size(); ++at) {
+        const PeriodSummary &share = before.shares[at];
+        if (changed.contains(before.rowids[at])) {
+            after.summary.income -= share.income;
+            after.summary.expense -= share.expense;
+            after.shareMagnitude -= sizeOf(share);
+        } else {
+            kept.push_back(at);
+        }
+    }
+    for (const Key &key : fresh) {
+        after.summary.income += key.share.income;
+        after.summary.expense += key.share.expense;
+        after.shareMagnitude = addCents(after.shareMagnitude, sizeOf(key.share));
+    }
+    if (after.shareMagnitude >= plainSumBound) {
+        return std::nullopt;
+    }
+
+    // Where an entry lies in the list takes its creation instant only beside another of its day.
+    std::vector<int> dayOf(before.rowids.size());
+    for (std::size_t day = 0; day < before.dayStarts.size(); ++day) {
+        const auto end = day + 1 < before.dayStarts.size() ? static_cast<std::size_t>(before.dayStarts[day + 1]) : before.rowids.size();
+        std::fill(dayOf.begin() + before.dayStarts[day], dayOf.begin() + static_cast<std::ptrdiff_t>(end), static_cast<int>(day));
+    }
+    QSet<QString> freshDays;
+    for (const Key &key : fresh) {
+        freshDays.insert(QString::fromLatin1(key.date.data(), static_cast<qsizetype>(key.date.size())));
+    }
+    std::vector<qint64> besideFresh;
+    for (const std::size_t at : kept) {
+        if (freshDays.contains(before.dayDates[dayOf[at]])) {
+            besideFresh.push_back(before.rowids[at]);
+        }
+    }
+    std::unordered_map<qint64, qint64> created;
+    if (!besideFresh.empty()) {
+        tx.session().forEachRow(QStringLiteral("SELECT rowid, stamp_micros(created_at) FROM transactions WHERE rowid IN (SELECT value FROM json_each(?))"),
+                                std::vector<SqlValue>{rowidsJson(besideFresh)},
+                                [&created](const RowReader &row) { created.emplace(row.integer(0), row.integer(1)); });
+    }
+
+    // Both runs are in the list's order: merged, they are the list.
+    after.rowids.reserve(kept.size() + fresh.size());
+    after.shares.reserve(kept.size() + fresh.size());
+    after.pending.reserve(kept.size() + fresh.size());
+    const auto append = [&after](const QString &day, qint64 rowid, const PeriodSummary &share, bool pending) {
+        if (after.dayDates.isEmpty() || after.dayDates.constLast() != day) {
+            after.dayStarts.push_back(static_cast<int>(after.rowids.size()));
+            after.dayDates.append(day);
+        }
+        after.rowids.push_back(rowid);
+        after.shares.push_back(share);
+        after.pending.push_back(pending);
+        after.pendingCount += pending ? 1 : 0;
+    };
+    std::size_t next = 0;
+    for (const std::size_t at : kept) {
+        const QString &day = before.dayDates[dayOf[at]];
+        const qint64 rowid = before.rowids[at];
+        const auto instant = created.find(rowid);
+        const Key key = dayKey(day, instant == created.end() ? 0 : instant->second, rowid);
+        // Beside an entry of another day the creation instant is not compared, so it need not be known.
+        while (next < fresh.size() && listedBefore(fresh[next], key)) {
+            append(QString::fromLatin1(fresh[next].date.data(), 10), fresh[next].rowid, fresh[next].share, fresh[next].pending);
+            ++next;
+        }
+        append(day, rowid, before.shares[at], before.pending[at]);
+    }
+    for (; next < fresh.size(); ++next) {
+        append(QString::fromLatin1(fresh[next].date.data(), 10), fresh[next].rowid, fresh[next].share, fresh[next].pending);
+    }
+
+    for (const qint64 rowid : before.unreadable) {
+        if (!changed.contains(rowid)) {
+            after.unreadable.push_back(rowid);
+        }
+    }
+    after.unreadable.insert(after.unreadable.end(), freshUnreadable.begin(), freshUnreadable.end());
+    std::sort(after.unreadable.begin(), after.unreadable.end());
+    after.profileHasEntries = !after.rowids.empty() || hasLiveEntries(tx);
+    return after;
 }
 
 ListedEntries readListedEntries(TransactionContext &tx, const EntryCriteria &criteria)

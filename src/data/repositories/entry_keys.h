@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -53,12 +54,18 @@ struct EntryKeys {
     QStringList dayDates;
     // Money in and out of the paid entries that passed.
     PeriodSummary summary;
-    // Whether any entry that passed waits to be paid.
-    bool anyPending = false;
+    // Whether each entry of `rowids` waits to be paid, and how many do.
+    std::vector<bool> pending;
+    qsizetype pendingCount = 0;
     // Whether the profile has any live entry at all, whatever passed.
     bool profileHasEntries = false;
     // Rows that passed the criteria but make no entry, left out (sorted rowids).
     std::vector<qint64> unreadable;
+    // What each entry of `rowids` adds to `summary`, and the sum of their sizes (stopped at the
+    // end of the range): while that stays far from the 64-bit ends the summary is their plain sum,
+    // so a change of a few rows moves it by those rows alone (patchEntryKeys).
+    std::vector<PeriodSummary> shares;
+    qint64 shareMagnitude = 0;
 };
 
 // Thrown out of a read that `isStale` stopped.
@@ -79,6 +86,13 @@ struct EntryHead {
 
 // At most `count` rows of the list's head.
 EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count);
+
+// The keys of `criteria` after a commit that wrote the rows `changed`, from `before`, the whole
+// keys of the same criteria read before it: only the changed rows, and the creation instants of
+// the entries listed on their days, are read again. None where only a whole read can tell: sums
+// that may have stopped at a 64-bit end, a day whose stored text is not plain ASCII.
+std::optional<EntryKeys> patchEntryKeys(TransactionContext &tx, const EntryKeys &before, const EntryCriteria &criteria,
+                                        const QSet<qint64> &changed);
 
 // The records of `rowids` by rowid; a row gone or unreadable since is left out.
 QHash<qint64, TransactionRecord> readEntriesAt(TransactionContext &tx, std::span<const qint64> rowids);

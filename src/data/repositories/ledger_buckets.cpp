@@ -1,9 +1,11 @@
 #include "data/repositories/ledger_buckets.h"
 
+#include "core/free_memory.h"
 #include "data/database/sqlite_exception.h"
-#include "data/database/stamp_order.h"
 #include "domain/enums.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -64,22 +66,25 @@ QString readableEntryCondition()
 namespace {
 
 // Only paid entries move balances and month figures; card entries of any status count on their
-// invoice. Pending account entries are read by the pending list alone. The rows are summed as
-// they are stepped: a GROUP BY would sort every row first, which costs more than reading it.
+// invoice; pending entries are listed, by rowid, for the pending list. Every row the reader
+// accepts is paid or pending, so one pass serves both. The rows are summed as they are stepped: a
+// GROUP BY would sort every row first, which costs more than reading it.
 QString bucketRowsQuery(const QString &daysCondition)
 {
     return QStringLiteral(
-               "SELECT date, bad, type, status, account_id, to_account_id, category_id, card_id, invoice_month, amount_cents FROM ("
                "SELECT date, CASE WHEN %1 THEN 0 ELSE rowid END AS bad, type, status, account_id, to_account_id,"
-               " category_id, card_id, invoice_month, amount_cents FROM transactions WHERE deleted_at IS NULL%2)"
-               " WHERE bad <> 0 OR status = 'paid' OR (card_id IS NOT NULL AND invoice_month IS NOT NULL)")
+               " category_id, card_id, invoice_month, amount_cents, rowid FROM transactions WHERE deleted_at IS NULL%2")
         .arg(readableEntryCondition(), daysCondition);
 }
 
 // The columns that make a bucket's key, after the day.
+constexpr int statusColumn = 3;
 constexpr int firstKeyColumn = 2;
 constexpr int lastKeyColumn = 8;
+constexpr int cardColumn = 7;
+constexpr int invoiceColumn = 8;
 constexpr int amountColumn = 9;
+constexpr int rowidColumn = 10;
 constexpr quint32 nullField = 0xffffffff;
 
 // |cents|, the minimum standing at the maximum.
@@ -88,10 +93,59 @@ qint64 magnitude(qint64 cents)
     return cents == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : (cents < 0 ? -cents : cents);
 }
 
-// One bucket of one day: the bytes of its key's fields after the day, each behind its length (a
-// null by a length no text has), and the sum of its rows.
+// The fields of a bucket's key after its day, as bytes: each field behind its length, a null by a
+// length no text has. Byte order is the buckets' order within a day.
+TransactionRecord recordOfKey(const std::string &key)
+{
+    std::vector<std::optional<QString>> fields;
+    std::size_t at = 0;
+    while (at + sizeof(quint32) <= key.size()) {
+        quint32 size = 0;
+        std::memcpy(&size, key.data() + at, sizeof size);
+        at += sizeof size;
+        if (size == nullField) {
+            fields.emplace_back();
+            continue;
+        }
+        fields.emplace_back(QString::fromUtf8(key.data() + at, static_cast<qsizetype>(size)));
+        at += size;
+    }
+    TransactionRecord record;
+    record.type = enumFromName<TransactionType>(*fields.at(0));
+    record.status = enumFromName<TransactionStatus>(*fields.at(1));
+    record.accountId = fields.at(2);
+    record.toAccountId = fields.at(3);
+    record.categoryId = fields.at(4);
+    record.cardId = fields.at(5);
+    record.invoiceMonth = fields.at(6);
+    return record;
+}
+
+// Every key met, once: a part names its key by index, and each key's record (its fields without
+// date or amount) is made once, however many days and buckets share it.
+class KeyTable {
+public:
+    int intern(const std::string &bytes)
+    {
+        const auto [at, fresh] = _index.try_emplace(bytes, static_cast<int>(_bytes.size()));
+        if (fresh) {
+            _bytes.push_back(bytes);
+            _records.push_back(recordOfKey(bytes));
+        }
+        return at->second;
+    }
+    const std::string &bytes(int key) const { return _bytes[static_cast<std::size_t>(key)]; }
+    const TransactionRecord &record(int key) const { return _records[static_cast<std::size_t>(key)]; }
+
+private:
+    std::unordered_map<std::string, int> _index;
+    std::vector<std::string> _bytes;
+    std::vector<TransactionRecord> _records;
+};
+
+// The sum of one bucket's rows on one day (or of its days in a group).
 struct Part {
-    std::string key;
+    int key = 0;
     qint64 count = 0;
     qint64 cents = 0;
     qint64 largest = 0;
@@ -106,11 +160,10 @@ struct Part {
     }
 };
 
-// What one day holds: its parts in key order, its pending entries in the list's order and its
-// rows that make no entry. Kept compact, since a profile has a few hundred parts a month.
+// What one day holds: its parts and its rows that make no entry. Kept compact, since a profile
+// has a few hundred parts a month.
 struct Day {
     std::vector<Part> parts;
-    QList<TransactionRecord> pending;
     std::vector<qint64> unreadable;
 };
 // Newest day first, as the transaction list runs.
@@ -128,78 +181,153 @@ void appendField(std::string &key, const RowReader &row, int column)
     key.append(bytes);
 }
 
-void readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args, Days &days)
+// Where a pending entry stands in its list: earliest date first (by the date's bytes, as SQL
+// orders text), then newest created, then rowid.
+struct PendingPlace {
+    std::string date;
+    qint64 created = 0;
+    qint64 rowid = 0;
+
+    friend bool operator<(const PendingPlace &a, const PendingPlace &b)
+    {
+        if (a.date != b.date) {
+            return a.date < b.date;
+        }
+        if (a.created != b.created) {
+            return a.created > b.created;
+        }
+        return a.rowid < b.rowid;
+    }
+};
+
+// The live pending entries in their list's order, each with its place. The summary shares the
+// list itself, so the watch holds the entries once.
+struct PendingList {
+    QList<TransactionRecord> entries;
+    std::vector<PendingPlace> places;
+
+    // This list without the entries of `days`, with `fresh` (those days' entries) merged in.
+    PendingList replacingDays(const QSet<QString> &days, PendingList fresh) const
+    {
+        PendingList merged;
+        merged.entries.reserve(entries.size() + fresh.entries.size());
+        merged.places.reserve(places.size() + fresh.places.size());
+        qsizetype next = 0;
+        const auto takeFreshBefore = [&](const PendingPlace *place) {
+            while (next < fresh.entries.size() && (!place || fresh.places[static_cast<std::size_t>(next)] < *place)) {
+                merged.entries.append(std::move(fresh.entries[next]));
+                merged.places.push_back(std::move(fresh.places[static_cast<std::size_t>(next)]));
+                ++next;
+            }
+        };
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (days.contains(entries[i].date)) {
+                continue;
+            }
+            const PendingPlace &place = places[static_cast<std::size_t>(i)];
+            takeFreshBefore(&place);
+            merged.entries.append(entries[i]);
+            merged.places.push_back(place);
+        }
+        takeFreshBefore(nullptr);
+        return merged;
+    }
+};
+
+// What one pass over the rows found, with keys of its own table: the read runs on the worker,
+// the watch's table lives on the interface thread.
+struct DaysRead {
+    KeyTable keys;
+    Days days;
+    PendingList pending;
+};
+
+// The pending entries of `rowids`, in their list's order.
+PendingList readPending(TransactionContext &tx, const std::vector<qint64> &rowids)
 {
+    PendingList list;
+    if (rowids.empty()) {
+        return list;
+    }
+    QJsonArray ids;
+    for (const qint64 rowid : rowids) {
+        ids.append(rowid);
+    }
+    QList<TransactionRecord> records;
+    std::vector<qint64> found;
+    tx.selectWithRowids<TransactionRecord>(
+        Query{.where = QStringLiteral("rowid IN (SELECT value FROM json_each(?))"), .args = {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}},
+        records, found);
+    std::vector<std::pair<PendingPlace, qsizetype>> order;
+    order.reserve(found.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const TransactionRecord &entry = records[i];
+        order.emplace_back(PendingPlace{entry.date.toStdString(), entry.createdAt.microsecondsSinceEpoch(), found[static_cast<std::size_t>(i)]}, i);
+    }
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    list.entries.reserve(records.size());
+    list.places.reserve(order.size());
+    for (auto &[place, index] : order) {
+        list.entries.append(std::move(records[index]));
+        list.places.push_back(std::move(place));
+    }
+    return list;
+}
+
+DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
+{
+    DaysRead read;
     // Keyed by the day's own bytes and the part's: one hash a row.
-    std::unordered_map<std::string, std::pair<QString, Part>> parts;
+    struct DayPart {
+        QString day;
+        Part part;
+    };
+    std::unordered_map<std::string, DayPart> parts;
+    std::vector<qint64> pending;
     std::string key;
     tx.session().forEachRow(bucketRowsQuery(daysCondition), args, [&](const RowReader &row) {
         if (const qint64 bad = row.integer(1); bad != 0) {
-            days[row.text(0)].unreadable.push_back(bad);
+            read.days[row.text(0)].unreadable.push_back(bad);
+            return;
+        }
+        const bool paid = row.utf8(statusColumn) == "paid";
+        if (!paid) {
+            pending.push_back(row.integer(rowidColumn));
+        }
+        const bool onInvoice = row.type(cardColumn) != RowReader::Type::null && row.type(invoiceColumn) != RowReader::Type::null;
+        if (!paid && !onInvoice) {
             return;
         }
         key.clear();
         appendField(key, row, 0);
-        const std::size_t dayBytes = key.size();
         for (int column = firstKeyColumn; column <= lastKeyColumn; ++column) {
             appendField(key, row, column);
         }
         auto [at, fresh] = parts.try_emplace(key);
         if (fresh) {
-            at->second.first = row.text(0);
-            at->second.second.key = key.substr(dayBytes);
+            at->second.day = row.text(0);
         }
         const qint64 cents = row.integer(amountColumn);
-        at->second.second.add(1, cents, magnitude(cents), true);
+        at->second.part.add(1, cents, magnitude(cents), true);
     });
+    // Each day's parts in one allocation: they stay for as long as the profile is open.
+    std::map<QString, std::size_t, std::greater<>> partsOfDay;
+    for (const auto &[bytes, dayPart] : parts) {
+        ++partsOfDay[dayPart.day];
+    }
+    for (const auto &[day, count] : partsOfDay) {
+        read.days[day].parts.reserve(count);
+    }
     for (auto &[bytes, dayPart] : parts) {
-        days[dayPart.first].parts.push_back(std::move(dayPart.second));
+        // The day's bytes lead the key: its length, then its text.
+        quint32 daySize = 0;
+        std::memcpy(&daySize, bytes.data(), sizeof daySize);
+        dayPart.part.key = read.keys.intern(bytes.substr(sizeof daySize + daySize));
+        read.days[dayPart.day].parts.push_back(dayPart.part);
     }
-    for (auto &[day, contents] : days) {
-        std::sort(contents.parts.begin(), contents.parts.end(), [](const Part &a, const Part &b) { return a.key < b.key; });
-    }
-}
-
-// The pending entries in their list's order, each under its day.
-void readPending(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args, Days &days)
-{
-    Query query;
-    query.where = QStringLiteral("deleted_at IS NULL AND status = ?") + daysCondition;
-    query.args = {enumName(TransactionStatus::pending)};
-    query.args.insert(query.args.end(), args.begin(), args.end());
-    query.orderBy = QStringLiteral("date ASC, ") + byInstantDescending("created_at") + QStringLiteral(", rowid");
-    // A pending row that makes no entry is among the unreadable rows of the buckets' read.
-    for (TransactionRecord &entry : tx.select<TransactionRecord>(query)) {
-        days[entry.date].pending.append(std::move(entry));
-    }
-}
-
-// The fields a part's key holds, in the record the bucket is.
-TransactionRecord recordOf(const std::string &key, const QString &date)
-{
-    std::vector<std::optional<QString>> fields;
-    std::size_t at = 0;
-    while (at + sizeof(quint32) <= key.size()) {
-        quint32 size = 0;
-        std::memcpy(&size, key.data() + at, sizeof size);
-        at += sizeof size;
-        if (size == nullField) {
-            fields.emplace_back();
-            continue;
-        }
-        fields.emplace_back(QString::fromUtf8(key.data() + at, static_cast<qsizetype>(size)));
-        at += size;
-    }
-    TransactionRecord record;
-    record.date = date;
-    record.type = enumFromName<TransactionType>(*fields.at(0));
-    record.status = enumFromName<TransactionStatus>(*fields.at(1));
-    record.accountId = fields.at(2);
-    record.toAccountId = fields.at(3);
-    record.categoryId = fields.at(4);
-    record.cardId = fields.at(5);
-    record.invoiceMonth = fields.at(6);
-    return record;
+    std::sort(pending.begin(), pending.end());
+    read.pending = readPending(tx, pending);
+    return read;
 }
 
 // The rows of the days named.
@@ -216,56 +344,82 @@ std::pair<QString, std::vector<SqlValue>> conditionOfDays(const QStringList &day
 
 }  // namespace
 
-// The buckets and pending entries of one day (or of a month's first 28 days), and the rows of it
-// that make no entry.
+// The parts of one day (or of a month's first 28 days), and the rows of it that make no entry.
 struct BucketGroup {
-    EntryBuckets buckets;
-    QList<TransactionRecord> pending;
+    std::vector<Part> parts;
     std::vector<qint64> unreadable;
 
-    bool empty() const { return buckets.size() == 0 && pending.isEmpty() && unreadable.empty(); }
+    bool empty() const { return parts.empty() && unreadable.empty(); }
 };
 // Newest day first, as the transaction list runs.
 using BucketGroups = std::map<QString, BucketGroup, std::greater<>>;
 
 namespace {
 
-// The group `key` (bucketDate) made of its days: their parts summed by key, their pending
-// entries earliest day first.
-BucketGroup groupOf(const Days &days, const QString &key)
+// The group of `days` (all of one bucketDate, newest first): their parts summed by key, in the
+// keys' byte order.
+BucketGroup groupOf(const std::vector<const Day *> &days, const KeyTable &keys)
 {
-    std::map<std::string, Part> merged;
+    std::unordered_map<int, Part> merged;
     BucketGroup group;
     for (auto day = days.crbegin(); day != days.crend(); ++day) {
-        if (bucketDate(day->first) != key) {
-            continue;
+        for (const Part &part : (*day)->parts) {
+            Part &sum = merged.try_emplace(part.key, Part{.key = part.key}).first->second;
+            sum.add(part.count, part.cents, part.largest, part.exact);
         }
-        for (const Part &part : day->second.parts) {
-            merged[part.key].add(part.count, part.cents, part.largest, part.exact);
-        }
-        group.pending.append(day->second.pending);
-        group.unreadable.insert(group.unreadable.end(), day->second.unreadable.begin(), day->second.unreadable.end());
+        group.unreadable.insert(group.unreadable.end(), (*day)->unreadable.begin(), (*day)->unreadable.end());
     }
-    for (const auto &[bytes, part] : merged) {
-        // A sum past the 64-bit range says, by its largest amount, that it cannot be folded exactly.
-        TransactionRecord sum = recordOf(bytes, key);
-        sum.amountCents = part.cents;
-        group.buckets.append(std::move(sum), part.count, part.exact ? part.largest : std::numeric_limits<qint64>::max());
+    group.parts.reserve(merged.size());
+    for (const auto &[key, part] : merged) {
+        group.parts.push_back(part);
     }
+    std::sort(group.parts.begin(), group.parts.end(), [&keys](const Part &a, const Part &b) { return keys.bytes(a.key) < keys.bytes(b.key); });
     return group;
 }
 
-BucketGroups groupsOf(const Days &days)
+// The days of each group named in `wanted` (every group when none is named), newest first.
+std::map<QString, std::vector<const Day *>, std::greater<>> daysByGroup(const Days &days, const QSet<QString> *wanted = nullptr)
 {
-    QSet<QString> keys;
-    for (const auto &[day, contents] : days) {
-        keys.insert(bucketDate(day));
+    std::map<QString, std::vector<const Day *>, std::greater<>> byGroup;
+    for (const auto &[date, day] : days) {
+        QString group = bucketDate(date);
+        if (!wanted || wanted->contains(group)) {
+            byGroup[std::move(group)].push_back(&day);
+        }
     }
+    return byGroup;
+}
+
+BucketGroups groupsOf(const Days &days, const KeyTable &keys)
+{
     BucketGroups groups;
-    for (const QString &key : std::as_const(keys)) {
-        groups.emplace(key, groupOf(days, key));
+    for (const auto &[key, members] : daysByGroup(days)) {
+        groups.emplace(key, groupOf(members, keys));
     }
     return groups;
+}
+
+// The buckets of the groups, newest first.
+EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
+{
+    qsizetype size = 0;
+    for (const auto &[date, group] : groups) {
+        size += static_cast<qsizetype>(group.parts.size());
+    }
+    EntryBuckets all;
+    all.sums.reserve(size);
+    all.counts.reserve(size);
+    all.largestCents.reserve(size);
+    for (const auto &[date, group] : groups) {
+        for (const Part &part : group.parts) {
+            TransactionRecord sum = keys.record(part.key);
+            sum.date = date;
+            sum.amountCents = part.cents;
+            // A sum past the 64-bit range says, by its largest amount, that it cannot be folded exactly.
+            all.append(std::move(sum), part.count, part.exact ? part.largest : std::numeric_limits<qint64>::max());
+        }
+    }
+    return all;
 }
 
 QString functionName(const void *state)
@@ -325,7 +479,7 @@ void dropTriggers(TransactionContext &tx, const QString &name)
 struct BucketsRead {
     bool whole = true;
     QStringList days;
-    Days found;
+    DaysRead found;
 };
 
 }  // namespace
@@ -340,9 +494,12 @@ struct LedgerBucketsWatch::State {
     bool reading = false;
     bool readAgain = false;
     bool readWhole = true;
-    // The days as read, and the groups made of them, which are published.
+    // The days as read, and the groups made of them, which are published; their parts name
+    // their keys in `keys`.
+    KeyTable keys;
     Days days;
     BucketGroups groups;
+    PendingList pending;
     std::vector<qint64> unreadable;
 };
 
@@ -360,8 +517,9 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
     BucketsRead read;
     read.whole = whole || touched.everything;
     if (read.whole) {
-        readDays(tx, {}, {}, read.found);
-        readPending(tx, {}, {}, read.found);
+        read.found = readDays(tx, {}, {});
+        // The pass's own hash of every part is gone: what it held goes back to the system.
+        returnFreeMemoryToSystem();
         return read;
     }
     // Only the touched days are read: their rows lie on few pages, where a month's would lie on
@@ -369,8 +527,7 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
     read.days = QStringList(touched.days.cbegin(), touched.days.cend());
     if (!read.days.isEmpty()) {
         auto [condition, args] = conditionOfDays(read.days);
-        readDays(tx, condition, args, read.found);
-        readPending(tx, condition, args, read.found);
+        read.found = readDays(tx, condition, args);
     }
     return read;
 }
@@ -378,18 +535,12 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
 void publish(State &state)
 {
     LedgerSummary summary;
-    EntryBuckets &all = summary.buckets;
+    summary.buckets = bucketsOf(state.groups, state.keys);
     std::vector<qint64> unreadable;
     for (const auto &[day, group] : state.groups) {
-        all.sums.append(group.buckets.sums);
-        all.counts.append(group.buckets.counts);
-        all.largestCents.append(group.buckets.largestCents);
         unreadable.insert(unreadable.end(), group.unreadable.begin(), group.unreadable.end());
     }
-    // Earliest first, where the groups run newest first.
-    for (auto group = state.groups.crbegin(); group != state.groups.crend(); ++group) {
-        summary.pending.append(group->second.pending);
-    }
+    summary.pending = state.pending.entries;
     std::sort(unreadable.begin(), unreadable.end());
     unreadable.erase(std::unique(unreadable.begin(), unreadable.end()), unreadable.end());
     if (unreadable != state.unreadable && state.database) {
@@ -417,18 +568,32 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                 break;
             }
             if (fresh.whole) {
-                state->days = std::move(fresh.found);
-                state->groups = groupsOf(state->days);
+                state->keys = std::move(fresh.found.keys);
+                state->days = std::move(fresh.found.days);
+                state->groups = groupsOf(state->days, state->keys);
+                state->pending = std::move(fresh.found.pending);
             } else {
                 QSet<QString> touchedGroups;
+                QSet<QString> touchedDays;
                 for (const QString &day : std::as_const(fresh.days)) {
                     state->days.erase(day);
                     touchedGroups.insert(bucketDate(day));
+                    touchedDays.insert(day);
                 }
-                state->days.merge(fresh.found);
+                if (!touchedDays.isEmpty()) {
+                    state->pending = state->pending.replacingDays(touchedDays, std::move(fresh.found.pending));
+                }
+                for (auto &[date, day] : fresh.found.days) {
+                    for (Part &part : day.parts) {
+                        part.key = state->keys.intern(fresh.found.keys.bytes(part.key));
+                    }
+                }
+                state->days.merge(fresh.found.days);
                 // Each group the days belong to is summed again from its days' parts alone.
+                const auto members = daysByGroup(state->days, &touchedGroups);
                 for (const QString &key : std::as_const(touchedGroups)) {
-                    BucketGroup group = groupOf(state->days, key);
+                    const auto found = members.find(key);
+                    BucketGroup group = found == members.end() ? BucketGroup{} : groupOf(found->second, state->keys);
                     if (group.empty()) {
                         state->groups.erase(key);
                     } else {
@@ -527,16 +692,8 @@ void LedgerBucketsWatch::stop()
 
 EntryBuckets readEntryBuckets(TransactionContext &tx)
 {
-    Days days;
-    readDays(tx, {}, {}, days);
-    const BucketGroups groups = groupsOf(days);
-    EntryBuckets all;
-    for (const auto &[day, group] : groups) {
-        all.sums.append(group.buckets.sums);
-        all.counts.append(group.buckets.counts);
-        all.largestCents.append(group.buckets.largestCents);
-    }
-    return all;
+    const DaysRead read = readDays(tx, {}, {});
+    return bucketsOf(groupsOf(read.days, read.keys), read.keys);
 }
 
 }  // namespace vorlek

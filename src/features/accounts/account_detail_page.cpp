@@ -284,10 +284,10 @@ void AccountDetailPage::showListing(const EntryListing &listing)
     if (listing.complete) {
         noteUnreadable(keys.unreadable);
         _listReady = true;
-        _anyPending = keys.anyPending;
+        _anyPending = keys.pendingCount > 0;
     } else {
         // The first rows alone can tell only that some entry is pending.
-        _anyPending = _anyPending || keys.anyPending;
+        _anyPending = _anyPending || keys.pendingCount > 0;
     }
     _pendingNote->setVisible(_anyPending);
     // Pages read since the listing was asked for make another source of the same rows: the
