@@ -30,6 +30,7 @@
 #include "features/transactions/transaction_tile.h"
 #include "features/transactions/transactions_page.h"
 #include "shared/display/row_list_model.h"
+#include "shared/ui/detached_task.h"
 #include "shared/ui/render_scheduler.h"
 
 #include <benchmark/benchmark.h>
@@ -848,7 +849,9 @@ void typeKey(QWidget *field, QChar key)
 // Lançamentos over the profile, shown with its rows; `changes` counts what its list model was told.
 class TransactionsScreen {
 public:
-    TransactionsScreen() : _db(Fixture::shared().open())
+    // Over the shared profile, or over a copy of it in `copyIn` for a case that writes.
+    explicit TransactionsScreen(const QTemporaryDir *copyIn = nullptr)
+        : _db(copyIn ? std::shared_ptr<AppDatabase>(Fixture::shared().openCopy(*copyIn)) : Fixture::shared().open())
     {
         _container.overrideWith(app::databaseProvider, _db);
         _container.overrideWith(app::clockProvider,
@@ -870,6 +873,7 @@ public:
     }
     bool ready() const { return _ready; }
     features::TransactionsPage &page() { return *_page; }
+    AppDatabase &database() { return *_db; }
 
     // Does `change`, then runs the loop until the list took new rows and no render is pending,
     // and paints. False when the list never changed.
@@ -939,6 +943,48 @@ void allPeriods(benchmark::State &state)
         filter.allPeriods = !filter.allPeriods;
         if (!screen.untilRepainted([&] { page.setFilter(filter); })) {
             state.SkipWithError("the period did not change the list");
+            return;
+        }
+        longest = std::max(longest, benchApp().longestMilliseconds());
+    }
+    state.counters["ui_block_ms"] = longest;
+}
+
+QCoro::Task<void> commit(AppDatabase &db, TransactionsCompanion change, QString id)
+{
+    co_await db.update(change, Query{.where = QStringLiteral("id = ?"), .args = {std::move(id)}});
+}
+
+// One save while "Todo o período" is on show: an entry of the middle of the list has its amount
+// and date changed, between its own day and today, so that it moves between the middle and the
+// top; timed from the commit's start to the list on show changed and painted.
+void saveWhileAllListed(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    TransactionsScreen screen(&dir);
+    features::TransactionsPage &page = screen.page();
+    features::TransactionFilter filter = page.filter();
+    filter.allPeriods = true;
+    if (!screen.ready() || !screen.untilRepainted([&] { page.setFilter(filter); })) {
+        state.SkipWithError("the transactions screen did not list every date");
+        return;
+    }
+    const QList<TransactionRecord> middle = entriesInTheMiddle(screen.database(), 1);
+    if (middle.isEmpty()) {
+        state.SkipWithError("no account entry in the middle of the list");
+        return;
+    }
+    const QString dates[] = {toIsoDate(today), middle.front().date};
+    qint64 amount = middle.front().amountCents;
+    double longest = 0;
+    for (auto _ : state) {
+        benchApp().resetLongest();
+        ++amount;
+        const TransactionsCompanion change{.amountCents = amount, .date = dates[amount % 2]};
+        if (!screen.untilRepainted([&] {
+                ui::startDetached(commit(screen.database(), change, middle.front().id), "bench save");
+            })) {
+            state.SkipWithError("the save did not change the list");
             return;
         }
         longest = std::max(longest, benchApp().longestMilliseconds());
@@ -1115,6 +1161,9 @@ const Figure figures[] = {
     {"all_periods", "all_periods", nullptr, "all_periods_floor", {Unit::milliseconds, 50, 150},
         "\"Todo o período\": < 50 ms at 100k, < 150 ms at 1M"},
     {"", "all_periods", "ui_block_ms", nullptr, {Unit::milliseconds, 16, 16}, "interface thread blocked <= 16 ms"},
+    {"save_all_listed", "save_all_listed", nullptr, nullptr, {Unit::milliseconds, 50, 150},
+        "a save while \"Todo o período\" is on show -> the list moved and painted"},
+    {"", "save_all_listed", "ui_block_ms", nullptr, {Unit::milliseconds, 16, 16}, "interface thread blocked <= 16 ms"},
     {"edit_to_figures", "edit_to_figures", nullptr, nullptr, {Unit::milliseconds, 16, 50}, "amount edited in place"},
     {"edit_date_to_figures", "edit_date_to_figures", nullptr, nullptr, {Unit::milliseconds, 16, 50},
         "the edited row moves (written straight to the database)"},
@@ -1253,6 +1302,7 @@ void registerAll()
     add("search_keystroke", searchKeystroke, large ? 4 : 10);
     add("all_periods_floor", [](benchmark::State &s) { rawListed(s, nullptr, true); }, large ? 3 : 10);
     add("all_periods", allPeriods, large ? 4 : 10);
+    add("save_all_listed", saveWhileAllListed, large ? 6 : 10);
     add("export_floor", exportFloor, few);
     add("export", exportBackup, few);
     add("batch_insert", [](benchmark::State &s) { merge(s, true); }, few);

@@ -1,6 +1,7 @@
 #include "data/repositories/ledger_buckets.h"
 
 #include "core/free_memory.h"
+#include "core/huge_pages.h"
 #include "data/database/sqlite_exception.h"
 #include "domain/enums.h"
 
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -125,20 +127,26 @@ TransactionRecord recordOfKey(const std::string &key)
 // date or amount) is made once, however many days and buckets share it.
 class KeyTable {
 public:
-    int intern(const std::string &bytes)
+    int intern(std::string_view bytes)
     {
-        const auto [at, fresh] = _index.try_emplace(bytes, static_cast<int>(_bytes.size()));
-        if (fresh) {
-            _bytes.push_back(bytes);
-            _records.push_back(recordOfKey(bytes));
+        if (const auto found = _index.find(bytes); found != _index.end()) {
+            return found->second;
         }
-        return at->second;
+        const int key = static_cast<int>(_bytes.size());
+        _bytes.emplace_back(bytes);
+        _records.push_back(recordOfKey(_bytes.back()));
+        _index.emplace(_bytes.back(), key);
+        return key;
     }
     const std::string &bytes(int key) const { return _bytes[static_cast<std::size_t>(key)]; }
     const TransactionRecord &record(int key) const { return _records[static_cast<std::size_t>(key)]; }
 
 private:
-    std::unordered_map<std::string, int> _index;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> _index;
     std::vector<std::string> _bytes;
     std::vector<TransactionRecord> _records;
 };
@@ -168,6 +176,71 @@ struct Day {
 };
 // Newest day first, as the transaction list runs.
 using Days = std::map<QString, Day, std::greater<>>;
+
+// The parts of one pass, found by their key's bytes (the day's, then the fields') with no
+// allocation per row: the bytes of every key live in one buffer and an open table of indexes
+// finds them. A pass meets every row once and a few hundred thousand parts at most.
+class PartIndex {
+public:
+    PartIndex() : _slots(1024, empty) {}
+
+    Part &partOf(std::string_view key)
+    {
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        std::size_t slot = hash & (_slots.size() - 1);
+        while (_slots[slot] != empty) {
+            Entry &entry = _entries[static_cast<std::size_t>(_slots[slot])];
+            if (entry.hash == hash && bytesOf(entry) == key) {
+                return entry.part;
+            }
+            slot = (slot + 1) & (_slots.size() - 1);
+        }
+        _slots[slot] = static_cast<std::int32_t>(_entries.size());
+        _entries.push_back({.hash = hash, .offset = _bytes.size(), .size = key.size(), .part = {}});
+        _bytes.append(key);
+        if (_entries.size() * 2 > _slots.size()) {
+            grow();
+        }
+        return _entries.back().part;
+    }
+
+    // Each part with its key's bytes.
+    template<typename F>
+    void forEach(F &&f) const
+    {
+        for (const Entry &entry : _entries) {
+            f(bytesOf(entry), entry.part);
+        }
+    }
+
+private:
+    static constexpr std::int32_t empty = -1;
+    struct Entry {
+        std::size_t hash;
+        std::size_t offset;
+        std::size_t size;
+        Part part;
+    };
+
+    std::string_view bytesOf(const Entry &entry) const { return std::string_view(_bytes).substr(entry.offset, entry.size); }
+
+    void grow()
+    {
+        std::vector<std::int32_t> table(_slots.size() * 2, empty);
+        for (std::size_t index = 0; index < _entries.size(); ++index) {
+            std::size_t slot = _entries[index].hash & (table.size() - 1);
+            while (table[slot] != empty) {
+                slot = (slot + 1) & (table.size() - 1);
+            }
+            table[slot] = static_cast<std::int32_t>(index);
+        }
+        _slots = std::move(table);
+    }
+
+    std::string _bytes;
+    std::vector<Entry> _entries;
+    std::vector<std::int32_t> _slots;
+};
 
 void appendField(std::string &key, const RowReader &row, int column)
 {
@@ -206,11 +279,32 @@ struct PendingList {
     QList<TransactionRecord> entries;
     std::vector<PendingPlace> places;
 
+    // Whether the entries of `days` are `fresh`, in its order: a save of a paid entry leaves
+    // them so, and then the list need not be made again.
+    bool holdsForDays(const QSet<QString> &days, const PendingList &fresh) const
+    {
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (!days.contains(entries[i].date)) {
+                continue;
+            }
+            if (next == fresh.entries.size() || places[static_cast<std::size_t>(i)].rowid != fresh.places[static_cast<std::size_t>(next)].rowid
+                || !(entries[i] == fresh.entries[next])) {
+                return false;
+            }
+            ++next;
+        }
+        return next == fresh.entries.size();
+    }
+
     // This list without the entries of `days`, with `fresh` (those days' entries) merged in.
     PendingList replacingDays(const QSet<QString> &days, PendingList fresh) const
     {
         PendingList merged;
         merged.entries.reserve(entries.size() + fresh.entries.size());
+        // A list of tens of thousands of entries is fresh memory on every save: whole huge pages
+        // fault in a few times where small ones would fault in thousands.
+        adviseHugePages(merged.entries.constData(), static_cast<std::size_t>(merged.entries.capacity()) * sizeof(TransactionRecord));
         merged.places.reserve(places.size() + fresh.places.size());
         qsizetype next = 0;
         const auto takeFreshBefore = [&](const PendingPlace *place) {
@@ -277,12 +371,7 @@ PendingList readPending(TransactionContext &tx, const std::vector<qint64> &rowid
 DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
 {
     DaysRead read;
-    // Keyed by the day's own bytes and the part's: one hash a row.
-    struct DayPart {
-        QString day;
-        Part part;
-    };
-    std::unordered_map<std::string, DayPart> parts;
+    PartIndex parts;
     std::vector<qint64> pending;
     std::string key;
     tx.session().forEachRow(bucketRowsQuery(daysCondition), args, [&](const RowReader &row) {
@@ -303,28 +392,33 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
         for (int column = firstKeyColumn; column <= lastKeyColumn; ++column) {
             appendField(key, row, column);
         }
-        auto [at, fresh] = parts.try_emplace(key);
-        if (fresh) {
-            at->second.day = row.text(0);
-        }
         const qint64 cents = row.integer(amountColumn);
-        at->second.part.add(1, cents, magnitude(cents), true);
+        parts.partOf(key).add(1, cents, magnitude(cents), true);
     });
-    // Each day's parts in one allocation: they stay for as long as the profile is open.
-    std::map<QString, std::size_t, std::greater<>> partsOfDay;
-    for (const auto &[bytes, dayPart] : parts) {
-        ++partsOfDay[dayPart.day];
-    }
-    for (const auto &[day, count] : partsOfDay) {
-        read.days[day].parts.reserve(count);
-    }
-    for (auto &[bytes, dayPart] : parts) {
-        // The day's bytes lead the key: its length, then its text.
+    // The day's bytes lead each key: its length, then its text.
+    const auto split = [](std::string_view bytes) {
         quint32 daySize = 0;
         std::memcpy(&daySize, bytes.data(), sizeof daySize);
-        dayPart.part.key = read.keys.intern(bytes.substr(sizeof daySize + daySize));
-        read.days[dayPart.day].parts.push_back(dayPart.part);
+        return std::pair{bytes.substr(sizeof daySize, daySize), bytes.substr(sizeof daySize + daySize)};
+    };
+    std::unordered_map<std::string_view, std::pair<Day *, std::size_t>> dayOf;
+    parts.forEach([&](std::string_view bytes, const Part &) {
+        auto [at, fresh] = dayOf.try_emplace(split(bytes).first);
+        if (fresh) {
+            const std::string_view day = at->first;
+            at->second.first = &read.days[QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size()))];
+        }
+        ++at->second.second;
+    });
+    // Each day's parts in one allocation: they stay for as long as the profile is open.
+    for (auto &[day, slot] : dayOf) {
+        slot.first->parts.reserve(slot.second);
     }
+    parts.forEach([&](std::string_view bytes, Part part) {
+        const auto [day, fields] = split(bytes);
+        part.key = read.keys.intern(fields);
+        dayOf.at(day).first->parts.push_back(part);
+    });
     std::sort(pending.begin(), pending.end());
     read.pending = readPending(tx, pending);
     return read;
@@ -408,6 +502,7 @@ EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
     }
     EntryBuckets all;
     all.sums.reserve(size);
+    adviseHugePages(all.sums.constData(), static_cast<std::size_t>(all.sums.capacity()) * sizeof(TransactionRecord));
     all.counts.reserve(size);
     all.largestCents.reserve(size);
     for (const auto &[date, group] : groups) {
@@ -580,7 +675,7 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                     touchedGroups.insert(bucketDate(day));
                     touchedDays.insert(day);
                 }
-                if (!touchedDays.isEmpty()) {
+                if (!touchedDays.isEmpty() && !state->pending.holdsForDays(touchedDays, fresh.found.pending)) {
                     state->pending = state->pending.replacingDays(touchedDays, std::move(fresh.found.pending));
                 }
                 for (auto &[date, day] : fresh.found.days) {

@@ -240,7 +240,7 @@ std::vector<int> pagesOfEntries(int firstEntry, int lastEntry)
 struct EntryWindowJobs {
     static QCoro::Task<void> list(QPointer<EntryWindow> window, std::shared_ptr<AppDatabase> database, EntryCriteria criteria,
                                   EntryRowContext context, std::shared_ptr<const ui::RowSource> shown, std::vector<int> wanted,
-                                  bool early, std::shared_ptr<std::atomic<quint64>> latest, quint64 generation)
+                                  bool early, EntryPatch patch, std::shared_ptr<std::atomic<quint64>> latest, quint64 generation)
     {
         std::optional<EntryListing> head;
         try {
@@ -280,13 +280,17 @@ struct EntryWindowJobs {
         std::exception_ptr error;
         try {
             listing = co_await database->transaction(
-                [criteria, context, shown, wanted, latest, generation](TransactionContext &tx) -> std::optional<EntryListing> {
+                [criteria, context, shown, wanted, patch, latest, generation](TransactionContext &tx) -> std::optional<EntryListing> {
                     const auto isStale = [&latest, generation] { return latest->load() != generation; };
                     if (isStale()) {
                         return std::nullopt;
                     }
                     try {
-                        auto layout = std::make_shared<const EntryLayout>(readEntryKeys(tx, criteria, isStale));
+                        std::optional<EntryKeys> patched;
+                        if (patch.base) {
+                            patched = patchEntryKeys(tx, patch.base->keys, criteria, patch.changed);
+                        }
+                        auto layout = std::make_shared<const EntryLayout>(patched ? std::move(*patched) : readEntryKeys(tx, criteria, isStale));
                         auto pages = pagesOf(tx, *layout, wanted);
                         auto rows = std::make_shared<const EntryWindowRows>(std::move(layout), std::move(pages), context);
                         const ui::RowSourceChange change = windowChange(shown.get(), *rows);
@@ -340,6 +344,14 @@ void EntryWindow::request(std::shared_ptr<AppDatabase> database, EntryCriteria c
     // landed must not make its successor skip the early rows.
     const bool early = _shownCriteria != criteria;
     _requestedCriteria = criteria;
+    followCommits(*database);
+    EntryPatch patch;
+    // The same criteria after commits that named their rows: the listing on show moves by those
+    // rows alone, which at a million entries is the difference between milliseconds and seconds.
+    if (!early && _base && !_sinceBase.allRows && !_sinceBase.rowids.isEmpty()) {
+        patch = {.base = _base, .changed = _sinceBase.rowids};
+    }
+    _sinceRequested = {};
     std::vector<int> wanted = pagesOfEntries(0, 0);
     for (const int page : pagesOfEntries(firstEntry, lastEntry)) {
         if (page != 0) {
@@ -347,7 +359,7 @@ void EntryWindow::request(std::shared_ptr<AppDatabase> database, EntryCriteria c
         }
     }
     ui::startDetached(EntryWindowJobs::list(this, std::move(database), std::move(criteria), std::move(context), std::move(shown),
-                                            std::move(wanted), early, _latest, generation),
+                                            std::move(wanted), early, std::move(patch), _latest, generation),
                       "entry listing");
 }
 
@@ -390,8 +402,28 @@ void EntryWindow::deliver(quint64 generation, std::optional<EntryListing> listin
         _reading.clear();
         _readingFor = listing->rows->layout().get();
         _shownCriteria = _requestedCriteria;
+        // Every commit since this listing was asked for may be missing from it: they are what the
+        // next listing of the same criteria patches it with (a row read again lands where it is).
+        _base = listing->rows->layout();
+        _sinceBase = _sinceRequested;
         emit listed(*listing);
     }
+}
+
+void EntryWindow::followCommits(AppDatabase &database)
+{
+    if (_followed == &database) {
+        return;
+    }
+    disconnect(_commits);
+    _followed = &database;
+    _base.reset();
+    _commits = connect(&database, &AppDatabase::changesCommitted, this, [this](const std::shared_ptr<const ChangeSet> &changes) {
+        if (const auto found = changes->constFind(QStringLiteral("transactions")); found != changes->constEnd()) {
+            _sinceBase.unite(*found);
+            _sinceRequested.unite(*found);
+        }
+    });
 }
 
 bool EntryWindow::deliverHead(quint64 generation, const EntryListing &head)

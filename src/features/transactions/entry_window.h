@@ -1,12 +1,14 @@
 #pragma once
 
 #include "data/database/app_database.h"
+#include "data/database/change_set.h"
 #include "data/repositories/entry_keys.h"
 #include "features/transactions/entry_rows.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <exception>
@@ -78,6 +80,12 @@ ui::RowSourceChange windowChange(const ui::RowSource *shown, const EntryWindowRo
 // right pages: the headings on a screen are few.
 std::pair<int, int> rowsAroundShown(const QListView &view);
 
+// A listing to move by the rows commits wrote since it was asked for, rather than read whole.
+struct EntryPatch {
+    std::shared_ptr<const EntryLayout> base;
+    QSet<qint64> changed;
+};
+
 // One listing of the window: its rows (with the pages around the rows on show), the sums of
 // what it lists and how it follows the rows on show when it was asked for.
 struct EntryListing {
@@ -124,6 +132,8 @@ private:
     // Shows the first rows of the latest listing; false for a stale one.
     bool deliverHead(quint64 generation, const EntryListing &head);
     void deliverPages(const std::shared_ptr<const EntryLayout> &layout, EntryWindowRows::Pages more, const std::vector<int> &asked);
+    // Records the entries each commit of `database` writes, for the listings that follow.
+    void followCommits(AppDatabase &database);
 
     std::weak_ptr<AppDatabase> _database;
     // What the latest request asked for, and what the latest whole listing shows.
@@ -136,6 +146,13 @@ private:
     // Pages asked for and not yet read, of the layout shown.
     std::vector<int> _reading;
     const EntryLayout *_readingFor = nullptr;
+    // The latest whole listing delivered, and the entries written since it was asked for and
+    // since the latest request.
+    std::shared_ptr<const EntryLayout> _base;
+    TableChanges _sinceBase;
+    TableChanges _sinceRequested;
+    QPointer<AppDatabase> _followed;
+    QMetaObject::Connection _commits;
 };
 
 }  // namespace vorlek::features
