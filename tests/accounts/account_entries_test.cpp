@@ -177,6 +177,21 @@ TEST_F(AccountEntryListing, ASaveWhileOpenSplicesTheRowsAndKeepsTheSelection)
     EXPECT_EQ(detail->model()->row(detail->list()->currentIndex().row()).id, kept);
 }
 
+TEST_F(AccountEntryListing, ThePendingNoteFollowsASaveWhileOpen)
+{
+    auto *detail = show(new AccountDetailPage(context, wallet));
+    ASSERT_TRUE(waitFor([&] { return detail->state() == ui::PageState::empty; }));
+    EXPECT_FALSE(detail->pendingNote()->isVisible());
+    TransactionDraft bill = entry(TransactionType::expense, 990, QStringLiteral("2025-06-12"), wallet, QStringLiteral("Luz"));
+    bill.status = TransactionStatus::pending;
+    const QString id = add(bill);
+    ASSERT_TRUE(waitFor([&] { return detail->model()->rowOf(id) >= 0 && detail->pendingNote()->isVisible(); }));
+    bill.status = TransactionStatus::paid;
+    run(container.read(app::transactionsRepoProvider)->edit(id, bill));
+    ASSERT_TRUE(waitFor([&] { return !detail->pendingNote()->isVisible(); }));
+    EXPECT_EQ(shownRows(*detail), rowsOfTheList(wallet));
+}
+
 TEST_F(AccountEntryListing, AFailedReadShowsTheErrorAndItsRetryListsAgain)
 {
     run(db->customStatement(QStringLiteral("ALTER TABLE transactions RENAME TO transactions_away")));
