@@ -7,6 +7,7 @@
 #include "domain/budget_progress.h"
 
 #include <QHash>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <array>
@@ -68,6 +69,21 @@ qint64 effectOnTotal(const TransactionRecord &t, const QHash<QString, int> &tota
 }
 
 }  // namespace
+
+bool summedEntriesFoldExactly(const QList<Account> &accounts, std::optional<qint64> magnitude)
+{
+    if (!magnitude) {
+        return false;
+    }
+    qint64 weight = 1;
+    for (const int times : totalledAccounts(accounts)) {
+        weight = std::max<qint64>(weight, times);
+    }
+    const qint64 initial = totalBalance(accounts, computeBalances(accounts, {}));
+    qint64 reach = 0;
+    return initial != std::numeric_limits<qint64>::min() && !qMulOverflow(*magnitude, weight, &reach)
+        && !qAddOverflow(reach, initial < 0 ? -initial : initial, &reach);
+}
 
 QList<MonthBalance> balanceHistory(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
                                    const QList<QDate> &monthStarts)

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,13 @@ QList<MonthTotals> monthlyTotals(const QList<TransactionRecord> &transactions, c
 // they stand now: an account archived today is left out of every point.
 QList<MonthBalance> balanceHistory(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
                                    const QList<QDate> &monthStarts);
+
+// Whether a ledger of records that each sum entries of one day and kind gives the figures of the
+// entries themselves. It does while no running sum can reach an end of the 64-bit range, where
+// the rules' sums stop and sums taken in another order would stop elsewhere: so when the entries'
+// amounts sum, in size, to `magnitude` (none: past the range) and that many cents, at the weight
+// of the account counted most often, still fit beside the accounts' initial total.
+bool summedEntriesFoldExactly(const QList<Account> &accounts, std::optional<qint64> magnitude);
 
 // A profile's transactions laid out for date-range figures: the effective rows sorted by day
 // with running sums of their income, expense and effect on the total balance, and the spending

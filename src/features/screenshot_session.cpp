@@ -1,5 +1,6 @@
 #include "features/screenshot_session.h"
 
+#include "app/providers/database_provider.h"
 #include "app/shell/app_shell.h"
 #include "shared/display/money_text.h"
 #include "shared/ui/form_panel.h"
@@ -52,6 +53,7 @@ ScreenshotSession::ScreenshotSession(QWidget &root, Setup setup) : _root(root), 
 QCoro::Task<int> ScreenshotSession::save(QString name)
 {
     co_await settleFrames();
+    co_await untilReadsLand();
     finishAmountAnimations(_root);
     const QString path = filePath(name);
     if (!_root.grab().save(path)) {
@@ -75,6 +77,28 @@ QString ScreenshotSession::filePath(const QString &name) const
 void ScreenshotSession::navigate(const QString &location)
 {
     QMetaObject::invokeMethod(visible<app::AppShell>(_root), "navigateRequested", Q_ARG(QString, location));
+}
+
+// On a busy machine a screen's reads can outlast the settling frames: the shot waits for the open
+// profile's worker to run dry, and for what it read to be rendered.
+QCoro::Task<void> ScreenshotSession::untilReadsLand()
+{
+    std::shared_ptr<AppDatabase> database;
+    if (app::AppContext *shown = context()) {
+        try {
+            database = shown->container.read(app::databaseProvider);
+        } catch (...) {
+            // No profile is open: nothing to wait for.
+        }
+    }
+    bool waited = false;
+    for (int round = 0; database && round < 200 && database->hasQueuedWork(); ++round) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        waited = true;
+    }
+    if (waited) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+    }
 }
 
 app::AppContext *ScreenshotSession::context() const

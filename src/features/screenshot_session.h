@@ -54,6 +54,8 @@ public:
 
 private:
     QString filePath(const QString &name) const;
+    // Until the open profile's worker has no job left, within ten seconds.
+    QCoro::Task<void> untilReadsLand();
 
     QWidget &_root;
     Setup _setup;

@@ -292,10 +292,8 @@ TEST_F(BackupFlows, CsvTileWarnsThenSavesTheSpreadsheetOrSaysThereIsNothing)
     ASSERT_NE(expense, categories.end());
     addEntry({.amountCents = 123456, .date = QStringLiteral("2025-06-01"), .accountId = account,
               .description = QStringLiteral("Mercado"), .categoryId = expense->id, .paymentMethod = PaymentMethod::pix});
-    ASSERT_TRUE(waitFor([&] {
-        const auto &latest = container.read(app::transactionsProvider).latest();
-        return latest && latest->size() == 1;
-    }));
+    // The export reads the stored entries when it runs.
+    ASSERT_EQ(run(db->count<TransactionRecord>(Query{.where = QStringLiteral("deleted_at IS NULL")})), 1);
     tap(QStringLiteral("csvTile"));
     ASSERT_TRUE(waitForConfirm(QStringLiteral("Exportar mesmo assim")));
     acceptConfirm();
@@ -415,10 +413,8 @@ TEST_F(BackupFlows, EachKindOfFileOpensItsDialogWhereTheLastOneOfThatKindWasChos
     dialog->reject();
     settle();
 
-    ASSERT_TRUE(waitFor([&] {
-        const auto &latest = container.read(app::transactionsProvider).latest();
-        return latest && latest->size() == 1;
-    }));
+    // The export reads the stored entries when it runs.
+    ASSERT_EQ(run(db->count<TransactionRecord>(Query{.where = QStringLiteral("deleted_at IS NULL")})), 1);
     tap(QStringLiteral("csvTile"));
     ASSERT_TRUE(waitForConfirm(QStringLiteral("Exportar mesmo assim")));
     acceptConfirm();

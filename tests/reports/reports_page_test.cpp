@@ -165,3 +165,14 @@ TEST_F(ReportsScreenTest, ChoosingAPeriodShowsItsFiguresAndOneWithoutEntriesSays
     EXPECT_EQ(figure(QStringLiteral("Receitas")), 500000);
     EXPECT_FALSE(saysNoSpending());
 }
+
+// The figures are read on the database's worker: a save while the page is open reads them again.
+TEST_F(ReportsScreenTest, AnEntrySavedWhileOpenIsInTheFigures)
+{
+    open();
+    ASSERT_TRUE(waitFor([this] { return figure(QStringLiteral("Despesas")) == 12000; }));
+    add(TransactionType::expense, 3000, QStringLiteral("Padaria"));
+    ASSERT_TRUE(waitFor([this] { return figure(QStringLiteral("Despesas")) == 15000; }));
+    EXPECT_EQ(figure(QStringLiteral("Receitas")), 500000);
+    EXPECT_EQ(scaffold->state(), ui::PageState::content);
+}

@@ -123,6 +123,7 @@ public:
     // Ends the connection; a closed database is not opened again.
     QCoro::Task<void> close();
     bool isClosed() const { return _connection->isClosed(); }
+    bool hasQueuedWork() const { return _connection->hasQueuedWork(); }
 
     const Clock &clock() const { return *_clock; }
 

@@ -200,8 +200,11 @@ void Connection::post(Work work)
         return;
     }
     ConnectionWorker *worker = _worker.get();
-    QMetaObject::invokeMethod(worker, [worker, work = std::move(work)] { worker->execute(work); },
-        Qt::QueuedConnection);
+    ++*_queued;
+    QMetaObject::invokeMethod(worker, [worker, work = std::move(work), queued = _queued] {
+        worker->execute(work);
+        --*queued;
+    }, Qt::QueuedConnection);
 }
 
 void Connection::postJob(std::function<void(SqlSession &)> job)

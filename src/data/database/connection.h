@@ -12,6 +12,7 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -64,6 +65,9 @@ public:
     // resolves once the file is closed, also one made while an earlier close is under way.
     QCoro::Task<void> close();
     bool isClosed() const { return _closed; }
+    // Whether jobs are queued on the worker or running there (for tools that wait for a screen's
+    // reads to land; never a reason to skip work).
+    bool hasQueuedWork() const { return _queued->load() > 0; }
 
 signals:
     void changesCommitted(const std::shared_ptr<const ChangeSet> &changes);
@@ -76,6 +80,8 @@ private:
 
     QString _path;
     bool _closed = false;
+    // Jobs handed to the worker and not yet finished; shared with the jobs themselves.
+    std::shared_ptr<std::atomic<int>> _queued = std::make_shared<std::atomic<int>>(0);
     QFuture<void> _closedFile;
     QThread *_thread = nullptr;  // owned: stopped and deleted in the destructor
     std::unique_ptr<ConnectionWorker> _worker;

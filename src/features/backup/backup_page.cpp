@@ -12,6 +12,7 @@
 #include "data/backup/backup_file_name.h"
 #include "data/backup/backup_service.h"
 #include "data/export/csv_export.h"
+#include "data/repositories/entry_reads.h"
 #include "data/repositories/settings_keys.h"
 #include "data/repositories/settings_repository.h"
 #include "features/backup/backup_dialogs.h"
@@ -238,19 +239,19 @@ QCoro::Task<void> exportCsvFlow(ui::FlowGuard guard, QPointer<BackupPage> page)
     if (!confirmed) {
         co_return;
     }
-    app::ProviderContainer &container = page->context().container;
-    QList<TransactionRecord> transactions;
-    if (const auto &latest = container.read(app::transactionsProvider).latest()) {
-        transactions = *latest;
-    }
-    if (transactions.isEmpty()) {
+    // The entries are read now, on the database's worker: the page holds none of them.
+    const std::shared_ptr<AppDatabase> database = openDatabase(page);
+    const LiveEntries live = co_await EntryReads(*database).liveEntries();
+    guard.check();
+    if (live.entries.isEmpty()) {
         ui::showMessage(page, QStringLiteral("Ainda não há lançamentos para exportar."));
         co_return;
     }
+    app::ProviderContainer &container = page->context().container;
     TransactionsSpreadsheet sheet = transactionsCsv(container.read(app::accountsByIdProvider),
-        container.read(app::cardsByIdProvider), container.read(app::categoriesByIdProvider), transactions);
+        container.read(app::cardsByIdProvider), container.read(app::categoriesByIdProvider), live.entries);
     // The entries that could not be read never reached the list.
-    sheet.leftOut.add(row_checks::Fault::unreadable, openDatabase(page)->unreadableRowCount(tables::transactions));
+    sheet.leftOut.add(row_checks::Fault::unreadable, live.unreadable);
     const QString name = csvFileName(page->preferences().userName(), nowUtc(page).toLocal().date());
     const std::optional<QString> path = co_await saveBackupFile(page, sheet.bytes, name, QStringLiteral("Salvar planilha"), app::FileKind::spreadsheet);
     guard.check();
@@ -398,7 +399,6 @@ BackupPage::BackupPage(app::AppContext &context, QWidget *parent)
     setRender([this] { render(); });
     try {
         _watcher->watch(app::preferencesProvider);
-        _watcher->watch(app::transactionsProvider);
         _watcher->watch(app::accountsByIdProvider);
         _watcher->watch(app::cardsByIdProvider);
         _watcher->watch(app::categoriesByIdProvider);

@@ -1,6 +1,8 @@
 #include "features/reports/reports_page.h"
 
 #include "app/providers/damaged_rows.h"
+#include "app/providers/database_provider.h"
+#include "app/providers/entry_providers.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_sources.h"
 #include "app/providers/provider_watcher.h"
@@ -55,13 +57,6 @@ ListsState listsState(const Values &...values)
     (take(values), ...);
     return state;
 }
-
-// The open profile's lists laid out for the reports, rebuilt only when a list changes, so that
-// choosing a period costs that period's rows alone. The page shows it once both lists have rows.
-const app::Provider<std::shared_ptr<const ReportLedger>> reportLedgerProvider{"reportLedger", [](auto &ref) {
-    return std::make_shared<const ReportLedger>(app::watchAsync(ref, app::transactionsProvider).valueOr(),
-                                                app::watchAsync(ref, app::accountsProvider).valueOr());
-}};
 
 QDate todayOf(app::ProviderContainer &container)
 {
@@ -147,7 +142,8 @@ ReportsPage::ReportsPage(app::AppContext &context, QWidget *parent)
     : QWidget(parent),
       _watcher(new app::ProviderWatcher(context.container, [this] { _page->scheduleRender(); }, this)),
       _page(new ui::PageScaffold(QStringLiteral("Relatórios"), 1100, this)),
-      _content(new QWidget)
+      _content(new QWidget),
+      _reader([this] { _page->scheduleRender(); })
 {
     setObjectName(QStringLiteral("ReportsPage"));
     auto *outer = new QVBoxLayout(this);
@@ -179,7 +175,13 @@ ReportsPage::ReportsPage(app::AppContext &context, QWidget *parent)
     layout->addWidget(cardsHolder);
     layout->addStretch();
     _page->setBody(_content);
-    _page->setRetryAction([&container = context.container] { app::retryFailedLists(container); });
+    _page->setRetryAction([this, &container = context.container] {
+        app::retryFailedLists(container);
+        if (_reader.failure()) {
+            _reader.forget();
+            _page->scheduleRender();
+        }
+    });
     _page->setRender([this] { render(); });
     render();
 }
@@ -234,19 +236,33 @@ void ReportsPage::placeCards()
 void ReportsPage::render()
 {
     _watcher->clear();
-    std::shared_ptr<const ReportLedger> ledger;
     QHash<QString, Category> categories;
     bool hidden = false;
+    bool open = false;
     ListsState lists;
     try {
-        lists = listsState(_watcher->watch(app::transactionsProvider), _watcher->watch(app::accountsProvider),
-                           _watcher->watch(app::categoriesProvider));
+        const auto &accounts = _watcher->watch(app::accountsProvider);
+        lists = listsState(accounts, _watcher->watch(app::categoriesProvider));
+        // Every commit that wrote entries reads the ledger again, on the database's worker.
+        const quint64 revision = _watcher->watch(app::entriesRevisionProvider);
+        const std::shared_ptr<AppDatabase> database = _watcher->watch(app::databaseProvider);
+        open = true;
+        if (accounts.hasValue()) {
+            _reader.request(database, revision, *accounts.latest());
+        }
         _page->setNotice(app::unreadableRowsNotice(*_watcher));
-        ledger = _watcher->watch(reportLedgerProvider);
         categories = _watcher->watch(app::categoriesByIdProvider);
         hidden = _watcher->watch(app::hideValuesProvider);
     } catch (...) {
         // No open profile (the page is on its way out): everything reads as empty.
+    }
+    // Entries that failed before any were read, or have yet to arrive, would read as a period
+    // without money; a later read that failed leaves the last figures on show.
+    if (open && !_reader.ledger()) {
+        if (!lists.failure) {
+            lists.failure = _reader.failure();
+        }
+        lists.loading = lists.loading || !_reader.failure();
     }
     if (lists.failure) {
         _page->showError(QStringLiteral("Erro ao carregar os relatórios: ") + ui::userMessage(lists.failure));
@@ -257,6 +273,7 @@ void ReportsPage::render()
         return;
     }
     _page->showContent();
+    const std::shared_ptr<const ReportLedger> &ledger = _reader.ledger();
     const ReportRange range = reportRange(_period, todayOf(_watcher->container()));
     const ReportFigures figures = reportFigures(ledger ? *ledger : ReportLedger(), range);
     const QStringList labels = monthLabels(range.chartMonths);

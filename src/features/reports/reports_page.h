@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/app_context.h"
+#include "features/reports/report_ledger_reader.h"
 #include "features/reports/reports_view_model.h"
 
 #include <QWidget>
@@ -51,6 +52,7 @@ private:
     ReportPeriod _period = ReportPeriod::thisMonth;
     std::optional<int> _selected;
     std::optional<bool> _placedWide;
+    ReportLedgerReader _reader;
 };
 
 }  // namespace vorlek::features

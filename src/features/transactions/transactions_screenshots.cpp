@@ -1,6 +1,8 @@
 #include "features/transactions/transactions_screenshots.h"
 
+#include "app/providers/database_provider.h"
 #include "app/providers/ledger_providers.h"
+#include "data/repositories/entry_reads.h"
 #include "features/transactions/transaction_form.h"
 #include "features/transactions/transactions_page.h"
 #include "shared/ui/cents_field.h"
@@ -14,7 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <algorithm>
+#include <optional>
 
 namespace vorlek::features {
 
@@ -58,29 +60,29 @@ void fillInstallments(QWidget &root)
     }
 }
 
-// The forms to shoot, by shot name, over the generated profile's entries and cards.
-std::vector<std::pair<QString, TransactionFormArgs>> formsToShoot(const app::AppContext &context)
+// The forms to shoot, by shot name, over the generated profile's entries and cards: the entries
+// are read from the database, since the page holds only the rows it shows.
+QCoro::Task<std::vector<std::pair<QString, TransactionFormArgs>>> formsToShoot(const app::AppContext &context)
 {
-    const QList<TransactionRecord> entries = context.container.read(app::transactionsProvider).valueOr();
+    const std::shared_ptr<AppDatabase> database = context.container.read(app::databaseProvider);
     const QList<CreditCard> cards = context.container.read(app::cardsProvider).valueOr();
-    const auto firstOf = [&entries](auto test) -> std::optional<TransactionRecord> {
-        const auto found = std::find_if(entries.cbegin(), entries.cend(), test);
-        return found == entries.cend() ? std::nullopt : std::optional(*found);
-    };
+    const EntryReads reads(*database);
+    const std::optional<TransactionRecord> expense = co_await reads.firstLiveEntry(TransactionType::expense, true);
+    const std::optional<TransactionRecord> payment = co_await reads.firstLiveEntry(TransactionType::cardPayment, false);
     std::vector<std::pair<QString, TransactionFormArgs>> forms{{QStringLiteral("/transactions/form"), {}},
                                                                {QStringLiteral("/transactions/form-transfer"), {}},
                                                                {QStringLiteral("/transactions/form-repeat"), {}}};
-    if (const auto expense = firstOf([](const TransactionRecord &e) { return e.type == TransactionType::expense && !e.cardId; })) {
+    if (expense) {
         forms.push_back({QStringLiteral("/transactions/form-edit"), {.existing = *expense}});
     }
     if (!cards.isEmpty()) {
         forms.push_back({QStringLiteral("/transactions/form-card"), {.cardId = cards.first().id}});
         forms.push_back({QStringLiteral("/transactions/form-installments"), {.cardId = cards.first().id}});
     }
-    if (const auto payment = firstOf([](const TransactionRecord &e) { return e.type == TransactionType::cardPayment; })) {
+    if (payment) {
         forms.push_back({QStringLiteral("/transactions/form-payment"), {.existing = *payment}});
     }
-    return forms;
+    co_return forms;
 }
 
 QCoro::Task<int> shootTransactionScreens(ScreenshotSession &shots)
@@ -100,7 +102,8 @@ QCoro::Task<int> shootTransactionScreens(ScreenshotSession &shots)
     failures += co_await shots.save(QStringLiteral("/transactions/filters"));
     co_await shots.dismissAll();
 
-    for (const auto &[name, args] : formsToShoot(*context)) {
+    const std::vector<std::pair<QString, TransactionFormArgs>> forms = co_await formsToShoot(*context);
+    for (const auto &[name, args] : forms) {
         if (page == nullptr) {
             co_return failures + 1;
         }
