@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -110,11 +111,116 @@ protected:
         return host.findChild<ui::FormPanel *>(name);
     }
 
+    TransactionRecord entryNamed(const QString &description)
+    {
+        for (const TransactionRecord &entry : run(db->select<TransactionRecord>())) {
+            if (entry.description == description && !entry.deletedAt) {
+                return entry;
+            }
+        }
+        ADD_FAILURE() << "no entry " << description.toStdString();
+        return {};
+    }
+    // Every live entry in the list's order, as the whole list in memory gave the page before.
+    QList<TransactionRecord> everyEntry()
+    {
+        if (!wholeList) {
+            wholeList.emplace(container.listen(app::transactionsProvider, [] {}));
+            EXPECT_TRUE(waitFor([this] { return container.read(app::transactionsProvider).hasValue(); }));
+        }
+        return container.read(app::transactionsProvider).valueOr();
+    }
+    static ui::ListRows shownRows(const TransactionListView *view)
+    {
+        ui::ListRows rows;
+        for (int position = 0; view != nullptr && position < view->rowModel()->rowCount(); ++position) {
+            rows.append(view->rowModel()->row(position));
+        }
+        return rows;
+    }
+    TransactionListView *purchasesList() { return host.findChild<TransactionListView *>(QStringLiteral("invoiceEntries")); }
+
+    std::optional<app::ProviderSubscription> wholeList;
     QString account;
     QString categoryId;
     std::shared_ptr<CardsRepository> cards;
     QString cardId;
 };
+
+// Every invoice of the card, in use and archived, shows the figures, the purchases and the
+// payments that its invoices made of the whole list gave.
+TEST_F(CardScreens, EachInvoiceShowsWhatTheWholeListGave)
+{
+    TransactionDraft refund;
+    refund.type = TransactionType::income;
+    refund.amountCents = 400;
+    refund.date = QStringLiteral("2025-06-06");
+    refund.description = QStringLiteral("Estorno");
+    refund.categoryId = categoryId;
+    run(cards->createPurchase(refund, cardId, 1));
+    purchase(cardId, 900, QStringLiteral("2025-06-07"));
+    run(container.read(app::transactionsRepoProvider)->remove(entryNamed(QStringLiteral("Compra")).id));
+    // Created after the others: first among the entries of its day.
+    clock->advanceMicroseconds(1'000'000);
+    purchase(cardId, 777, QStringLiteral("2025-06-05"));
+    // A purchase its new date moves to the invoice before.
+    TransactionRecord moved = entryNamed(QStringLiteral("Compra"));
+    TransactionDraft earlier;
+    earlier.amountCents = moved.amountCents;
+    earlier.date = QStringLiteral("2025-05-20");
+    earlier.description = QStringLiteral("Mudou");
+    earlier.categoryId = categoryId;
+    run(cards->editPurchase(moved, earlier));
+
+    auto *detail = show(new CardDetailPage(context, cardId));
+    const QDate today(2025, 6, 10);
+    for (const bool archived : {false, true}) {
+        run(cards->setArchived(cardId, archived));
+        const QList<TransactionRecord> all = everyEntry();
+        CreditCard card = run(cards->byId(cardId));
+        const TransactionLookups lookups{.categories = container.read(app::categoriesByIdProvider),
+                                         .accounts = container.read(app::accountsByIdProvider),
+                                         .cards = container.read(app::cardsByIdProvider)};
+        const QList<InvoiceSummary> invoices = invoicesOf(card, all, today);
+        ASSERT_GE(invoices.size(), 4);
+        for (const InvoiceSummary &invoice : invoices) {
+            QList<TransactionRecord> purchases;
+            ui::ListRows paymentRows;
+            for (const TransactionRecord &entry : invoice.items()) {
+                if (entry.type == TransactionType::cardPayment) {
+                    paymentRows.append(transactionTile(entry, lookups));
+                } else {
+                    purchases.append(entry);
+                }
+            }
+            const ui::ListRows purchaseRows = groupedTransactions(purchases, lookups, std::nullopt, today);
+            detail->chooseInvoice(invoice.monthKey);
+            ASSERT_TRUE(waitFor([&] {
+                const auto shown = detail->shownInvoice();
+                return shown && shown->monthKey == invoice.monthKey && shown->card.archived == archived
+                       && shownRows(purchasesList()) == purchaseRows && shownRows(payments()) == paymentRows;
+            })) << invoice.monthKey.toStdString() << (archived ? " archived" : "");
+            const InvoiceSummary shown = *detail->shownInvoice();
+            EXPECT_EQ(shown.chargesCents, invoice.chargesCents) << invoice.monthKey.toStdString();
+            EXPECT_EQ(shown.creditsCents, invoice.creditsCents) << invoice.monthKey.toStdString();
+            EXPECT_EQ(shown.paymentsCents, invoice.paymentsCents) << invoice.monthKey.toStdString();
+            EXPECT_EQ(shown.status, invoice.status) << invoice.monthKey.toStdString();
+            EXPECT_EQ(shown.itemCount(), invoice.itemCount()) << invoice.monthKey.toStdString();
+            EXPECT_EQ(host.findChild<ui::Label *>(QStringLiteral("noPurchases"))->isVisible(), invoice.items().isEmpty());
+        }
+        EXPECT_EQ(detail->findChild<LimitBar *>()->usedText(), QStringLiteral("Usado ") + formatCents(limitUsed(card, all)));
+    }
+
+    // A purchase while the invoice is on show joins its list in place.
+    run(cards->setArchived(cardId, false));
+    detail->chooseInvoice(QStringLiteral("2025-07"));
+    ASSERT_TRUE(waitFor([&] { return detail->shownInvoice() && detail->shownInvoice()->monthKey == QStringLiteral("2025-07"); }));
+    QSignalSpy resets(purchasesList()->rowModel(), &QAbstractItemModel::modelReset);
+    const int before = purchasesList()->rowModel()->rowCount();
+    purchase(cardId, 4321, QStringLiteral("2025-06-08"));
+    ASSERT_TRUE(waitFor([&] { return purchasesList()->rowModel()->rowCount() == before + 1; }));
+    EXPECT_EQ(resets.count(), 0);
+}
 
 TEST_F(CardScreens, ADetailUpdatesInPlaceUnderAnOpenDialogAndKeepsItsScroll)
 {

@@ -98,6 +98,48 @@ TEST(LimitUsage, ReadsRatioWarningAndTexts)
     EXPECT_TRUE(hidden.overNinety);
 }
 
+// The limit in use from the invoices' figures is what the entries give, case by case.
+TEST(LimitUsedOf, MatchesTheEntriesSumOverEveryKindOfCardEntry)
+{
+    const auto entry = [](TransactionType type, qint64 cents, const QString &key) {
+        return cardEntry(QStringLiteral("e"), type, cents, QStringLiteral("2025-06-09"), key);
+    };
+    TransactionRecord deleted = entry(TransactionType::expense, 900, QStringLiteral("2025-07"));
+    deleted.deletedAt = DateTime::fromLocal(QDate(2025, 6, 9), QTime(12, 0));
+    TransactionRecord unkeyed = entry(TransactionType::expense, 800, QStringLiteral("2025-07"));
+    unkeyed.invoiceMonth.reset();
+    TransactionRecord otherCard = entry(TransactionType::expense, 700, QStringLiteral("2025-07"));
+    otherCard.cardId = QStringLiteral("card-2");
+    const struct {
+        const char *name;
+        QList<TransactionRecord> entries;
+        qint64 used;
+    } cases[] = {
+        {"no entries", {}, 0},
+        {"purchases over several invoices",
+         {entry(TransactionType::expense, 1000, QStringLiteral("2025-07")), entry(TransactionType::expense, 250, QStringLiteral("2025-09"))},
+         1250},
+        {"a refund and a payment come off",
+         {entry(TransactionType::expense, 1000, QStringLiteral("2025-07")), entry(TransactionType::income, 300, QStringLiteral("2025-07")),
+          entry(TransactionType::cardPayment, 200, QStringLiteral("2025-08"))},
+         500},
+        {"an overpaid card uses nothing",
+         {entry(TransactionType::expense, 100, QStringLiteral("2025-06")), entry(TransactionType::cardPayment, 400, QStringLiteral("2025-06"))},
+         0},
+        {"a transfer counts in no sum",
+         {entry(TransactionType::expense, 100, QStringLiteral("2025-07")), entry(TransactionType::transfer, 5000, QStringLiteral("2025-07"))},
+         100},
+        {"deleted, unkeyed and other cards' entries are left out",
+         {entry(TransactionType::expense, 100, QStringLiteral("2025-07")), deleted, unkeyed, otherCard},
+         100},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(limitUsed(card(), c.entries), c.used) << c.name;
+        EXPECT_EQ(limitUsedOf(invoicesOf(card(), c.entries, QDate(2025, 6, 10))), c.used) << c.name;
+        EXPECT_EQ(limitUsedOf(invoicesOfCards({card()}, c.entries, QDate(2025, 6, 10)).value(card().id)), c.used) << c.name;
+    }
+}
+
 TEST(CardFaceLines, ShowsTheEarliestOutstandingInvoiceThenTheCurrentOne)
 {
     const QDate today(2025, 4, 20);

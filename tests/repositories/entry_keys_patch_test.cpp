@@ -36,6 +36,10 @@ std::string describe(const EntryKeys &keys)
     for (qsizetype day = 0; day < keys.dayDates.size(); ++day) {
         out << ' ' << keys.dayDates[day].toStdString() << '@' << keys.dayStarts[static_cast<std::size_t>(day)];
     }
+    out << "\npending " << keys.pendingCount << ':';
+    for (const bool pending : keys.pending) {
+        out << (pending ? '1' : '0');
+    }
     out << "\nunreadable";
     for (const qint64 rowid : keys.unreadable) {
         out << ' ' << rowid;

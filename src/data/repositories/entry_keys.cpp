@@ -157,6 +157,10 @@ QString criteriaCondition(const EntryCriteria &criteria, std::vector<SqlValue> &
         where += QStringLiteral(" AND card_id = ?");
         args.emplace_back(*criteria.cardId);
     }
+    if (criteria.invoiceMonth) {
+        where += QStringLiteral(" AND invoice_month = ?");
+        args.emplace_back(*criteria.invoiceMonth);
+    }
     if (criteria.categoryId) {
         where += QStringLiteral(" AND category_id = ?");
         args.emplace_back(*criteria.categoryId);
@@ -176,12 +180,13 @@ QString criteriaCondition(const EntryCriteria &criteria, std::vector<SqlValue> &
 }
 
 // One passing row as the sort needs it: the stored date's bytes, the creation instant, the rowid;
-// with what it adds to the sums.
+// with what it adds to the sums and whether it waits to be paid.
 struct Key {
     std::array<char, 10> date;
     qint64 created;
     qint64 rowid;
     PeriodSummary share{};
+    bool pending = false;
 };
 
 bool listedBefore(const Key &a, const Key &b)
@@ -259,7 +264,7 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
     const QString where = criteriaCondition(criteria, args);
     const QString sql = QStringLiteral(
                             "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, stamp_micros(created_at), type, status = 'paid',"
-                            " card_id IS NOT NULL, amount_cents FROM transactions WHERE %2")
+                            " card_id IS NOT NULL, amount_cents, status = 'pending' FROM transactions WHERE %2")
                             .arg(readableEntryCondition(), where);
     EntryKeys keys;
     std::vector<Key> passed;
@@ -277,6 +282,7 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
         const std::string_view date = row.utf8(2);
         Key key{.date = {}, .created = row.integer(3), .rowid = rowid};
         std::memcpy(key.date.data(), date.data(), std::min(date.size(), key.date.size()));
+        key.pending = row.integer(8) != 0;
         if (row.integer(5) != 0) {
             addToSummary(keys.summary, row.utf8(4), row.integer(6) != 0, row.integer(7), date);
             key.share = shareOf(row.utf8(4), row.integer(6) != 0, row.integer(7), date);
@@ -288,6 +294,7 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
     std::sort(keys.unreadable.begin(), keys.unreadable.end());
     keys.rowids.reserve(passed.size());
     keys.shares.reserve(passed.size());
+    keys.pending.reserve(passed.size());
     for (std::size_t at = 0; at < passed.size(); ++at) {
         if (at == 0 || std::memcmp(passed[at].date.data(), passed[at - 1].date.data(), passed[at].date.size()) != 0) {
             keys.dayStarts.push_back(static_cast<int>(at));
@@ -295,6 +302,8 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
         }
         keys.rowids.push_back(passed[at].rowid);
         keys.shares.push_back(passed[at].share);
+        keys.pending.push_back(passed[at].pending);
+        keys.pendingCount += passed[at].pending ? 1 : 0;
     }
     keys.profileHasEntries = !keys.rowids.empty() || hasLiveEntries(tx);
     return keys;
@@ -319,7 +328,7 @@ EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, i
     // place in the order moves no readable row's.
     const QString sql = QStringLiteral(
                             "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, type, status = 'paid', card_id IS NOT NULL,"
-                            " amount_cents FROM transactions WHERE %2 ORDER BY date DESC, %3, rowid LIMIT ?")
+                            " amount_cents, status = 'pending' FROM transactions WHERE %2 ORDER BY date DESC, %3, rowid LIMIT ?")
                             .arg(readableEntryCondition(), where, byInstantDescending("created_at"));
     EntryHead head;
     EntryKeys &keys = head.keys;
@@ -338,6 +347,8 @@ EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, i
             keys.dayDates.append(day);
         }
         keys.rowids.push_back(rowid);
+        keys.pending.push_back(row.integer(7) != 0);
+        keys.pendingCount += keys.pending.back() ? 1 : 0;
         PeriodSummary share;
         if (row.integer(4) != 0) {
             addToSummary(keys.summary, row.utf8(3), row.integer(5) != 0, row.integer(6), date);
@@ -405,6 +416,7 @@ std::optional<EntryKeys> patchEntryKeys(TransactionContext &tx, const EntryKeys 
                                         const QSet<qint64> &changed)
 {
     if (before.shareMagnitude >= plainSumBound || before.shares.size() != before.rowids.size()
+        || before.pending.size() != before.rowids.size()
         || !std::all_of(before.dayDates.cbegin(), before.dayDates.cend(), isAsciiDay)) {
         return std::nullopt;
     }
@@ -414,7 +426,7 @@ std::optional<EntryKeys> patchEntryKeys(TransactionContext &tx, const EntryKeys 
     const QString where = criteriaCondition(criteria, args);
     const QString sql = QStringLiteral(
                             "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, stamp_micros(created_at), type, status = 'paid',"
-                            " card_id IS NOT NULL, amount_cents FROM transactions"
+                            " card_id IS NOT NULL, amount_cents, status = 'pending' FROM transactions"
                             " WHERE rowid IN (SELECT value FROM json_each(?)) AND %2")
                             .arg(readableEntryCondition(), where);
     EntryKeys after;
@@ -436,6 +448,7 @@ std::optional<EntryKeys> patchEntryKeys(TransactionContext &tx, const EntryKeys 
         if (row.integer(5) != 0) {
             key.share = shareOf(row.utf8(4), row.integer(6) != 0, row.integer(7), date);
         }
+        key.pending = row.integer(8) != 0;
         fresh.push_back(key);
     });
     if (!plain) {
@@ -491,13 +504,16 @@ std::optional<EntryKeys> patchEntryKeys(TransactionContext &tx, const EntryKeys 
     // Both runs are in the list's order: merged, they are the list.
     after.rowids.reserve(kept.size() + fresh.size());
     after.shares.reserve(kept.size() + fresh.size());
-    const auto append = [&after](const QString &day, qint64 rowid, const PeriodSummary &share) {
+    after.pending.reserve(kept.size() + fresh.size());
+    const auto append = [&after](const QString &day, qint64 rowid, const PeriodSummary &share, bool pending) {
         if (after.dayDates.isEmpty() || after.dayDates.constLast() != day) {
             after.dayStarts.push_back(static_cast<int>(after.rowids.size()));
             after.dayDates.append(day);
         }
         after.rowids.push_back(rowid);
         after.shares.push_back(share);
+        after.pending.push_back(pending);
+        after.pendingCount += pending ? 1 : 0;
     };
     std::size_t next = 0;
     for (const std::size_t at : kept) {
@@ -507,13 +523,13 @@ std::optional<EntryKeys> patchEntryKeys(TransactionContext &tx, const EntryKeys 
         const Key key = dayKey(day, instant == created.end() ? 0 : instant->second, rowid);
         // Beside an entry of another day the creation instant is not compared, so it need not be known.
         while (next < fresh.size() && listedBefore(fresh[next], key)) {
-            append(QString::fromLatin1(fresh[next].date.data(), 10), fresh[next].rowid, fresh[next].share);
+            append(QString::fromLatin1(fresh[next].date.data(), 10), fresh[next].rowid, fresh[next].share, fresh[next].pending);
             ++next;
         }
-        append(day, rowid, before.shares[at]);
+        append(day, rowid, before.shares[at], before.pending[at]);
     }
     for (; next < fresh.size(); ++next) {
-        append(QString::fromLatin1(fresh[next].date.data(), 10), fresh[next].rowid, fresh[next].share);
+        append(QString::fromLatin1(fresh[next].date.data(), 10), fresh[next].rowid, fresh[next].share, fresh[next].pending);
     }
 
     for (const qint64 rowid : before.unreadable) {
@@ -525,6 +541,21 @@ std::optional<EntryKeys> patchEntryKeys(TransactionContext &tx, const EntryKeys 
     std::sort(after.unreadable.begin(), after.unreadable.end());
     after.profileHasEntries = !after.rowids.empty() || hasLiveEntries(tx);
     return after;
+}
+
+ListedEntries readListedEntries(TransactionContext &tx, const EntryCriteria &criteria)
+{
+    EntryKeys keys = readEntryKeys(tx, criteria);
+    QHash<qint64, TransactionRecord> byRowid = readEntriesAt(tx, keys.rowids);
+    ListedEntries listed{.entries = {}, .unreadable = std::move(keys.unreadable)};
+    listed.entries.reserve(std::ssize(keys.rowids));
+    for (const qint64 rowid : keys.rowids) {
+        // Read in the same transaction as the keys: every rowid has its record.
+        if (auto found = byRowid.find(rowid); found != byRowid.end()) {
+            listed.entries.append(std::move(found.value()));
+        }
+    }
+    return listed;
 }
 
 }  // namespace vorlek

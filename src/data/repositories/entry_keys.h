@@ -30,6 +30,8 @@ struct EntryCriteria {
     // Matches the source or the destination account.
     std::optional<QString> accountId;
     std::optional<QString> cardId;
+    // The invoice key (yyyy-MM) an entry on a card carries.
+    std::optional<QString> invoiceMonth;
     std::optional<QString> categoryId;
     std::optional<TransactionType> type;
     std::optional<TransactionStatus> status;
@@ -52,6 +54,9 @@ struct EntryKeys {
     QStringList dayDates;
     // Money in and out of the paid entries that passed.
     PeriodSummary summary;
+    // Whether each entry of `rowids` waits to be paid, and how many do.
+    std::vector<bool> pending;
+    qsizetype pendingCount = 0;
     // Whether the profile has any live entry at all, whatever passed.
     bool profileHasEntries = false;
     // Rows that passed the criteria but make no entry, left out (sorted rowids).
@@ -91,6 +96,14 @@ std::optional<EntryKeys> patchEntryKeys(TransactionContext &tx, const EntryKeys 
 
 // The records of `rowids` by rowid; a row gone or unreadable since is left out.
 QHash<qint64, TransactionRecord> readEntriesAt(TransactionContext &tx, std::span<const qint64> rowids);
+
+// Every entry that passes, read whole in the list's order: for short lists such as one invoice's.
+struct ListedEntries {
+    QList<TransactionRecord> entries;
+    // Rows that passed the criteria but make no entry, left out (sorted rowids).
+    std::vector<qint64> unreadable;
+};
+ListedEntries readListedEntries(TransactionContext &tx, const EntryCriteria &criteria);
 
 // Whether `haystack` holds `needle` as the search compares them: in any case (Qt's case
 // folding), marks counting. The SQL function the key read calls, for a table test to compare.

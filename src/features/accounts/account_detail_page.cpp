@@ -1,18 +1,18 @@
 #include "features/accounts/account_detail_page.h"
 
 #include "app/providers/damaged_rows.h"
+#include "app/providers/database_provider.h"
+#include "app/providers/entry_providers.h"
 #include "app/providers/ledger_providers.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
 #include "features/accounts/account_form.h"
 #include "features/accounts/account_view.h"
+#include "features/transactions/entry_window.h"
 #include "features/transactions/transaction_form.h"
-#include "features/transactions/transaction_tile.h"
 #include "shared/display/empty_state.h"
 #include "shared/display/entity_avatar.h"
 #include "shared/display/money_text.h"
-#include "shared/display/row_list_model.h"
-#include "shared/display/row_list_view.h"
 #include "shared/ui/app_bar.h"
 #include "shared/ui/card.h"
 #include "shared/ui/dialogs.h"
@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vorlek::features {
@@ -89,8 +90,8 @@ AccountDetailPage::AccountDetailPage(app::AppContext &context, QString id, QWidg
       _context(context),
       _id(std::move(id)),
       _watcher(new app::ProviderWatcher(context.container, [this] { scheduleRender(); }, this)),
-      _model(new ui::RowListModel(this)),
-      _list(new ui::RowListView),
+      _list(new TransactionListView),
+      _window(new EntryWindow(this)),
       _header(new QWidget),
       _card(new ui::Card),
       _avatarSlot(new QWidget),
@@ -144,9 +145,18 @@ AccountDetailPage::AccountDetailPage(app::AppContext &context, QString id, QWidg
     _header->setMaximumWidth(contentWidth());
     appBar()->setBottom(_header);
 
-    _list->setModel(_model);
-    connect(_list, &ui::RowListView::rowActivated, this, &AccountDetailPage::openEntry);
+    // A row opens its entry's form by itself.
+    _list->setObjectName(QStringLiteral("accountEntries"));
     setListBody(_list);
+    connect(_window, &EntryWindow::listed, this, &AccountDetailPage::showListing);
+    connect(_window, &EntryWindow::failed, this, &AccountDetailPage::showFailure);
+    connect(_window, &EntryWindow::pagesRead, this, [this](const std::shared_ptr<const EntryLayout> &layout, const EntryWindowRows::Pages &pages) {
+        const auto shown = std::dynamic_pointer_cast<const EntryWindowRows>(_list->rowModel()->source());
+        if (shown && shown->layout() == layout) {
+            _list->showRows(shown->withPages(pages), {.kind = ui::RowSourceChange::Kind::same}, shown);
+        }
+    });
+    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &AccountDetailPage::readShownRows);
     setEmptyState(noTransactions(QStringLiteral("Esta conta ainda não tem lançamentos.")));
 
     auto *fab = new ui::FloatingActionButton(ui::glyphs::add);
@@ -157,8 +167,24 @@ AccountDetailPage::AccountDetailPage(app::AppContext &context, QString id, QWidg
     setFloatingButton(fab);
 
     setRender([this] { render(); });
-    setRetryAction([&container = context.container] { app::retryFailedLists(container); });
+    setRetryAction([this, &container = context.container] {
+        app::retryFailedLists(container);
+        _listedWith.reset();
+        scheduleRender();
+    });
     render();
+}
+
+AccountDetailPage::~AccountDetailPage()
+{
+    noteUnreadable({});
+}
+
+bool AccountDetailPage::ListedWith::operator==(const ListedWith &other) const
+{
+    return revision == other.revision && database == other.database && today == other.today
+           && lookups.categories == other.lookups.categories && lookups.accounts == other.lookups.accounts
+           && lookups.cards == other.lookups.cards;
 }
 
 void AccountDetailPage::render()
@@ -168,12 +194,21 @@ void AccountDetailPage::render()
     const auto &byId = _watcher->watch(app::accountsByIdProvider);
     const auto &accounts = _watcher->watch(app::accountsProvider);
     const auto &balances = _watcher->watch(app::balancesProvider);
-    const auto &transactions = _watcher->watch(app::transactionsProvider);
     const auto &categories = _watcher->watch(app::categoriesByIdProvider);
     const auto &cards = _watcher->watch(app::cardsByIdProvider);
     const QDate today = _context.container.read(app::clockProvider)->today();
 
-    if (const std::exception_ptr failure = app::failureWithoutValue(accounts, balances, transactions)) {
+    std::exception_ptr failure = app::failureWithoutValue(accounts, balances);
+    std::shared_ptr<AppDatabase> database;
+    quint64 revision = 0;
+    try {
+        // Every commit that wrote entries lists again.
+        revision = _watcher->watch(app::entriesRevisionProvider);
+        database = _watcher->watch(app::databaseProvider);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
         _account.reset();
         _header->hide();
         _fab->hide();
@@ -196,24 +231,111 @@ void AccountDetailPage::render()
         return;
     }
     _account = *found;
-    _entries = accountEntries(transactions.valueOr(), _id);
     setTitle(_account->name);
     _header->show();
     setActionsVisible(true);
     _fab->setVisible(!_account->archived);
     _archiveAction->setText(_account->archived ? QStringLiteral("Reativar") : QStringLiteral("Arquivar"));
-    renderHeader(*_account, balances.valueOr().value(_id), hasPending(_entries));
+    renderHeader(*_account, balances.valueOr().value(_id));
 
-    const TransactionLookups lookups{.categories = categories, .accounts = byId, .cards = cards};
-    _model->setRows(groupedTransactions(_entries, lookups, _id, today));
-    if (_entries.isEmpty()) {
-        showEmpty();
-    } else {
+    ListedWith with{.revision = revision,
+                    .database = database.get(),
+                    .today = today,
+                    .lookups = {.categories = categories, .accounts = byId, .cards = cards}};
+    listEntries(std::move(database), std::move(with));
+    // The rows on show stay until the new listing lands.
+    showListState();
+}
+
+void AccountDetailPage::showListState()
+{
+    if (_list->rows() == nullptr) {
+        showLoading();
+    } else if (_list->rows()->entryCount() > 0) {
         showContent();
+    } else if (_listReady) {
+        // The first rows of a listing come early only when there are some: only the whole one
+        // says that the account has none.
+        showEmpty();
     }
 }
 
-void AccountDetailPage::renderHeader(const Account &account, qint64 balance, bool pending)
+void AccountDetailPage::listEntries(std::shared_ptr<AppDatabase> database, ListedWith with)
+{
+    // A render for the balance or the header alone lists nothing new.
+    if (_listedWith == with) {
+        return;
+    }
+    if (_database.lock() != database) {
+        noteUnreadable({});
+        _database = database;
+        _notedUnreadable.clear();
+    }
+    EntryRowContext rowContext{.lookups = with.lookups, .perspectiveAccountId = _id, .today = with.today};
+    _listedWith = std::move(with);
+    const auto [first, last] = rowsAroundShown(*_list);
+    _window->request(std::move(database), EntryCriteria{.accountId = _id}, std::move(rowContext), _list->rowModel()->source(),
+                     first, last);
+}
+
+void AccountDetailPage::showListing(const EntryListing &listing)
+{
+    const EntryKeys &keys = listing.rows->layout()->keys;
+    if (listing.complete) {
+        noteUnreadable(keys.unreadable);
+        _listReady = true;
+        _anyPending = keys.pendingCount > 0;
+    } else {
+        // The first rows alone can tell only that some entry is pending.
+        _anyPending = _anyPending || keys.pendingCount > 0;
+    }
+    _pendingNote->setVisible(_anyPending);
+    // Pages read since the listing was asked for make another source of the same rows: the
+    // change still leads from it.
+    std::weak_ptr<const ui::RowSource> basis = listing.basis;
+    const auto asked = std::dynamic_pointer_cast<const EntryWindowRows>(basis.lock());
+    const auto shown = std::dynamic_pointer_cast<const EntryWindowRows>(_list->rowModel()->source());
+    if (asked && shown && asked->layout() == shown->layout()) {
+        basis = shown;
+    }
+    _list->showRows(listing.rows, listing.change, basis);
+    if (_account) {
+        showListState();
+    }
+    // The rows on show once the view has laid the new ones out.
+    QMetaObject::invokeMethod(this, &AccountDetailPage::readShownRows, Qt::QueuedConnection);
+}
+
+void AccountDetailPage::showFailure(const std::exception_ptr &error)
+{
+    // The next render lists again, and so does "Tentar novamente".
+    _listedWith.reset();
+    showError(QStringLiteral("Erro ao carregar a conta: ") + ui::userMessage(error));
+}
+
+void AccountDetailPage::readShownRows()
+{
+    const auto shown = std::dynamic_pointer_cast<const EntryWindowRows>(_list->rowModel()->source());
+    if (!shown) {
+        return;
+    }
+    const auto [first, last] = rowsAroundShown(*_list);
+    _window->readRows(shown, first, last);
+}
+
+void AccountDetailPage::noteUnreadable(std::vector<qint64> rowids)
+{
+    // Only a change is told: every notice renders whatever shows the count, this page too.
+    if (rowids == _notedUnreadable) {
+        return;
+    }
+    if (const std::shared_ptr<AppDatabase> database = _database.lock()) {
+        database->noteUnreadableRows(this, "transactions", rowids);
+    }
+    _notedUnreadable = std::move(rowids);
+}
+
+void AccountDetailPage::renderHeader(const Account &account, qint64 balance)
 {
     delete _avatar;
     _avatar = ui::EntityAvatar::fromKey(account.color, account.icon, avatarSize);
@@ -222,7 +344,7 @@ void AccountDetailPage::renderHeader(const Account &account, qint64 balance, boo
     _balance->setCents(balance);
     _balance->setColor(balance < 0 ? ui::ThemeColor(&ui::FinanceColors::expense) : ui::ThemeColor());
     _archived->setVisible(account.archived);
-    _pendingNote->setVisible(pending);
+    _pendingNote->setVisible(_anyPending);
 }
 
 // A missing account leaves the bar empty.
@@ -272,18 +394,6 @@ void AccountDetailPage::newEntry()
     ui::runGuarded(this, [context = &_context, id = _id](ui::FlowGuard guard) {
         return entryFlow(guard, context, TransactionFormArgs{.accountId = id});
     });
-}
-
-void AccountDetailPage::openEntry(const QString &id)
-{
-    for (const TransactionRecord &entry : _entries) {
-        if (entry.id == id) {
-            ui::runGuarded(this, [context = &_context, entry](ui::FlowGuard guard) {
-                return entryFlow(guard, context, TransactionFormArgs{.existing = entry});
-            });
-            return;
-        }
-    }
 }
 
 }  // namespace vorlek::features

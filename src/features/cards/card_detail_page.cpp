@@ -1,11 +1,16 @@
 #include "features/cards/card_detail_page.h"
 
 #include "app/providers/damaged_rows.h"
+#include "app/providers/database_provider.h"
+#include "app/providers/entry_providers.h"
 #include "app/providers/ledger_providers.h"
+#include "app/providers/provider_sources.h"
 #include "app/providers/provider_watcher.h"
 #include "app/providers/run_providers.h"
 #include "core/dates.h"
 #include "data/repositories/cards_repository.h"
+#include "data/repositories/entry_keys.h"
+#include "domain/entry_buckets.h"
 #include "features/cards/card_form.h"
 #include "features/cards/card_plastic.h"
 #include "features/cards/cards_view_model.h"
@@ -19,6 +24,7 @@
 #include "shared/ui/app_bar.h"
 #include "shared/ui/button.h"
 #include "shared/ui/card.h"
+#include "shared/ui/detached_task.h"
 #include "shared/ui/floating_action_button.h"
 #include "shared/ui/guarded_flow.h"
 #include "shared/ui/icon_button.h"
@@ -32,9 +38,43 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorlek::features {
 
 namespace {
+
+// The invoices of one card: those of a card in use are the figures every screen shares; an
+// archived card has none there, yet its detail still shows them, folded from the same buckets
+// (from the whole list where the buckets cannot stand for the entries).
+const app::ProviderFamily<app::AsyncValue<QList<InvoiceSummary>>, QString> cardInvoicesProvider{
+    "cardInvoices", [](app::Ref<app::AsyncValue<QList<InvoiceSummary>>> &ref, const QString &id) {
+        const QList<CreditCard> cards = app::watchAsync(ref, app::cardsProvider).valueOr();
+        const auto found = std::find_if(cards.cbegin(), cards.cend(), [&id](const CreditCard &card) { return card.id == id; });
+        if (found == cards.cend() || !found->archived) {
+            return app::combineAsync([id](const app::InvoicesByCard &invoices) { return invoices.value(id); },
+                                     app::watchAsync(ref, app::invoicesProvider));
+        }
+        const CreditCard card = *found;
+        const auto summary = app::watchAsync(ref, app::ledgerSummaryProvider);
+        if (summary.hasValue() && !foldsExactly({}, summary.latest()->buckets)) {
+            return app::combineAsync(
+                [&ref, card](const QList<TransactionRecord> &entries) { return invoicesOf(card, entries, app::today(ref)); },
+                app::watchAsync(ref, app::transactionsProvider));
+        }
+        return app::combineAsync(
+            [&ref, card](const LedgerSummary &sums) {
+                // The buckets fold only the invoices of cards in use.
+                CreditCard inUse = card;
+                inUse.archived = false;
+                QList<InvoiceSummary> invoices = invoicesOfCards({inUse}, sums.buckets, app::today(ref)).value(card.id);
+                for (InvoiceSummary &invoice : invoices) {
+                    invoice.card = card;
+                }
+                return invoices;
+            },
+            summary);
+    }};
 
 // A dismissed form gives back the choice the page had before the payment.
 QCoro::Task<void> payInvoice(ui::FlowGuard guard, QPointer<CardDetailPage> page, app::AppContext &context,
@@ -137,7 +177,12 @@ CardDetailPage::CardDetailPage(app::AppContext &context, QString id, QWidget *pa
     _page->setBody(buildBody());
     _page->showLoading();
     _page->setRender([this] { render(); });
-    _page->setRetryAction([&container = context.container] { app::retryFailedLists(container); });
+    _page->setRetryAction([this, &container = context.container] {
+        app::retryFailedLists(container);
+        _asked.reset();
+        _readError = nullptr;
+        _page->scheduleRender();
+    });
     // The first render waits for the event loop, so that building the page never reads data.
     _page->scheduleRender();
 }
@@ -258,23 +303,38 @@ QWidget *CardDetailPage::buildTotals()
     return totals;
 }
 
+CardDetailPage::~CardDetailPage()
+{
+    noteUnreadable({});
+}
+
 void CardDetailPage::render()
 {
     _watcher->clear();
     _page->setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &cardsById = _watcher->watch(app::cardsByIdProvider);
     const auto &cards = _watcher->watch(app::cardsProvider);
-    const auto &transactions = _watcher->watch(app::transactionsProvider);
+    const auto &invoices = _watcher->watch(cardInvoicesProvider(_id));
     _watcher->watch(app::accountsProvider);
     const TransactionLookups lookups{.categories = _watcher->watch(app::categoriesByIdProvider),
                                      .accounts = _watcher->watch(app::accountsByIdProvider),
                                      .cards = cardsById};
     const QDate today = _context.container.read(app::clockProvider)->today();
 
-    if (const std::exception_ptr failure = app::failureWithoutValue(cards, transactions)) {
+    std::shared_ptr<AppDatabase> database;
+    quint64 revision = 0;
+    std::exception_ptr failure = app::failureWithoutValue(cards, invoices);
+    try {
+        // Every commit that wrote entries reads the invoice's entries again.
+        revision = _watcher->watch(app::entriesRevisionProvider);
+        database = _watcher->watch(app::databaseProvider);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure || _readError) {
         _card.reset();
         _newPurchase->hide();
-        _page->showError(QStringLiteral("Erro ao carregar o cartão: ") + ui::userMessage(failure));
+        _page->showError(QStringLiteral("Erro ao carregar o cartão: ") + ui::userMessage(failure ? failure : _readError));
         return;
     }
     if (!cardsById.contains(_id)) {
@@ -295,16 +355,103 @@ void CardDetailPage::render()
     _page->setTitle(card.name);
     _archiveItem->setText(card.archived ? QStringLiteral("Reativar") : QStringLiteral("Arquivar"));
     _newPurchase->setVisible(!card.archived);
-    const QList<TransactionRecord> entries = transactions.valueOr();
-    _invoices = invoicesOf(card, entries, today);
-    _shown = shownInvoiceIndex(_invoices, _chosenKey);
+    // Every card has at least the invoice a purchase today would join: an empty list is figures
+    // made before the card's own.
+    const QList<InvoiceSummary> figures = invoices.valueOr();
+    if (figures.isEmpty()) {
+        if (_shown < 0) {
+            _page->showLoading();
+        }
+        return;
+    }
+    const qsizetype shown = shownInvoiceIndex(figures, _chosenKey);
+    const QString &monthKey = figures.at(shown).monthKey;
+    if (!_entries || _entries->monthKey != monthKey || _entries->revision != revision) {
+        readEntries(database, monthKey, revision);
+    }
+    // Another invoice's entries stay on show, with its figures, until this one's arrive.
+    if (!_entries || _entries->monthKey != monthKey) {
+        if (_shown < 0) {
+            _page->showLoading();
+        }
+        return;
+    }
+    _invoices = figures;
+    _shown = shown;
     _plastic->setCard(card);
-    _limit->setFigures(card.limitCents, limitUsed(card, entries));
-    showInvoice(_invoices.at(_shown), lookups, today);
+    _limit->setFigures(card.limitCents, limitUsedOf(_invoices));
+    showInvoice(_invoices.at(_shown), _entries->entries, lookups, today);
     _page->showContent();
 }
 
-void CardDetailPage::showInvoice(const InvoiceSummary &invoice, const TransactionLookups &lookups, QDate today)
+// The entries of the invoice on show are read in SQL, not picked out of every entry in memory.
+QCoro::Task<void> CardDetailPage::readInvoice(QPointer<CardDetailPage> page, std::shared_ptr<AppDatabase> database,
+                                              EntryCriteria criteria, quint64 revision)
+{
+    try {
+        ListedEntries listed =
+            co_await database->transaction([criteria](TransactionContext &tx) { return readListedEntries(tx, criteria); });
+        if (page) {
+            page->entriesRead({.monthKey = *criteria.invoiceMonth, .revision = revision, .entries = std::move(listed.entries)},
+                              std::move(listed.unreadable));
+        }
+    } catch (...) {
+        if (page) {
+            page->readFailed(*criteria.invoiceMonth, revision, std::current_exception());
+        }
+    }
+}
+
+void CardDetailPage::readEntries(const std::shared_ptr<AppDatabase> &database, const QString &monthKey, quint64 revision)
+{
+    std::pair asked{monthKey, revision};
+    if (_asked == asked) {
+        return;
+    }
+    _asked = std::move(asked);
+    if (_database.lock() != database) {
+        noteUnreadable({});
+        _database = database;
+        _notedUnreadable.clear();
+    }
+    EntryCriteria criteria{.cardId = _id, .invoiceMonth = monthKey};
+    ui::startDetached(readInvoice(this, database, std::move(criteria), revision), "invoice entries");
+}
+
+void CardDetailPage::entriesRead(InvoiceEntries read, std::vector<qint64> unreadable)
+{
+    // Only the read asked for last is shown: an older one would step back.
+    if (_asked != std::pair(read.monthKey, read.revision)) {
+        return;
+    }
+    _entries = std::move(read);
+    noteUnreadable(std::move(unreadable));
+    _page->scheduleRender();
+}
+
+void CardDetailPage::readFailed(const QString &monthKey, quint64 revision, const std::exception_ptr &error)
+{
+    if (_asked != std::pair(monthKey, revision)) {
+        return;
+    }
+    _readError = error;
+    _page->scheduleRender();
+}
+
+void CardDetailPage::noteUnreadable(std::vector<qint64> rowids)
+{
+    // Only a change is told: every notice renders whatever shows the count, this page too.
+    if (rowids == _notedUnreadable) {
+        return;
+    }
+    if (const std::shared_ptr<AppDatabase> database = _database.lock()) {
+        database->noteUnreadableRows(this, "transactions", rowids);
+    }
+    _notedUnreadable = std::move(rowids);
+}
+
+void CardDetailPage::showInvoice(const InvoiceSummary &invoice, const QList<TransactionRecord> &items,
+                                 const TransactionLookups &lookups, QDate today)
 {
     _previous->setEnabled(_shown > 0);
     _next->setEnabled(_shown + 1 < _invoices.size());
@@ -328,7 +475,6 @@ void CardDetailPage::showInvoice(const InvoiceSummary &invoice, const Transactio
     _pay->setVisible(payLabel.has_value());
     _paySpace->setVisible(payLabel.has_value());
 
-    const QList<TransactionRecord> items = invoice.items();
     QList<TransactionRecord> purchases;
     QList<TransactionRecord> payments;
     for (const TransactionRecord &entry : items) {

@@ -1,14 +1,25 @@
 #pragma once
 
 #include "app/pages/app_context.h"
+#include "data/repositories/entry_keys.h"
 #include "domain/card_invoices.h"
 #include "domain/records.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <QCoroTask>
+
+#include <exception>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QVBoxLayout;
+
+namespace vorlek {
+class AppDatabase;
+}
 
 namespace vorlek::app {
 class ProviderWatcher;
@@ -38,6 +49,7 @@ class CardDetailPage : public QWidget {
     Q_OBJECT
 public:
     CardDetailPage(app::AppContext &context, QString id, QWidget *parent = nullptr);
+    ~CardDetailPage() override;
     const QString &id() const { return _id; }
     // The invoice key chosen with the arrows (or by paying it), none before any.
     const std::optional<QString> &chosenKey() const { return _chosenKey; }
@@ -46,10 +58,25 @@ public:
     std::optional<InvoiceSummary> shownInvoice() const;
 
 private:
+    // The entries of one invoice as read after a given commit.
+    struct InvoiceEntries {
+        QString monthKey;
+        quint64 revision = 0;
+        QList<TransactionRecord> entries;
+    };
+
     QWidget *buildBody();
     QWidget *buildTotals();
     void render();
-    void showInvoice(const InvoiceSummary &invoice, const TransactionLookups &lookups, QDate today);
+    static QCoro::Task<void> readInvoice(QPointer<CardDetailPage> page, std::shared_ptr<AppDatabase> database,
+                                         EntryCriteria criteria, quint64 revision);
+    // Reads the entries of the invoice `monthKey` unless that read is already asked for.
+    void readEntries(const std::shared_ptr<AppDatabase> &database, const QString &monthKey, quint64 revision);
+    void entriesRead(InvoiceEntries read, std::vector<qint64> unreadable);
+    void readFailed(const QString &monthKey, quint64 revision, const std::exception_ptr &error);
+    void noteUnreadable(std::vector<qint64> rowids);
+    void showInvoice(const InvoiceSummary &invoice, const QList<TransactionRecord> &items, const TransactionLookups &lookups,
+                     QDate today);
     void payShownInvoice();
     void archive();
     void edit();
@@ -61,6 +88,12 @@ private:
     std::optional<CreditCard> _card;
     QList<InvoiceSummary> _invoices;
     qsizetype _shown = -1;
+    // The invoice entries last read, and the read asked for last (invoice key and revision).
+    std::optional<InvoiceEntries> _entries;
+    std::optional<std::pair<QString, quint64>> _asked;
+    std::exception_ptr _readError;
+    std::weak_ptr<AppDatabase> _database;
+    std::vector<qint64> _notedUnreadable;
     ui::PageScaffold *_page;
     QAction *_archiveItem;
     QWidget *_newPurchase = nullptr;

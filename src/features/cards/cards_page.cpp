@@ -100,11 +100,10 @@ void CardsPage::render()
     _watcher->clear();
     _page->setNotice(app::unreadableRowsNotice(*_watcher));
     const auto &cards = _watcher->watch(app::cardsProvider);
-    const auto &transactions = _watcher->watch(app::transactionsProvider);
     const auto &invoices = _watcher->watch(app::invoicesProvider);
     _watcher->watch(app::accountsProvider);
     const QDate today = _context.container.read(app::clockProvider)->today();
-    if (const std::exception_ptr failure = app::failureWithoutValue(cards, transactions, invoices)) {
+    if (const std::exception_ptr failure = app::failureWithoutValue(cards, invoices)) {
         _page->showError(QStringLiteral("Erro ao carregar os cartões: ") + ui::userMessage(failure));
         return;
     }
@@ -118,7 +117,7 @@ void CardsPage::render()
     for (const CreditCard &card : all) {
         (card.archived ? archived : active).append(card);
     }
-    showActive(active, invoices.valueOr(), transactions.valueOr(), today);
+    showActive(active, invoices.valueOr(), today);
     showArchived(archived);
     if (all.isEmpty()) {
         _page->showEmpty();
@@ -150,8 +149,7 @@ CardsPage::Face &CardsPage::faceFor(const CreditCard &card)
     return *_faces.insert(card.id, face);
 }
 
-void CardsPage::showActive(const QList<CreditCard> &cards, const QHash<QString, QList<InvoiceSummary>> &invoices,
-                           const QList<TransactionRecord> &entries, QDate today)
+void CardsPage::showActive(const QList<CreditCard> &cards, const QHash<QString, QList<InvoiceSummary>> &invoices, QDate today)
 {
     QSet<QString> kept;
     QList<CardPlastic *> order;
@@ -159,8 +157,9 @@ void CardsPage::showActive(const QList<CreditCard> &cards, const QHash<QString, 
         Face &face = faceFor(card);
         kept.insert(card.id);
         face.plastic->setCard(card);
-        face.limit->setFigures(card.limitCents, limitUsed(card, entries));
-        const QList<CardFaceLine> lines = cardFaceLines(card, invoices.value(card.id), today);
+        const QList<InvoiceSummary> cardInvoices = invoices.value(card.id);
+        face.limit->setFigures(card.limitCents, limitUsedOf(cardInvoices));
+        const QList<CardFaceLine> lines = cardFaceLines(card, cardInvoices, today);
         if (lines != face.shownLines) {
             while (QLayoutItem *item = face.lines->takeAt(0)) {
                 delete item->widget();

@@ -51,8 +51,7 @@ private:
 
     QWidget *buildBody();
     void render();
-    void showActive(const QList<CreditCard> &cards, const QHash<QString, QList<InvoiceSummary>> &invoices,
-                    const QList<TransactionRecord> &entries, QDate today);
+    void showActive(const QList<CreditCard> &cards, const QHash<QString, QList<InvoiceSummary>> &invoices, QDate today);
     void showArchived(const QList<CreditCard> &cards);
     Face &faceFor(const CreditCard &card);
     void openCard(const QString &id);

@@ -78,6 +78,15 @@ QList<CardFaceLine> cardFaceLines(const CreditCard &card, const QList<InvoiceSum
     return lines;
 }
 
+qint64 limitUsedOf(const QList<InvoiceSummary> &invoices)
+{
+    qint64 used = 0;
+    for (const InvoiceSummary &invoice : invoices) {
+        used = subtractCents(subtractCents(addCents(used, invoice.chargesCents), invoice.creditsCents), invoice.paymentsCents);
+    }
+    return std::max<qint64>(used, 0);
+}
+
 LimitUsage limitUsage(qint64 limitCents, qint64 usedCents, bool hidden)
 {
     LimitUsage usage;

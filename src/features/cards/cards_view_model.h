@@ -43,6 +43,9 @@ struct LimitUsage {
     bool operator==(const LimitUsage &) const = default;
 };
 LimitUsage limitUsage(qint64 limitCents, qint64 usedCents, bool hidden);
+// `limitUsed` of a card from its invoices' figures, which hold every entry on the card with an
+// invoice key: what they charge less what they were paid, never below zero.
+qint64 limitUsedOf(const QList<InvoiceSummary> &invoices);
 
 // The invoice shown on a card's detail: the chosen key while it still exists, else the first
 // closed or overdue, else the first open, else the last. -1 only for an empty list.

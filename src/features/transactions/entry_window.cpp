@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "shared/ui/detached_task.h"
 
+#include <QListView>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -198,6 +199,15 @@ ui::RowSourceChange windowChange(const ui::RowSource *shown, const EntryWindowRo
         return {};
     }
     return {.kind = ui::RowSourceChange::Kind::splice, .at = prefix, .removed = removed, .inserted = inserted};
+}
+
+std::pair<int, int> rowsAroundShown(const QListView &view)
+{
+    const int first = std::max(0, view.indexAt(QPoint(0, 0)).row());
+    const QModelIndex bottom = view.indexAt(QPoint(0, view.viewport()->height() - 1));
+    const int last = bottom.isValid() ? bottom.row() : first + entryPageSize - 1;
+    const int screen = last - first + 1;
+    return {std::max(0, first - screen), last + screen};
 }
 
 namespace {

@@ -14,6 +14,9 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <utility>
+
+class QListView;
 
 namespace vorlek::features {
 
@@ -71,6 +74,11 @@ private:
 // the same rows, one run replaced, or a reset. Rows added after every row shown are a splice
 // however many: the first rows of a listing grow into the whole of it.
 ui::RowSourceChange windowChange(const ui::RowSource *shown, const EntryWindowRows &next, int spliceLimit = 512);
+
+// The rows of `view` whose pages a listing reads with it: those on show and a screenful on either
+// side (a page's worth before any row is laid out). Rows, not entries, but near enough to read the
+// right pages: the headings on a screen are few.
+std::pair<int, int> rowsAroundShown(const QListView &view);
 
 // A listing to move by the rows commits wrote since it was asked for, rather than read whole.
 struct EntryPatch {
