@@ -309,11 +309,13 @@ build_app() {
   local werror=OFF
   if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
   mapfile -t toolchain < <(app_toolchain_options)
+  # A fresh clone has no build/ folder yet, and the configure log sits beside build/windows-full.
+  mkdir -p "$build"
   cmake -S "$root" -B "$build" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DOPENSSL_ROOT_DIR="$openssl_prefix" -DOPENSSL_USE_STATIC_LIBS=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DVORLEK_BUILD_BENCH=OFF -DVORLEK_WERROR=$werror \
-    -DVORLEK_TEST_TIMEOUT=1800 >"$build.configure.log" 2>&1 \
+    -DVORLEK_TEST_TIMEOUT=1800 -DVORLEK_WALK_SLOWDOWN=10 >"$build.configure.log" 2>&1 \
     || { tail -40 "$build.configure.log"; exit 1; }
   timed app cmake --build "$build" --parallel "$jobs"
   log "program and tests built in $(seconds_since "$started") s"
@@ -367,7 +369,8 @@ wine_dll_path() {
 # Every ctest entry of the Windows build runs under Wine (the build's crossing emulator) on one
 # virtual display. Groups that need a Linux service are not built for Windows at all.
 # Under Wine the screen walk takes several times its Linux time (about 14 minutes on a busy
-# machine), hence VORLEK_TEST_TIMEOUT=1800 in build_app.
+# machine), hence VORLEK_TEST_TIMEOUT=1800 in build_app; its heaviest turns (locking the large
+# profile, opening its pages) take 4 to 13 times their Linux time, hence VORLEK_WALK_SLOWDOWN=10.
 run_tests() {
   local started status=0
   started=$(date +%s)

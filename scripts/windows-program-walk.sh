@@ -49,7 +49,9 @@ typed() { xdotool type --delay 80 "$1"; }
 
 start_program() {
   local run=$1
-  (cd "$folder" && exec wine vorlek.exe >"$out/vorlek-$run.log" 2>&1) &
+  # Qt's messages go to the debugger unless told otherwise (under Wine with a WINE prefix), and
+  # the walk reads them in the program's output.
+  (cd "$folder" && WINEQT_FORCE_STDERR_LOGGING=1 exec wine vorlek.exe >"$out/vorlek-$run.log" 2>&1) &
   window=""
   for _ in $(seq 1 120); do
     window=$(xdotool search --onlyvisible --name '^Vorlek$' 2>/dev/null | head -n1 || true)
@@ -172,6 +174,17 @@ shot 13-imported
 step "settings"
 click 110 682 2                  # Configurações
 shot 14-settings
+# Further down: security without a Windows Hello row, as on a computer without Hello.
+xdotool mousemove --window "$window" 744 400 click --repeat 14 5
+sleep 2
+shot 15-settings-security
+
+# Wine has no toast service and this build no WinRT projection: the program says so and goes on.
+unavailable="Notificações indisponíveis: esta versão do Vorlek não tem acesso às notificações do Windows."
+# Qt writes its messages in the system's ANSI code page, Windows-1252 for Portuguese.
+cat "$out/vorlek-first.log" "$out/vorlek-second.log" | iconv -f cp1252 -t utf-8 | grep -q -F "$unavailable" \
+  || fail "the program did not report its notifications as unavailable"
+step "notifications: \"$unavailable\""
 
 close_program
 step "program logs: $out/vorlek-first.log, $out/vorlek-second.log"

@@ -472,7 +472,7 @@ protected:
                 return page->isVisible() && page->state() == ui::PageState::loading;
             });
         };
-        if (!waitFor([&] { return !loading(); }, 20000 * walk::sanitizerSlowdown)) {
+        if (!waitFor([&] { return !loading(); }, 20000 * walk::slowdown())) {
             report({QStringLiteral("the screen is still loading")});
         }
         layout.settle();

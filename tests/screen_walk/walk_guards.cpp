@@ -89,7 +89,7 @@ void WarningTrap::handle(QtMsgType type, const QMessageLogContext &context, cons
 }
 
 Watchdog::Watchdog(const Trail &trail, std::chrono::milliseconds turnLimit, std::chrono::seconds hangLimit)
-    : _trail(trail), _turnLimit(turnLimit * sanitizerSlowdown), _hangLimit(hangLimit * sanitizerSlowdown),
+    : _trail(trail), _turnLimit(turnLimit * slowdown()), _hangLimit(hangLimit * slowdown()),
       _lastBeat(nowMs())
 {
     _beat.setInterval(20);
@@ -162,7 +162,8 @@ bool LayoutActivity::eventFilter(QObject *, QEvent *event)
 bool LayoutActivity::settle(int passes)
 {
     int quiet = 0;
-    for (int pass = 0; pass < passes; ++pass) {
+    const int bound = passes * slowdown();
+    for (int pass = 0; pass < bound; ++pass) {
         _work = 0;
         QTest::qWait(5);
         quiet = _work == 0 ? quiet + 1 : 0;

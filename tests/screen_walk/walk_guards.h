@@ -3,6 +3,7 @@
 // turns and the layouts' passes.
 
 #include <QObject>
+#include <QtGlobal>
 #include <QStringList>
 #include <QTimer>
 
@@ -15,9 +16,11 @@
 
 namespace vorlek::walk {
 
-// How many times longer a turn of the event loop may take in this build than in the ordinary
-// one. Under AddressSanitizer every memory access is checked, and the large profile's heaviest
-// turns (its unlock) run several times slower; the ordinary build keeps the limits as given.
+// How many times longer a turn of the event loop, and a screen's coming to rest, may take in this
+// build than in the ordinary one. Under AddressSanitizer every memory access is checked, and the
+// large profile's heaviest turns (its unlock) run several times slower. Under Wine the Windows
+// entries set VORLEK_WALK_SLOWDOWN (scripts/windows-build.sh): the same turns there take up to
+// about ten times their Linux time. The ordinary build keeps the limits as given.
 #if defined(__SANITIZE_ADDRESS__)
 #define VORLEK_WALK_UNDER_ASAN 1
 #elif defined(__has_feature)
@@ -30,6 +33,13 @@ inline constexpr int sanitizerSlowdown = 5;
 #else
 inline constexpr int sanitizerSlowdown = 1;
 #endif
+
+inline int slowdown()
+{
+    bool ok = false;
+    const int declared = qEnvironmentVariableIntValue("VORLEK_WALK_SLOWDOWN", &ok);
+    return sanitizerSlowdown * (ok && declared > 1 ? declared : 1);
+}
 
 // Where the walk is: the profile, the screen and the step, with the seed that replays it. Read
 // by the watchdog's thread, so behind a lock.
@@ -74,7 +84,7 @@ private:
 // A heartbeat on the UI thread and a thread that watches it: a turn of the event loop longer
 // than `turnLimit` is a stall of the step it happened in; one longer than `hangLimit` aborts the
 // run, naming the step, since the walk could never report it otherwise. Both limits are
-// stretched by `sanitizerSlowdown`.
+// stretched by `slowdown()`.
 class Watchdog {
 public:
     Watchdog(const Trail &trail, std::chrono::milliseconds turnLimit, std::chrono::seconds hangLimit);
@@ -109,7 +119,7 @@ public:
     ~LayoutActivity() override;
 
     // Turns the loop until a few turns in a row pass without layout work; false when that has
-    // not happened after `passes` turns.
+    // not happened after `passes` turns (stretched by `slowdown()`).
     bool settle(int passes = 400);
 
 protected:
