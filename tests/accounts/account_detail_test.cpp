@@ -110,7 +110,7 @@ TEST_F(AccountDetailFlows, DeleteIsRefusedWhileALiveEntryUsesTheAccountAsDestina
     EXPECT_EQ(message(), QStringLiteral("Esta conta tem lançamentos e não pode ser excluída. Você pode arquivá-la."));
     EXPECT_FALSE(stored(into).deletedAt.has_value());
 
-    run(container.read(app::transactionsRepoProvider)->remove(entry));
+    run(std::shared_ptr<TransactionsRepository>(container.read(app::transactionsRepoProvider))->remove(entry));
     detail->deleteAccount();
     ASSERT_TRUE(waitFor([&] { return confirmButton() != nullptr; }));
     confirmButton()->click();

@@ -45,7 +45,7 @@ protected:
         later.status = TransactionStatus::pending;
         add(later);
         const QString gone = add(entry(TransactionType::expense, 700, QStringLiteral("2025-06-07"), checking, QStringLiteral("Café")));
-        run(container.read(app::transactionsRepoProvider)->remove(gone));
+        run(std::shared_ptr<TransactionsRepository>(container.read(app::transactionsRepoProvider))->remove(gone));
         // Created after the others, then before them: first and last among the entries of its day.
         clock->advanceMicroseconds(1'000'000);
         add(entry(TransactionType::expense, 200, QStringLiteral("2025-06-09"), savings, QStringLiteral("Tarifa")));
@@ -54,7 +54,7 @@ protected:
         clock->advanceMicroseconds(2'000'000);
         const QString moved = add(entry(TransactionType::expense, 2500, QStringLiteral("2025-06-05"), wallet, QStringLiteral("Feira")));
         TransactionDraft edited = entry(TransactionType::expense, 2600, QStringLiteral("2025-06-09"), checking, QStringLiteral("Feira"));
-        run(container.read(app::transactionsRepoProvider)->edit(moved, edited));
+        run(std::shared_ptr<TransactionsRepository>(container.read(app::transactionsRepoProvider))->edit(moved, edited));
         TransactionDraft purchase = entry(TransactionType::expense, 5000, QStringLiteral("2025-06-09"), std::nullopt, QStringLiteral("Livro"));
         run(cards->createPurchase(purchase, cardId, 1));
     }
@@ -187,7 +187,7 @@ TEST_F(AccountEntryListing, ThePendingNoteFollowsASaveWhileOpen)
     const QString id = add(bill);
     ASSERT_TRUE(waitFor([&] { return detail->model()->rowOf(id) >= 0 && detail->pendingNote()->isVisible(); }));
     bill.status = TransactionStatus::paid;
-    run(container.read(app::transactionsRepoProvider)->edit(id, bill));
+    run(std::shared_ptr<TransactionsRepository>(container.read(app::transactionsRepoProvider))->edit(id, bill));
     ASSERT_TRUE(waitFor([&] { return !detail->pendingNote()->isVisible(); }));
     EXPECT_EQ(shownRows(*detail), rowsOfTheList(wallet));
 }

@@ -159,7 +159,7 @@ TEST_F(CardScreens, EachInvoiceShowsWhatTheWholeListGave)
     refund.categoryId = categoryId;
     run(cards->createPurchase(refund, cardId, 1));
     purchase(cardId, 900, QStringLiteral("2025-06-07"));
-    run(container.read(app::transactionsRepoProvider)->remove(entryNamed(QStringLiteral("Compra")).id));
+    run(std::shared_ptr<TransactionsRepository>(container.read(app::transactionsRepoProvider))->remove(entryNamed(QStringLiteral("Compra")).id));
     // Created after the others: first among the entries of its day.
     clock->advanceMicroseconds(1'000'000);
     purchase(cardId, 777, QStringLiteral("2025-06-05"));
