@@ -325,14 +325,7 @@ void AccountDetailPage::readShownRows()
 
 void AccountDetailPage::noteUnreadable(std::vector<qint64> rowids)
 {
-    // Only a change is told: every notice renders whatever shows the count, this page too.
-    if (rowids == _notedUnreadable) {
-        return;
-    }
-    if (const std::shared_ptr<AppDatabase> database = _database.lock()) {
-        database->noteUnreadableRows(this, "transactions", rowids);
-    }
-    _notedUnreadable = std::move(rowids);
+    noteListedUnreadable(_database, this, _notedUnreadable, std::move(rowids));
 }
 
 void AccountDetailPage::renderHeader(const Account &account, qint64 balance)

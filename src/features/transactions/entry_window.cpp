@@ -237,6 +237,18 @@ std::vector<int> pagesOfEntries(int firstEntry, int lastEntry)
 
 }  // namespace
 
+void noteListedUnreadable(const std::weak_ptr<AppDatabase> &database, const void *reader, std::vector<qint64> &noted,
+                          std::vector<qint64> rowids)
+{
+    if (rowids == noted) {
+        return;
+    }
+    if (const std::shared_ptr<AppDatabase> open = database.lock()) {
+        open->noteUnreadableRows(reader, "transactions", rowids);
+    }
+    noted = std::move(rowids);
+}
+
 struct EntryWindowJobs {
     static QCoro::Task<void> list(QPointer<EntryWindow> window, std::shared_ptr<AppDatabase> database, EntryCriteria criteria,
                                   EntryRowContext context, std::shared_ptr<const ui::RowSource> shown, std::vector<int> wanted,

@@ -80,6 +80,11 @@ ui::RowSourceChange windowChange(const ui::RowSource *shown, const EntryWindowRo
 // right pages: the headings on a screen are few.
 std::pair<int, int> rowsAroundShown(const QListView &view);
 
+// Tells `database` the unreadable rows a page's listing met, as `reader`, only when they differ
+// from `noted` (every notice re-renders whatever shows the count, that page too).
+void noteListedUnreadable(const std::weak_ptr<AppDatabase> &database, const void *reader, std::vector<qint64> &noted,
+                          std::vector<qint64> rowids);
+
 // A listing to move by the rows commits wrote since it was asked for, rather than read whole.
 struct EntryPatch {
     std::shared_ptr<const EntryLayout> base;

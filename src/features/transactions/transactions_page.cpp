@@ -303,14 +303,7 @@ bool TransactionsPage::isListing() const
 
 void TransactionsPage::noteUnreadable(std::vector<qint64> rowids)
 {
-    // Only a change is told: every notice re-renders whatever shows the count, this page too.
-    if (rowids == _notedUnreadable) {
-        return;
-    }
-    if (const std::shared_ptr<AppDatabase> database = _database.lock()) {
-        database->noteUnreadableRows(this, "transactions", rowids);
-    }
-    _notedUnreadable = std::move(rowids);
+    noteListedUnreadable(_database, this, _notedUnreadable, std::move(rowids));
 }
 
 void TransactionsPage::showListing(const EntryListing &listing)
