@@ -1,5 +1,6 @@
 #include "database_fixture.h"
 
+#include "data/database/readable_entry.h"
 #include "support/damaged_rows.h"
 
 #include <QSignalSpy>
@@ -113,6 +114,71 @@ TEST_F(DamagedRows, WatchesListTheReadableRowsAndTheDatabaseCountsTheOthersOnce)
     accountsWatch.stop();
     settle();
     EXPECT_EQ(db().unreadableRowCount(), 0);
+}
+
+
+// The figures test each row with one SQL function; the same test written out in SQL (where a
+// NULL, as in a WHEN, refuses the row) must agree with it on whatever another program stored.
+TEST_F(DamagedRows, TheReadableEntryFunctionAgreesWithTheConditionWrittenInSql)
+{
+    const QString asSql = QStringLiteral(
+        "typeof(id) = 'text' AND stamp_micros(created_at) IS NOT NULL AND stamp_micros(updated_at) IS NOT NULL"
+        " AND type IN ('expense','income','transfer','cardPayment') AND typeof(amount_cents) = 'integer'"
+        " AND typeof(date) = 'text' AND length(date) = 10 AND typeof(description) = 'text' AND typeof(notes) = 'text'"
+        " AND status IN ('paid','pending') AND typeof(installment_number) IN ('integer', 'null')"
+        " AND typeof(installment_count) IN ('integer', 'null')"
+        " AND (payment_method IS NULL OR payment_method IN ('pix','cash','debit','boleto','bankTransfer'))"
+        " AND typeof(category_id) IN ('text', 'null') AND typeof(account_id) IN ('text', 'null')"
+        " AND typeof(to_account_id) IN ('text', 'null') AND typeof(due_date) IN ('text', 'null')"
+        " AND typeof(recurrence_id) IN ('text', 'null') AND typeof(recurrence_date) IN ('text', 'null')"
+        " AND typeof(card_id) IN ('text', 'null') AND typeof(invoice_month) IN ('text', 'null')"
+        " AND typeof(installment_group_id) IN ('text', 'null')");
+    for (const char *column : {"created_at", "updated_at", "type", "date", "description", "notes", "status"}) {
+        dropNotNull(db(), QStringLiteral("transactions"), QString::fromLatin1(column));
+    }
+    const struct {
+        const char *column;
+        const char *value;
+    } cases[] = {
+        {"id", "42"}, {"id", "x'01'"},
+        {"created_at", "'ontem'"}, {"created_at", "12"}, {"created_at", "NULL"}, {"created_at", "'2025-03-01T10:00:00Z'"},
+        {"created_at", "'2025-03-01T10:00:00.123+01:00'"}, {"created_at", "'2025-02-30T10:00:00Z'"}, {"updated_at", "'x'"},
+        {"type", "'bogus'"}, {"type", "'Expense'"}, {"type", "NULL"}, {"type", "CAST('expense' AS BLOB)"}, {"type", "'income'"},
+        {"type", "'cardPayment'"}, {"type", "'expense '"},
+        {"amount_cents", "'12,50'"}, {"amount_cents", "12.5"}, {"amount_cents", "'1250'"}, {"amount_cents", "x'10'"},
+        {"date", "'2025-3-1'"}, {"date", "20250301"}, {"date", "'dez-ção-01'"}, {"date", "'dez-çãoo-01'"}, {"date", "NULL"},
+        {"date", "'abcdefghij'"}, {"date", "'2025-03' || char(0) || '01'"}, {"date", "CAST('2025-03-01' AS BLOB)"},
+        {"date", "'2025-03-01' || char(0)"}, {"date", "CAST(x'80808080808080808080' AS TEXT)"},
+        {"description", "NULL"}, {"description", "5"}, {"notes", "NULL"}, {"notes", "x'00'"},
+        {"status", "'pending'"}, {"status", "'Paid'"}, {"status", "'bogus'"}, {"status", "NULL"},
+        {"installment_number", "'um'"}, {"installment_number", "1.5"}, {"installment_number", "NULL"}, {"installment_number", "3"},
+        {"installment_count", "'dois'"}, {"installment_count", "x'02'"},
+        {"payment_method", "NULL"}, {"payment_method", "'pix'"}, {"payment_method", "'bankTransfer'"},
+        {"payment_method", "'cheque'"}, {"payment_method", "7"}, {"payment_method", "CAST('pix' AS BLOB)"},
+        {"category_id", "5"}, {"category_id", "x'aa'"}, {"category_id", "'c1'"}, {"account_id", "5"}, {"to_account_id", "2.5"},
+        {"due_date", "5"}, {"recurrence_id", "x'00'"}, {"recurrence_date", "2.5"}, {"card_id", "7"}, {"invoice_month", "202503"},
+        {"installment_group_id", "1.5"}, {"installment_group_id", "'g1'"},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        const QString id = QStringLiteral("case%1").arg(index++);
+        run(db().insert(TransactionsCompanion::insert(id, sampleTime(), sampleTime(), TransactionType::expense, 1000,
+            QStringLiteral("2025-03-01"), TransactionStatus::paid)));
+        writeUnchecked(db(), QStringLiteral("UPDATE transactions SET %1 = %2 WHERE id = '%3'")
+                                 .arg(QLatin1String(c.column), QString::fromUtf8(c.value), id));
+    }
+    const auto rows = run(db().customSelect(
+        QStringLiteral("SELECT rowid, %1, CASE WHEN %2 THEN 1 ELSE 0 END FROM transactions ORDER BY rowid").arg(readableEntryCondition(), asSql)));
+    ASSERT_EQ(rows.size(), std::size(cases) + 6);
+    int refused = 0;
+    for (const Row &row : rows) {
+        const qint64 rowid = std::get<qint64>(row.at(0));
+        EXPECT_EQ(std::get<qint64>(row.at(1)), std::get<qint64>(row.at(2))) << "row " << rowid;
+        refused += std::get<qint64>(row.at(1)) == 0 ? 1 : 0;
+    }
+    // Both verdicts, many times over: a function that always agreed with itself would not do.
+    EXPECT_GT(refused, 30);
+    EXPECT_GT(static_cast<int>(rows.size()) - refused, 15);
 }
 
 }  // namespace

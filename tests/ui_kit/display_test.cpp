@@ -71,6 +71,24 @@ TEST(AnimatedMoney, RunsThroughIntermediateAmountsAndEndsOnTheNewOne)
     EXPECT_EQ(money.text(), moneyText(200));
 }
 
+TEST(AnimatedMoney, ALoadingFigureShowsItsFirstAmountAtOnceThenAnimates)
+{
+    AnimatedMoney money(std::nullopt);
+    EXPECT_EQ(money.text(), moneyText(0));
+    money.setCents(123456);
+    EXPECT_NE(money.animation()->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(money.text(), moneyText(123456));
+    // A first amount equal to the stand-in counts as its appearance too.
+    AnimatedMoney zero(std::nullopt);
+    zero.setCents(0);
+    zero.setCents(500);
+    EXPECT_EQ(zero.animation()->state(), QAbstractAnimation::Running);
+    money.setCents(200);
+    EXPECT_EQ(money.animation()->state(), QAbstractAnimation::Running);
+    money.animation()->setCurrentTime(600);
+    EXPECT_EQ(money.text(), moneyText(200));
+}
+
 TEST(HideValuesButton, AsksForTheOppositeStateAndFollowsIt)
 {
     QWidget host;

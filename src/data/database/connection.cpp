@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/free_memory.h"
 #include "data/database/sqlite_exception.h"
+#include "data/database/readable_entry.h"
 #include "data/database/stamp_order.h"
 
 #include <QThread>
@@ -120,6 +121,7 @@ private:
         _session = std::make_unique<SqlSession>(_handle);
         try {
             registerStampFunctions(_handle);
+            registerReadableEntryFunction(_handle);
             if (_session->select(QStringLiteral("PRAGMA cipher;")).empty()) {
                 throw StateError(QStringLiteral("SQLite sem suporte a criptografia (sqlite3mc ausente)."));
             }

@@ -119,16 +119,22 @@ qsizetype TransactionContext::rowCountEstimate(const TableDescriptor &table)
     return rowid && *rowid > 0 ? static_cast<qsizetype>(std::min(*rowid, cap)) : 0;
 }
 
+QString TransactionContext::columnList(const TableDescriptor &table)
+{
+    QString list;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (i > 0) {
+            list += QStringLiteral(", ");
+        }
+        list += quoted(table.columns[i].sqlName);
+    }
+    return list;
+}
+
 void TransactionContext::readRows(const TableDescriptor &table, const Query &query, bool withRowid,
     const std::function<void(const RowReader &row)> &onRow)
 {
-    QString sql = withRowid ? QStringLiteral("SELECT rowid, ") : QStringLiteral("SELECT ");
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (i > 0) {
-            sql += QStringLiteral(", ");
-        }
-        sql += quoted(table.columns[i].sqlName);
-    }
+    QString sql = (withRowid ? QStringLiteral("SELECT rowid, ") : QStringLiteral("SELECT ")) + columnList(table);
     sql += QStringLiteral(" FROM ") + quoted(table.sqlName);
     std::vector<SqlValue> args;
     appendFilter(sql, args, query);

@@ -83,6 +83,20 @@ public:
 
     SqlSession &session() { return _session; }
 
+    // The columns of R's table as a select list, in the record's order: a query of its own can
+    // read records among other columns with `readRecordAt`.
+    template<TableRecord R>
+    static QString recordColumns()
+    {
+        return columnList(RecordTraits<R>::table);
+    }
+    // Fills the record from the row's columns from `first` on, or notes the row (by `rowid`) as
+    // unreadable and gives false, as the list reads do.
+    template<TableRecord R>
+    bool readRecordAt(R &record, const RowReader &row, int first, qint64 rowid)
+    {
+        return readOrNote(record, row, first, rowid);
+    }
     // Every row of R's table in table order, read straight from the statement (the columns in
     // the record's order), for a reader that builds no list.
     template<TableRecord R>
@@ -112,6 +126,7 @@ private:
     qint64 updateValues(const TableDescriptor &table, const Values &values, const Query &where);
     qint64 deleteRows(const TableDescriptor &table, const Query &where);
     qint64 countRows(const TableDescriptor &table, const Query &query);
+    static QString columnList(const TableDescriptor &table);
     void readRows(const TableDescriptor &table, const Query &query, bool withRowid,
         const std::function<void(const RowReader &row)> &onRow);
     [[noreturn]] static void throwRowCount(qsizetype count, bool exactlyOne);

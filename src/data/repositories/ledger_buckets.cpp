@@ -15,8 +15,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <string>
@@ -36,50 +38,22 @@ struct DayLog {
     bool everything = false;
 };
 
-template<StoredEnum E>
-QString storedNames()
-{
-    QStringList names;
-    for (const auto &entry : EnumInfo<E>::entries) {
-        names.append(QLatin1Char('\'') + QLatin1String(entry.name) + QLatin1Char('\''));
-    }
-    return names.join(QLatin1Char(','));
-}
-
-}  // namespace
-
-QString readableEntryCondition()
-{
-    QString nullableTexts;
-    for (const char *column : {"category_id", "account_id", "to_account_id", "due_date", "recurrence_id", "recurrence_date",
-                               "card_id", "invoice_month", "installment_group_id"}) {
-        nullableTexts += QStringLiteral(" AND typeof(%1) IN ('text', 'null')").arg(QLatin1String(column));
-    }
-    return QStringLiteral(
-               "typeof(id) = 'text' AND stamp_micros(created_at) IS NOT NULL AND stamp_micros(updated_at) IS NOT NULL"
-               " AND type IN (%1) AND typeof(amount_cents) = 'integer' AND typeof(date) = 'text' AND length(date) = 10"
-               " AND typeof(description) = 'text' AND typeof(notes) = 'text' AND status IN (%2)"
-               " AND typeof(installment_number) IN ('integer', 'null') AND typeof(installment_count) IN ('integer', 'null')"
-               " AND (payment_method IS NULL OR payment_method IN (%3))")
-               .arg(storedNames<TransactionType>(), storedNames<TransactionStatus>(), storedNames<PaymentMethod>())
-        + nullableTexts;
-}
-
-namespace {
-
 // Only paid entries move balances and month figures; card entries of any status count on their
-// invoice; pending entries are listed, by rowid, for the pending list. Every row the reader
-// accepts is paid or pending, so one pass serves both. The rows are summed as they are stepped: a
-// GROUP BY would sort every row first, which costs more than reading it.
+// invoice; pending entries are listed for the pending list, read from the same row: the record's
+// columns follow the key's, and only a pending row's are read (a second read of those rows by
+// rowid would decrypt most of the table's pages again). Every row the reader accepts is paid or
+// pending, so one pass serves both. The rows are summed as they are stepped: a GROUP BY would
+// sort every row first, which costs more than reading it.
 QString bucketRowsQuery(const QString &daysCondition)
 {
     return QStringLiteral(
                "SELECT date, CASE WHEN %1 THEN 0 ELSE rowid END AS bad, type, status, account_id, to_account_id,"
-               " category_id, card_id, invoice_month, amount_cents, rowid FROM transactions WHERE deleted_at IS NULL%2")
-        .arg(readableEntryCondition(), daysCondition);
+               " category_id, card_id, invoice_month, amount_cents, rowid, %2 FROM transactions WHERE deleted_at IS NULL%3")
+        .arg(readableEntryCondition(), TransactionContext::recordColumns<TransactionRecord>(), daysCondition);
 }
 
-// The columns that make a bucket's key, after the day.
+// The columns that make a bucket's key: the day, then its fields.
+constexpr int dayColumn = 0;
 constexpr int statusColumn = 3;
 constexpr int firstKeyColumn = 2;
 constexpr int lastKeyColumn = 8;
@@ -87,6 +61,8 @@ constexpr int cardColumn = 7;
 constexpr int invoiceColumn = 8;
 constexpr int amountColumn = 9;
 constexpr int rowidColumn = 10;
+constexpr int recordColumn = 11;
+constexpr int fieldCount = lastKeyColumn - firstKeyColumn + 1;
 constexpr quint32 nullField = 0xffffffff;
 
 // |cents|, the minimum standing at the maximum.
@@ -177,39 +153,96 @@ struct Day {
 // Newest day first, as the transaction list runs.
 using Days = std::map<QString, Day, std::greater<>>;
 
-// The parts of one pass, found by their key's bytes (the day's, then the fields') with no
-// allocation per row: the bytes of every key live in one buffer and an open table of indexes
-// finds them. A pass meets every row once and a few hundred thousand parts at most.
+// The texts of the key columns, each distinct one once: a row's key is then a few numbers, found
+// with no allocation per row. A profile has a few thousand days and a few dozen accounts,
+// categories and cards, so the texts stay few however many rows there are.
+class TextIds {
+public:
+    TextIds() : _last(lastKeyColumn + 1) {}
+
+    // The id of the column's text in the row; nullField for a null.
+    quint32 idOf(const RowReader &row, int column)
+    {
+        if (row.type(column) == RowReader::Type::null) {
+            return nullField;
+        }
+        const std::string_view bytes = row.utf8(column);
+        // Neighbouring rows often repeat a column's text.
+        Last &last = _last[static_cast<std::size_t>(column)];
+        if (last.id != nullField && text(last.id) == bytes) {
+            return last.id;
+        }
+        auto found = _ids.find(bytes);
+        if (found == _ids.end()) {
+            _texts.emplace_back(bytes);
+            found = _ids.emplace(std::string_view(_texts.back()), static_cast<quint32>(_texts.size() - 1)).first;
+        }
+        last.id = found->second;
+        return last.id;
+    }
+
+    std::string_view text(quint32 id) const { return _texts[id]; }
+
+private:
+    struct Last {
+        quint32 id = nullField;
+    };
+    // A deque keeps each text where it is as more come, so the index can view them.
+    std::deque<std::string> _texts;
+    std::unordered_map<std::string_view, quint32> _ids;
+    std::vector<Last> _last;
+};
+
+// A part's key in one pass: its day's text id, then its fields' (nullField for a null).
+struct PassKey {
+    quint32 day = 0;
+    std::array<quint32, fieldCount> fields{};
+
+    friend bool operator==(const PassKey &, const PassKey &) = default;
+};
+
+struct FieldsHash {
+    std::size_t operator()(const std::array<quint32, fieldCount> &fields) const
+    {
+        std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
+        for (const quint32 field : fields) {
+            hash = (hash ^ field) * 0xff51afd7ed558ccdULL;
+            hash ^= hash >> 32;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+// The parts of one pass, found by their key through an open table of indexes.
 class PartIndex {
 public:
     PartIndex() : _slots(1024, empty) {}
 
-    Part &partOf(std::string_view key)
+    Part &partOf(const PassKey &key)
     {
-        const std::size_t hash = std::hash<std::string_view>{}(key);
+        const std::size_t hash = FieldsHash{}(key.fields) ^ (static_cast<std::size_t>(key.day) * 0x9e3779b97f4a7c15ULL);
         std::size_t slot = hash & (_slots.size() - 1);
         while (_slots[slot] != empty) {
             Entry &entry = _entries[static_cast<std::size_t>(_slots[slot])];
-            if (entry.hash == hash && bytesOf(entry) == key) {
+            if (entry.hash == hash && entry.key == key) {
                 return entry.part;
             }
             slot = (slot + 1) & (_slots.size() - 1);
         }
         _slots[slot] = static_cast<std::int32_t>(_entries.size());
-        _entries.push_back({.hash = hash, .offset = _bytes.size(), .size = key.size(), .part = {}});
-        _bytes.append(key);
+        _entries.push_back({.hash = hash, .key = key, .part = {}});
         if (_entries.size() * 2 > _slots.size()) {
             grow();
         }
         return _entries.back().part;
     }
 
-    // Each part with its key's bytes.
+    // Each part with its key, in the order the pass met them.
     template<typename F>
     void forEach(F &&f) const
     {
         for (const Entry &entry : _entries) {
-            f(bytesOf(entry), entry.part);
+            f(entry.key, entry.part);
         }
     }
 
@@ -217,12 +250,9 @@ private:
     static constexpr std::int32_t empty = -1;
     struct Entry {
         std::size_t hash;
-        std::size_t offset;
-        std::size_t size;
+        PassKey key;
         Part part;
     };
-
-    std::string_view bytesOf(const Entry &entry) const { return std::string_view(_bytes).substr(entry.offset, entry.size); }
 
     void grow()
     {
@@ -237,21 +267,26 @@ private:
         _slots = std::move(table);
     }
 
-    std::string _bytes;
     std::vector<Entry> _entries;
     std::vector<std::int32_t> _slots;
 };
 
-void appendField(std::string &key, const RowReader &row, int column)
+// A key's fields as the key table holds them: each field behind its length, a null by a length
+// no text has.
+std::string fieldBytes(const std::array<quint32, fieldCount> &fields, const TextIds &texts)
 {
-    if (row.type(column) == RowReader::Type::null) {
-        key.append(reinterpret_cast<const char *>(&nullField), sizeof nullField);
-        return;
+    std::string bytes;
+    for (const quint32 field : fields) {
+        if (field == nullField) {
+            bytes.append(reinterpret_cast<const char *>(&nullField), sizeof nullField);
+            continue;
+        }
+        const std::string_view text = texts.text(field);
+        const auto size = static_cast<quint32>(text.size());
+        bytes.append(reinterpret_cast<const char *>(&size), sizeof size);
+        bytes.append(text);
     }
-    const std::string_view bytes = row.utf8(column);
-    const auto size = static_cast<quint32>(bytes.size());
-    key.append(reinterpret_cast<const char *>(&size), sizeof size);
-    key.append(bytes);
+    return bytes;
 }
 
 // Where a pending entry stands in its list: earliest date first (by the date's bytes, as SQL
@@ -336,29 +371,17 @@ struct DaysRead {
     PendingList pending;
 };
 
-// The pending entries of `rowids`, in their list's order.
-PendingList readPending(TransactionContext &tx, const std::vector<qint64> &rowids)
+// The pending entries in their list's order, with their rowids beside them.
+PendingList pendingInOrder(QList<TransactionRecord> records, const std::vector<qint64> &rowids)
 {
-    PendingList list;
-    if (rowids.empty()) {
-        return list;
-    }
-    QJsonArray ids;
-    for (const qint64 rowid : rowids) {
-        ids.append(rowid);
-    }
-    QList<TransactionRecord> records;
-    std::vector<qint64> found;
-    tx.selectWithRowids<TransactionRecord>(
-        Query{.where = QStringLiteral("rowid IN (SELECT value FROM json_each(?))"), .args = {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}},
-        records, found);
     std::vector<std::pair<PendingPlace, qsizetype>> order;
-    order.reserve(found.size());
+    order.reserve(rowids.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         const TransactionRecord &entry = records[i];
-        order.emplace_back(PendingPlace{entry.date.toStdString(), entry.createdAt.microsecondsSinceEpoch(), found[static_cast<std::size_t>(i)]}, i);
+        order.emplace_back(PendingPlace{entry.date.toStdString(), entry.createdAt.microsecondsSinceEpoch(), rowids[static_cast<std::size_t>(i)]}, i);
     }
     std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    PendingList list;
     list.entries.reserve(records.size());
     list.places.reserve(order.size());
     for (auto &[place, index] : order) {
@@ -372,55 +395,58 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
 {
     DaysRead read;
     PartIndex parts;
-    std::vector<qint64> pending;
-    std::string key;
+    TextIds texts;
+    QList<TransactionRecord> pending;
+    std::vector<qint64> pendingRowids;
     tx.session().forEachRow(bucketRowsQuery(daysCondition), args, [&](const RowReader &row) {
         if (const qint64 bad = row.integer(1); bad != 0) {
-            read.days[row.text(0)].unreadable.push_back(bad);
+            read.days[row.text(dayColumn)].unreadable.push_back(bad);
             return;
         }
         const bool paid = row.utf8(statusColumn) == "paid";
         if (!paid) {
-            pending.push_back(row.integer(rowidColumn));
+            const qint64 rowid = row.integer(rowidColumn);
+            if (tx.readRecordAt(pending.emplace_back(), row, recordColumn, rowid)) {
+                pendingRowids.push_back(rowid);
+            } else {
+                pending.removeLast();
+            }
         }
         const bool onInvoice = row.type(cardColumn) != RowReader::Type::null && row.type(invoiceColumn) != RowReader::Type::null;
         if (!paid && !onInvoice) {
             return;
         }
-        key.clear();
-        appendField(key, row, 0);
+        PassKey key{.day = texts.idOf(row, dayColumn)};
         for (int column = firstKeyColumn; column <= lastKeyColumn; ++column) {
-            appendField(key, row, column);
+            key.fields[static_cast<std::size_t>(column - firstKeyColumn)] = texts.idOf(row, column);
         }
         const qint64 cents = row.integer(amountColumn);
         parts.partOf(key).add(1, cents, magnitude(cents), true);
     });
-    // The day's bytes lead each key: its length, then its text.
-    const auto split = [](std::string_view bytes) {
-        quint32 daySize = 0;
-        std::memcpy(&daySize, bytes.data(), sizeof daySize);
-        return std::pair{bytes.substr(sizeof daySize, daySize), bytes.substr(sizeof daySize + daySize)};
-    };
-    std::unordered_map<std::string_view, std::pair<Day *, std::size_t>> dayOf;
-    parts.forEach([&](std::string_view bytes, const Part &) {
-        auto [at, fresh] = dayOf.try_emplace(split(bytes).first);
+    // Each day's parts in one allocation: they stay for as long as the profile is open.
+    std::unordered_map<quint32, std::pair<Day *, std::size_t>> dayOf;
+    parts.forEach([&](const PassKey &key, const Part &) {
+        auto [at, fresh] = dayOf.try_emplace(key.day);
         if (fresh) {
-            const std::string_view day = at->first;
+            const std::string_view day = texts.text(key.day);
             at->second.first = &read.days[QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size()))];
         }
         ++at->second.second;
     });
-    // Each day's parts in one allocation: they stay for as long as the profile is open.
     for (auto &[day, slot] : dayOf) {
         slot.first->parts.reserve(slot.second);
     }
-    parts.forEach([&](std::string_view bytes, Part part) {
-        const auto [day, fields] = split(bytes);
-        part.key = read.keys.intern(fields);
-        dayOf.at(day).first->parts.push_back(part);
+    // A key's fields recur over many days: their bytes are made once.
+    std::unordered_map<std::array<quint32, fieldCount>, int, FieldsHash> keyOf;
+    parts.forEach([&](const PassKey &key, Part part) {
+        auto [at, fresh] = keyOf.try_emplace(key.fields, 0);
+        if (fresh) {
+            at->second = read.keys.intern(fieldBytes(key.fields, texts));
+        }
+        part.key = at->second;
+        dayOf.at(key.day).first->parts.push_back(part);
     });
-    std::sort(pending.begin(), pending.end());
-    read.pending = readPending(tx, pending);
+    read.pending = pendingInOrder(std::move(pending), pendingRowids);
     return read;
 }
 

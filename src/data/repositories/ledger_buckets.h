@@ -6,6 +6,7 @@
 // triggers of this connection tell the watch each written row's day, before and after.
 
 #include "data/database/app_database.h"
+#include "data/database/readable_entry.h"
 #include "domain/entry_buckets.h"
 
 #include <QMetaObject>
@@ -51,9 +52,6 @@ private:
     QMetaObject::Connection _link;
 };
 
-// What the record reader accepts of a transaction row, as an SQL condition over its bare
-// columns: a row failing it is left out of the buckets and the windows as it is of the lists.
-QString readableEntryCondition();
 
 // Every bucket of the live entries, read in one pass on the worker (for benchmarks and tests).
 EntryBuckets readEntryBuckets(TransactionContext &tx);

@@ -96,7 +96,7 @@ AccountDetailPage::AccountDetailPage(app::AppContext &context, QString id, QWidg
       _card(new ui::Card),
       _avatarSlot(new QWidget),
       _type(new ui::Label),
-      _balance(new ui::AnimatedMoney(0)),
+      _balance(new ui::AnimatedMoney(std::nullopt)),
       _archived(new ui::Label(QStringLiteral("Arquivada"))),
       _pendingNote(new ui::Label(QStringLiteral("Lançamentos pendentes não alteram o saldo até serem efetivados."),
                                  &ui::TextTheme::bodySmall))
@@ -236,7 +236,7 @@ void AccountDetailPage::render()
     setActionsVisible(true);
     _fab->setVisible(!_account->archived);
     _archiveAction->setText(_account->archived ? QStringLiteral("Reativar") : QStringLiteral("Arquivar"));
-    renderHeader(*_account, balances.valueOr().value(_id));
+    renderHeader(*_account, balances.hasValue() ? std::optional(balances.valueOr().value(_id)) : std::nullopt);
 
     ListedWith with{.revision = revision,
                     .database = database.get(),
@@ -328,14 +328,17 @@ void AccountDetailPage::noteUnreadable(std::vector<qint64> rowids)
     noteListedUnreadable(_database, this, _notedUnreadable, std::move(rowids));
 }
 
-void AccountDetailPage::renderHeader(const Account &account, qint64 balance)
+void AccountDetailPage::renderHeader(const Account &account, std::optional<qint64> balance)
 {
     delete _avatar;
     _avatar = ui::EntityAvatar::fromKey(account.color, account.icon, avatarSize);
     _avatarSlot->layout()->addWidget(_avatar);
     _type->setText(label(account.type));
-    _balance->setCents(balance);
-    _balance->setColor(balance < 0 ? ui::ThemeColor(&ui::FinanceColors::expense) : ui::ThemeColor());
+    // While the balances load, the amount on show stays as it is.
+    if (balance) {
+        _balance->setCents(*balance);
+    }
+    _balance->setColor(balance.value_or(0) < 0 ? ui::ThemeColor(&ui::FinanceColors::expense) : ui::ThemeColor());
     _archived->setVisible(account.archived);
     _pendingNote->setVisible(_anyPending);
 }

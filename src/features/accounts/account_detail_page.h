@@ -68,7 +68,8 @@ private:
     };
 
     void render();
-    void renderHeader(const Account &account, qint64 balance);
+    // `balance` none: the balances are still loading.
+    void renderHeader(const Account &account, std::optional<qint64> balance);
     void setActionsVisible(bool visible);
     void listEntries(std::shared_ptr<AppDatabase> database, ListedWith with);
     void showListing(const EntryListing &listing);

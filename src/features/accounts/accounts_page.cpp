@@ -60,7 +60,7 @@ AccountsPage::AccountsPage(app::AppContext &context, QWidget *parent)
       _context(context),
       _watcher(new app::ProviderWatcher(context.container, [this] { scheduleRender(); }, this)),
       _totalCaption(new ui::Label(QStringLiteral("Saldo total"))),
-      _total(new ui::AnimatedMoney(0, totalFont())),
+      _total(new ui::AnimatedMoney(std::nullopt, totalFont())),
       _active(new ui::RowListModel(this)),
       _archived(new ui::RowListModel(this)),
       _activeList(cardList(_active)),
@@ -141,7 +141,9 @@ void AccountsPage::render()
     const Balances figures = balances.valueOr();
     // Balances of entries that failed before they arrived would read as every account at zero.
     const std::exception_ptr failure = app::failureWithoutValue(accounts, balances);
-    _total->setCents(totalBalance(list, figures));
+    if (accounts.hasValue() && balances.hasValue()) {
+        _total->setCents(totalBalance(list, figures));
+    }
     _totalCaption->setVisible(!failure);
     _total->setVisible(!failure);
 

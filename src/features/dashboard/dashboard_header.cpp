@@ -210,7 +210,7 @@ BankHeader::BankHeader(QWidget *parent) : QWidget(parent)
 
     _totalCaption = new ui::Label(QStringLiteral("Saldo total"), &ui::TextTheme::bodyMedium);
     column->addWidget(_totalCaption);
-    _total = new ui::AnimatedMoney(0, ui::styled(ui::themeOf(nullptr).text.headlineMedium, QFont::Bold));
+    _total = new ui::AnimatedMoney(std::nullopt, ui::styled(ui::themeOf(nullptr).text.headlineMedium, QFont::Bold));
     _total->setObjectName(QStringLiteral("totalBalance"));
     column->addWidget(_total);
 
@@ -290,7 +290,9 @@ void BankHeader::setView(const HeaderView &view)
 {
     _title->setText(view.title);
     _date->setText(view.dateLine);
-    _total->setCents(view.totalCents);
+    if (view.totalKnown) {
+        _total->setCents(view.totalCents);
+    }
     _forecast->setCents(view.forecastCents);
     _income->setCents(view.incomeCents);
     _expense->setCents(view.expenseCents);

@@ -311,9 +311,13 @@ DashboardInputs DashboardPage::readInputs()
     noteFailure(preferences);
     inputs.preferences = latestOf(preferences);
     const DashboardModules modules = dashboardModules(inputs.preferences);
-    inputs.accounts = valueOf(_watcher->watch(app::accountsProvider));
+    const auto &accounts = _watcher->watch(app::accountsProvider);
+    inputs.balancesKnown = accounts.hasValue();
+    inputs.accounts = valueOf(accounts);
     inputs.transactions = valueOf(_watcher->watch(app::latestPaidProvider(toIsoDate(_today))));
-    inputs.balances = valueOf(_watcher->watch(app::balancesProvider));
+    const auto &balances = _watcher->watch(app::balancesProvider);
+    inputs.balancesKnown = inputs.balancesKnown && balances.hasValue();
+    inputs.balances = valueOf(balances);
     if (const auto &ledger = _watcher->watch(app::ledgerFiguresProvider); ledger.hasValue()) {
         inputs.ledger = *ledger.latest();
         // Figures made before the month turned: the page holds no entries to sum the new month

@@ -246,6 +246,7 @@ DashboardView buildDashboard(const DashboardInputs &inputs)
     view.header.title = headerTitle(name, greeting);
     view.header.dateLine = greeting + QStringLiteral(" · ") + formatDate(today);
     view.header.totalCents = totalBalance(inputs.accounts, inputs.balances);
+    view.header.totalKnown = inputs.balancesKnown;
     const IsoDateRange month = monthRange(today);
     const PeriodSummary summary = inputs.ledger && inputs.ledger->month == month
         ? inputs.ledger->monthTotals

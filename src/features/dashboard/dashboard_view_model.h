@@ -44,6 +44,8 @@ struct HeaderView {
     // "Bom dia · 05/03/2025".
     QString dateLine;
     qint64 totalCents = 0;
+    // Whether the accounts and their balances have loaded: until then `totalCents` is no figure.
+    bool totalKnown = false;
     qint64 incomeCents = 0;
     qint64 expenseCents = 0;
     qint64 forecastCents = 0;
@@ -150,6 +152,8 @@ struct DashboardInputs {
     std::optional<ProfileInfo> profile;
     QList<Account> accounts;
     Balances balances;
+    // Whether both lists above hold data, not the empty stand-ins of a load.
+    bool balancesKnown = false;
     // The newest entries, newest first: the page reads only the few newest paid ones
     // (latestPaidProvider), which are all the latest section lists.
     QList<TransactionRecord> transactions;

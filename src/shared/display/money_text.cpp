@@ -112,10 +112,11 @@ void MoneyText::paintEvent(QPaintEvent *)
     painter.drawText(rect(), static_cast<int>(_alignment | Qt::TextSingleLine), shown);
 }
 
-AnimatedMoney::AnimatedMoney(qint64 cents, std::optional<QFont> font, QWidget *parent)
+AnimatedMoney::AnimatedMoney(std::optional<qint64> cents, std::optional<QFont> font, QWidget *parent)
     : QWidget(parent),
-      _target(cents),
-      _shown(static_cast<double>(cents)),
+      _target(cents.value_or(0)),
+      _shown(static_cast<double>(_target)),
+      _appeared(cents.has_value()),
       _font(std::move(font)),
       _follower(new HideValuesFollower(this))
 {
@@ -131,6 +132,13 @@ AnimatedMoney::AnimatedMoney(qint64 cents, std::optional<QFont> font, QWidget *p
 
 void AnimatedMoney::setCents(qint64 cents)
 {
+    if (!_appeared) {
+        _appeared = true;
+        _target = cents;
+        _shown = static_cast<double>(cents);
+        update();
+        return;
+    }
     if (cents == _target) {
         return;
     }

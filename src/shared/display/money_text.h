@@ -82,7 +82,10 @@ class AnimatedMoney : public QWidget {
 public:
     static constexpr int durationMs = 600;
 
-    explicit AnimatedMoney(qint64 cents, std::optional<QFont> font = {}, QWidget *parent = nullptr);
+    // Without an amount, the figure is still loading: zero stands in for it, and the first
+    // amount set is its first appearance, shown at once. A count from the stand-in would run
+    // through sums the profile never held, for 600 ms on every unlock.
+    explicit AnimatedMoney(std::optional<qint64> cents, std::optional<QFont> font = {}, QWidget *parent = nullptr);
 
     void setCents(qint64 cents);
     void setColor(ThemeColor color);
@@ -101,6 +104,7 @@ private:
 
     qint64 _target;
     double _shown;
+    bool _appeared;
     std::optional<QFont> _font;
     ThemeColor _color;
     QVariantAnimation _animation;
