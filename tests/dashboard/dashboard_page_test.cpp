@@ -4,6 +4,7 @@
 #include "features/dashboard/dashboard_header.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/planning/goal_card.h"
+#include "shared/display/money_format.h"
 #include "shared/display/money_text.h"
 #include "shared/display/notice_banner.h"
 #include "shared/display/row_list_view.h"
@@ -127,6 +128,24 @@ TEST_F(DashboardScreenTest, RendersTheProfileWithEverySection)
     auto *latest = sectionNamed(QStringLiteral("latestSection"))->findChild<ui::RowListView *>();
     ASSERT_NE(latest, nullptr);
     EXPECT_EQ(latest->model()->rowCount(), 2) << "pending entries never show among the latest";
+}
+
+// The zero that stands in while the figures load is no balance the profile had: the first figure
+// shows at once, and only a later change runs from the figure on show.
+TEST_F(DashboardScreenTest, TheTotalBalanceShowsItsFirstFigureAtOnceThenAnimatesChanges)
+{
+    DashboardPage *dashboard = open(1000);
+    ui::AnimatedMoney *total = dashboard->header()->total();
+    EXPECT_NE(total->animation()->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(total->text(), ui::moneyText(100000 + 500000 - 12000));
+
+    addEntry(TransactionType::expense, 1000, QStringLiteral("2025-06-10"), TransactionStatus::paid, QStringLiteral("Café"));
+    ASSERT_TRUE(waitFor([&] {
+        dashboard->flush();
+        return total->animation()->state() == QAbstractAnimation::Running;
+    }));
+    total->animation()->setCurrentTime(total->animation()->duration());
+    EXPECT_EQ(total->text(), ui::moneyText(100000 + 500000 - 12000 - 1000));
 }
 
 TEST_F(DashboardScreenTest, ModulesOffLeaveTheirSectionsAndShortcutsOut)
