@@ -5,8 +5,10 @@
 #include "app/providers/run_providers.h"
 #include "core/clock.h"
 #include "core/ids.h"
-#include "data/database/profile_file.h"
+#include "data/database/connection.h"
 #include "data/repositories/cards_repository.h"
+#include "data/repositories/ledger_buckets.h"
+#include "domain/entry_buckets.h"
 #include "household_generator.h"
 #include "support/coro.h"
 #include "support/temp_folder.h"
@@ -17,7 +19,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
+#include <numeric>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -94,9 +98,13 @@ struct Figures {
 
 class BucketFigures : public ::testing::Test {
 public:
-    void open(quint64 seed, qint64 transactions)
+    // `split`: a second connection reads half of every whole pass, as it does for a large profile.
+    void open(quint64 seed, qint64 transactions, bool split = false)
     {
-        db = std::shared_ptr<AppDatabase>(run(openProfileDatabase(folder.file(QStringLiteral("profile.db")), key, clock)));
+        auto connection = std::make_unique<Connection>(folder.file(QStringLiteral("profile.db")), key);
+        connection->setReadHelperFrom(split ? 0 : std::numeric_limits<qint64>::max());
+        db = std::make_shared<AppDatabase>(std::move(connection), clock);
+        run(db->customSelect(QStringLiteral("SELECT 1")));
         run(dev::generateHousehold(*db, seed, today, transactions));
         const auto cardRows = run(db->select<CreditCard>());
         cards = QList<CreditCard>(cardRows.begin(), cardRows.end());
@@ -115,6 +123,8 @@ public:
             run(db->close());
         }
     }
+
+    void expectFiguresFollowEveryKindOfChange();
 
     // Today's rules over the whole list as read now.
     std::string rulesOverTheList()
@@ -293,6 +303,35 @@ std::vector<Change> everyKindOfChange()
 TEST_F(BucketFigures, EqualTheRulesOverTheListAfterEveryChange)
 {
     open(3, 2500);
+    expectFiguresFollowEveryKindOfChange();
+}
+
+// A large profile's whole passes read half the rows on a second connection.
+TEST_F(BucketFigures, EqualTheRulesOverTheListWhenTwoConnectionsShareEachWholePass)
+{
+    open(3, 2500, true);
+    expectFiguresFollowEveryKindOfChange();
+}
+
+// The second connection sees only what is committed: a pass inside a write must count the write.
+TEST_F(BucketFigures, AWholePassInsideAWriteCountsWhatTheWriteHolds)
+{
+    open(5, 800, true);
+    const TransactionsCompanion added = entry(TransactionType::expense, TransactionStatus::paid, QStringLiteral("2025-06-10"), 1234, stamp(1));
+    const auto [before, after] = run(db->transaction([added](TransactionContext &tx) {
+        const auto entriesCounted = [&tx] {
+            const EntryBuckets buckets = readEntryBuckets(tx);
+            return std::accumulate(buckets.counts.begin(), buckets.counts.end(), qint64(0));
+        };
+        const qint64 counted = entriesCounted();
+        tx.insert(added);
+        return std::pair(counted, entriesCounted());
+    }));
+    EXPECT_EQ(after, before + 1);
+}
+
+void BucketFigures::expectFiguresFollowEveryKindOfChange()
+{
     expectRulesFigures("as generated");
     for (const Change &change : everyKindOfChange()) {
         change.write(*this);
@@ -309,7 +348,7 @@ TEST_F(BucketFigures, EqualTheRulesOverTheListAfterEveryChange)
 // The same profile's rows written again newest last: the rows' order (rowids, ties) is another.
 TEST_F(BucketFigures, EqualTheRulesOverTheListWrittenInTheOtherOrder)
 {
-    open(11, 1500);
+    open(11, 1500, true);
     expectRulesFigures("as generated");
     auto rows = run(db->select<TransactionRecord>(Query{.orderBy = QStringLiteral("rowid DESC")}));
     run(db->transaction([rows](TransactionContext &tx) {

@@ -4,9 +4,11 @@
 #include "core/errors.h"
 #include "core/free_memory.h"
 #include "data/database/sqlite_exception.h"
+#include "data/database/read_helper.h"
 #include "data/database/readable_entry.h"
 #include "data/database/stamp_order.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 #include <openssl/crypto.h>
@@ -52,6 +54,7 @@ public:
     }
 
     void setOpenHook(Connection::OpenHook hook) { _openHook = std::move(hook); }
+    void setReadHelperFrom(qint64 bytes) { _readHelperFrom = bytes; }
 
     void execute(const Connection::Work &work)
     {
@@ -74,6 +77,7 @@ public:
 private:
     void closeHandle()
     {
+        _readHelper.reset();
         _session.reset();
         if (_handle != nullptr) {
             sqlite3_close_v2(_handle);
@@ -135,7 +139,24 @@ private:
             closeHandle();
             throw;
         }
+        startReadHelper();
         wipe(_hexKey);
+    }
+
+    // A file this large gets a second reader for the passes over every row. It opens on its own
+    // thread, beside the first jobs, so the key's derivation there costs no wait.
+    void startReadHelper()
+    {
+        if (QFileInfo(_path).size() < _readHelperFrom) {
+            return;
+        }
+        try {
+            _readHelper = std::make_unique<ReadHelper>(_path, QByteArray(_hexKey.constData(), _hexKey.size()));
+        } catch (...) {
+            // No thread to be had: the passes read alone.
+            return;
+        }
+        _session->setReadHelper(_readHelper.get());
     }
 
     // Straight through sqlite3_exec, so that the key text never reaches the statement cache.
@@ -152,6 +173,8 @@ private:
     QString _path;
     QByteArray _hexKey;
     Connection::OpenHook _openHook;
+    qint64 _readHelperFrom = Connection::readHelperFromBytes;
+    std::unique_ptr<ReadHelper> _readHelper;
     std::exception_ptr _hookFailure;
     bool _closedForGood = false;
     sqlite3 *_handle = nullptr;
@@ -193,6 +216,11 @@ void Connection::throwConnectionGone()
 void Connection::setOpenHook(OpenHook hook)
 {
     _worker->setOpenHook(std::move(hook));
+}
+
+void Connection::setReadHelperFrom(qint64 bytes)
+{
+    _worker->setReadHelperFrom(bytes);
 }
 
 void Connection::post(Work work)

@@ -53,6 +53,10 @@ public:
 
     // Runs once, on the worker, right after the set-up; set before the first job.
     void setOpenHook(OpenHook hook);
+    // From this file size on (about 20,000 entries), the open also starts a ReadHelper, which
+    // the passes over every row share their work with. Set before the first job.
+    static constexpr qint64 readHelperFromBytes = 8 * 1024 * 1024;
+    void setReadHelperFrom(qint64 bytes);
 
     template<typename T>
     QCoro::Task<T> run(std::function<T(SqlSession &)> job);

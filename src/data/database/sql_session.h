@@ -18,6 +18,7 @@ struct sqlite3_stmt;
 
 namespace vorlek {
 
+class ReadHelper;
 class TextInterner;
 
 // The current row of a running select, read column by column straight from the statement, for
@@ -88,6 +89,11 @@ public:
 
     sqlite3 *handle() const { return _handle; }
 
+    // The connection's second reader of a large file, or null: a pass over every row may hand it
+    // half of them (ReadHelper).
+    ReadHelper *readHelper() const { return _readHelper; }
+    void setReadHelper(ReadHelper *helper) { _readHelper = helper; }
+
 private:
     // Shared, so that a statement evicted from the cache while it runs stays valid.
     struct Prepared {
@@ -120,6 +126,7 @@ private:
     std::vector<ChangeSet> _levels{1};
     ChangeSet _committed;
     int _savepointDepth = 0;
+    ReadHelper *_readHelper = nullptr;
 };
 
 }  // namespace vorlek

@@ -2,6 +2,7 @@
 
 #include "core/free_memory.h"
 #include "core/huge_pages.h"
+#include "data/database/read_helper.h"
 #include "data/database/sqlite_exception.h"
 #include "domain/enums.h"
 
@@ -19,8 +20,10 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -391,63 +394,166 @@ PendingList pendingInOrder(QList<TransactionRecord> records, const std::vector<q
     return list;
 }
 
-DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
-{
-    DaysRead read;
-    PartIndex parts;
-    TextIds texts;
-    QList<TransactionRecord> pending;
-    std::vector<qint64> pendingRowids;
-    tx.session().forEachRow(bucketRowsQuery(daysCondition), args, [&](const RowReader &row) {
+// What one pass over a run of rows found, in the terms of its own texts.
+class PassState {
+public:
+    void read(TransactionContext &tx, const QString &query, const std::vector<SqlValue> &args)
+    {
+        tx.session().forEachRow(query, args, [&](const RowReader &row) { take(tx, row); });
+    }
+
+    // Every state's parts, bad rows and pending entries as one read, in the order of `states`
+    // (each over higher rowids than the one before, so a day's rows stay in the table's order).
+    // A day read by two states may hold a key's part twice: a day's parts are only ever summed
+    // by key (groupOf), never listed.
+    static DaysRead combine(std::initializer_list<PassState *> states)
+    {
+        DaysRead read;
+        qsizetype pendingCount = 0;
+        for (PassState *state : states) {
+            for (auto &[day, rowid] : state->_unreadable) {
+                read.days[day].unreadable.push_back(rowid);
+            }
+            pendingCount += state->_pending.size();
+            // Each day's parts in one allocation: they stay for as long as the profile is open.
+            std::unordered_map<quint32, std::pair<Day *, std::size_t>> dayOf;
+            state->_parts.forEach([&](const PassKey &key, const Part &) {
+                auto [at, fresh] = dayOf.try_emplace(key.day);
+                if (fresh) {
+                    const std::string_view day = state->_texts.text(key.day);
+                    at->second.first = &read.days[QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size()))];
+                }
+                ++at->second.second;
+            });
+            for (auto &[day, slot] : dayOf) {
+                slot.first->parts.reserve(slot.first->parts.size() + slot.second);
+            }
+            // A key's fields recur over many days: their bytes are made once.
+            std::unordered_map<std::array<quint32, fieldCount>, int, FieldsHash> keyOf;
+            state->_parts.forEach([&](const PassKey &key, const Part &part) {
+                auto [at, fresh] = keyOf.try_emplace(key.fields, 0);
+                if (fresh) {
+                    at->second = read.keys.intern(fieldBytes(key.fields, state->_texts));
+                }
+                Part placed = part;
+                placed.key = at->second;
+                dayOf.at(key.day).first->parts.push_back(placed);
+            });
+        }
+        QList<TransactionRecord> pending;
+        std::vector<qint64> rowids;
+        pending.reserve(pendingCount);
+        rowids.reserve(static_cast<std::size_t>(pendingCount));
+        for (PassState *state : states) {
+            pending.append(std::move(state->_pending));
+            rowids.insert(rowids.end(), state->_pendingRowids.begin(), state->_pendingRowids.end());
+        }
+        read.pending = pendingInOrder(std::move(pending), rowids);
+        return read;
+    }
+
+private:
+    void take(TransactionContext &tx, const RowReader &row)
+    {
         if (const qint64 bad = row.integer(1); bad != 0) {
-            read.days[row.text(dayColumn)].unreadable.push_back(bad);
+            _unreadable.emplace_back(row.text(dayColumn), bad);
             return;
         }
         const bool paid = row.utf8(statusColumn) == "paid";
         if (!paid) {
             const qint64 rowid = row.integer(rowidColumn);
-            if (tx.readRecordAt(pending.emplace_back(), row, recordColumn, rowid)) {
-                pendingRowids.push_back(rowid);
+            if (tx.readRecordAt(_pending.emplace_back(), row, recordColumn, rowid)) {
+                _pendingRowids.push_back(rowid);
             } else {
-                pending.removeLast();
+                _pending.removeLast();
             }
         }
         const bool onInvoice = row.type(cardColumn) != RowReader::Type::null && row.type(invoiceColumn) != RowReader::Type::null;
         if (!paid && !onInvoice) {
             return;
         }
-        PassKey key{.day = texts.idOf(row, dayColumn)};
+        PassKey key{.day = _texts.idOf(row, dayColumn)};
         for (int column = firstKeyColumn; column <= lastKeyColumn; ++column) {
-            key.fields[static_cast<std::size_t>(column - firstKeyColumn)] = texts.idOf(row, column);
+            key.fields[static_cast<std::size_t>(column - firstKeyColumn)] = _texts.idOf(row, column);
         }
         const qint64 cents = row.integer(amountColumn);
-        parts.partOf(key).add(1, cents, magnitude(cents), true);
-    });
-    // Each day's parts in one allocation: they stay for as long as the profile is open.
-    std::unordered_map<quint32, std::pair<Day *, std::size_t>> dayOf;
-    parts.forEach([&](const PassKey &key, const Part &) {
-        auto [at, fresh] = dayOf.try_emplace(key.day);
-        if (fresh) {
-            const std::string_view day = texts.text(key.day);
-            at->second.first = &read.days[QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size()))];
-        }
-        ++at->second.second;
-    });
-    for (auto &[day, slot] : dayOf) {
-        slot.first->parts.reserve(slot.second);
+        _parts.partOf(key).add(1, cents, magnitude(cents), true);
     }
-    // A key's fields recur over many days: their bytes are made once.
-    std::unordered_map<std::array<quint32, fieldCount>, int, FieldsHash> keyOf;
-    parts.forEach([&](const PassKey &key, Part part) {
-        auto [at, fresh] = keyOf.try_emplace(key.fields, 0);
-        if (fresh) {
-            at->second = read.keys.intern(fieldBytes(key.fields, texts));
+
+    PartIndex _parts;
+    TextIds _texts;
+    std::vector<std::pair<QString, qint64>> _unreadable;
+    QList<TransactionRecord> _pending;
+    std::vector<qint64> _pendingRowids;
+};
+
+// Waits for a helper's read before the states it fills go, however the caller leaves.
+class HelperWait {
+public:
+    explicit HelperWait(std::future<void> done) : _done(std::move(done)) {}
+    ~HelperWait()
+    {
+        if (_done.valid()) {
+            _done.wait();
         }
-        part.key = at->second;
-        dayOf.at(key.day).first->parts.push_back(part);
-    });
-    read.pending = pendingInOrder(std::move(pending), pendingRowids);
-    return read;
+    }
+    HelperWait(const HelperWait &) = delete;
+    HelperWait &operator=(const HelperWait &) = delete;
+    // Whether the helper's read succeeded.
+    bool succeeded()
+    {
+        try {
+            _done.get();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+private:
+    std::future<void> _done;
+};
+
+// Where a whole pass splits the table between the connection and its helper: the middle of
+// the rowids. Asking starts the caller's read transaction, which the helper's then shares.
+std::optional<qint64> middleRowid(TransactionContext &tx)
+{
+    const std::vector<Row> rows = tx.session().select(QStringLiteral("SELECT min(rowid), max(rowid) FROM transactions"));
+    const auto *low = rows.empty() ? nullptr : std::get_if<qint64>(&rows.front().at(0));
+    const auto *high = rows.empty() ? nullptr : std::get_if<qint64>(&rows.front().at(1));
+    if (low == nullptr || high == nullptr || *high - *low < 2) {
+        return std::nullopt;
+    }
+    return *low + (*high - *low) / 2;
+}
+
+DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
+{
+    const QString query = bucketRowsQuery(daysCondition);
+    PassState lower;
+    // The helper reads what is committed: a pass inside a write of this connection reads alone.
+    const bool writing = sqlite3_txn_state(tx.session().handle(), "main") == SQLITE_TXN_WRITE;
+    ReadHelper *helper = daysCondition.isEmpty() && !writing ? tx.session().readHelper() : nullptr;
+    const std::optional<qint64> middle = helper ? middleRowid(tx) : std::nullopt;
+    if (!middle) {
+        lower.read(tx, query, args);
+        return PassState::combine({&lower});
+    }
+    std::vector<SqlValue> halfArgs = args;
+    halfArgs.emplace_back(*middle);
+    const QString upperQuery = query + QStringLiteral(" AND rowid > ?");
+    PassState upper;
+    HelperWait wait(helper->run([&upper, &upperQuery, &halfArgs](SqlSession &session) {
+        TransactionContext helperTx(session);
+        upper.read(helperTx, upperQuery, halfArgs);
+    }));
+    lower.read(tx, query + QStringLiteral(" AND rowid <= ?"), halfArgs);
+    if (!wait.succeeded()) {
+        // The helper could not read (its open failed, or its read): this connection reads its half.
+        upper = PassState();
+        upper.read(tx, upperQuery, halfArgs);
+    }
+    return PassState::combine({&lower, &upper});
 }
 
 // The rows of the days named.

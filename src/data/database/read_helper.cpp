@@ -1,0 +1,105 @@
+#include "data/database/read_helper.h"
+
+#include "core/crypto/secret_bytes.h"
+#include "core/errors.h"
+#include "data/database/readable_entry.h"
+#include "data/database/sql_session.h"
+#include "data/database/sqlite_exception.h"
+#include "data/database/stamp_order.h"
+
+#include <openssl/crypto.h>
+#include <sqlite3.h>
+
+namespace vorlek {
+
+ReadHelper::ReadHelper(QString path, QByteArray hexKey)
+    : _thread(&ReadHelper::serve, this, std::move(path), std::move(hexKey))
+{
+}
+
+ReadHelper::~ReadHelper()
+{
+    {
+        const std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    _thread.join();
+}
+
+std::future<void> ReadHelper::run(std::function<void(SqlSession &session)> read)
+{
+    std::packaged_task<void()> task([this, read = std::move(read)] {
+        if (_openFailure) {
+            std::rethrow_exception(_openFailure);
+        }
+        _session->transaction([&] { read(*_session); });
+    });
+    std::future<void> done = task.get_future();
+    {
+        const std::lock_guard lock(_mutex);
+        _reads.push_back(std::move(task));
+    }
+    _wake.notify_one();
+    return done;
+}
+
+void ReadHelper::serve(QString path, QByteArray hexKey)
+{
+    try {
+        open(path, hexKey);
+    } catch (...) {
+        _openFailure = std::current_exception();
+        close();
+    }
+    if (!hexKey.isEmpty()) {
+        OPENSSL_cleanse(hexKey.data(), static_cast<size_t>(hexKey.size()));
+    }
+    while (true) {
+        std::packaged_task<void()> read;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || !_reads.empty(); });
+            if (_reads.empty()) {
+                break;
+            }
+            read = std::move(_reads.front());
+            _reads.pop_front();
+        }
+        read();
+    }
+    close();
+}
+
+void ReadHelper::open(const QString &path, QByteArray &hexKey)
+{
+    // No CREATE: the main connection has made the file and its schema by now.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        throw SqliteException(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    _session = std::make_unique<SqlSession>(_handle);
+    registerStampFunctions(_handle);
+    registerReadableEntryFunction(_handle);
+    {
+        const crypto::SecretBytes pragma = crypto::hexKeyPragma(hexKey);
+        OPENSSL_cleanse(hexKey.data(), static_cast<size_t>(hexKey.size()));
+        hexKey.clear();
+        if (sqlite3_exec(_handle, pragma.bytes().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            throw SqliteException(sqlite3_extended_errcode(_handle), QStringLiteral("The key could not be applied"));
+        }
+    }
+    _session->execute(QStringLiteral("PRAGMA query_only = ON;"));
+    _session->execute(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+}
+
+void ReadHelper::close()
+{
+    _session.reset();
+    if (_handle != nullptr) {
+        sqlite3_close_v2(_handle);
+        _handle = nullptr;
+    }
+}
+
+}  // namespace vorlek
