@@ -131,6 +131,20 @@ protected:
         }));
     }
 
+    // `count` more entries, all alike, on one day.
+    void addRents(int count)
+    {
+        run(db->transaction([this, count](TransactionContext &tx) {
+            for (int serial = 0; serial < count; ++serial) {
+                const DateTime created = DateTime::fromUtc(QDate(2025, 6, 1), QTime(10, 0));
+                tx.insert(TransactionRecord{.id = QStringLiteral("rent%1").arg(serial), .createdAt = created, .updatedAt = created,
+                                            .type = TransactionType::expense, .amountCents = 100, .date = QStringLiteral("2025-06-02"),
+                                            .description = QStringLiteral("Aluguel"), .categoryId = leisure, .accountId = market,
+                                            .status = TransactionStatus::paid});
+            }
+        }));
+    }
+
     QString market;
     QString savings;
     QString card;
@@ -193,6 +207,76 @@ TEST_F(EntryWindowTest, ListsWhatTheMatcherListsInItsOrder)
             }
         }
     }
+}
+
+// A search that no row passes hands the reader no row to look from: the read itself must stop
+// once it is stale, and leave the connection as it was.
+TEST_F(EntryWindowTest, AStaleSearchThatNoRowPassesStops)
+{
+    addRents(3000);
+    const EntryCriteria criteria = entryCriteria({.allPeriods = true}, QDate(2025, 6, 1), QStringLiteral("nada assim"), lookups);
+    const bool stopped = run(db->transaction([criteria](TransactionContext &tx) {
+        try {
+            readEntryKeys(tx, criteria, [] { return true; });
+            return false;
+        } catch (const StaleRead &) {
+            return true;
+        }
+    }));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(listedInSql(criteria).first.isEmpty());
+    EXPECT_EQ(listedInSql(entryCriteria({.allPeriods = true}, QDate(2025, 6, 1), QStringLiteral("aluguel"), lookups)).first.size(), 3000);
+}
+
+// Back to the criteria of the last whole listing while another search's first rows show: those
+// criteria's first rows show first again, not only once their whole read ends.
+TEST_F(EntryWindowTest, GoingBackToTheCriteriaBeforeShowsTheirFirstRowsFirst)
+{
+    // Enough entries that a listing over every date has first rows to show.
+    addRents(1000);
+    EntryWindow window;
+    std::vector<bool> complete;
+    QObject::connect(&window, &EntryWindow::listed, &window, [&complete](const EntryListing &listing) { complete.push_back(listing.complete); });
+    const EntryRowContext rows{.lookups = lookups, .today = QDate(2025, 6, 10)};
+    const EntryCriteria before = entryCriteria({.allPeriods = true}, QDate(2025, 6, 1), QStringLiteral("a"), lookups);
+    const EntryCriteria other = entryCriteria({.allPeriods = true}, QDate(2025, 6, 1), QStringLiteral("e"), lookups);
+    window.request(db, before, rows, nullptr, 0, 0);
+    ASSERT_TRUE(waitFor([&window] { return !window.isBusy(); }));
+    complete.clear();
+    window.request(db, other, rows, nullptr, 0, 0);
+    ASSERT_TRUE(waitFor([&complete] { return !complete.empty(); }));
+    window.request(db, before, rows, nullptr, 0, 0);
+    ASSERT_TRUE(waitFor([&window] { return !window.isBusy(); }));
+    EXPECT_EQ(complete, (std::vector<bool>{false, false, true}));
+}
+
+// A commit after the last whole listing, then another search asked again while its first rows
+// show: that listing is read whole, not patched from the last whole one, another search's.
+TEST_F(EntryWindowTest, ASearchAskedAgainWhileItsFirstRowsShowIsNotPatchedFromAnother)
+{
+    addRents(1000);
+    EntryWindow window;
+    const EntryRowContext rows{.lookups = lookups, .today = QDate(2025, 6, 10)};
+    const EntryCriteria before = entryCriteria({.allPeriods = true}, QDate(2025, 6, 1), QStringLiteral("a"), lookups);
+    const EntryCriteria other = entryCriteria({.allPeriods = true}, QDate(2025, 6, 1), QStringLiteral("café"), lookups);
+    window.request(db, before, rows, nullptr, 0, 0);
+    ASSERT_TRUE(waitFor([&window] { return !window.isBusy(); }));
+    TransactionRecord added = run(db->select<TransactionRecord>(Query{.where = QStringLiteral("id = 'e1'")})).front();
+    added.id = QStringLiteral("added");
+    run(db->insert(added));
+    std::optional<EntryListing> last;
+    bool askedAgain = false;
+    QObject::connect(&window, &EntryWindow::listed, &window, [&](const EntryListing &listing) {
+        last = listing;
+        if (!listing.complete && !askedAgain) {
+            askedAgain = true;
+            window.request(db, other, rows, nullptr, 0, 0);
+        }
+    });
+    window.request(db, other, rows, nullptr, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return askedAgain && !window.isBusy(); }));
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->rows->layout()->keys.rowids.size(), static_cast<std::size_t>(listedInSql(other).first.size()));
 }
 
 TEST(SearchTextHolds, FoldsCaseAsTheMatcherAndKeepsMarks)

@@ -132,6 +132,9 @@ private:
             applyKey();
             _session->execute(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
             _session->execute(QStringLiteral("PRAGMA journal_mode = WAL;"));
+            // 32 MiB of decrypted pages (the default is 2): a search or a period read again at
+            // each keystroke finds its pages here instead of decrypting them again.
+            _session->execute(QStringLiteral("PRAGMA cache_size = -32768;"));
         } catch (const SqliteException &error) {
             closeHandle();
             throw openFailure(error, _path);

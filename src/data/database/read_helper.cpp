@@ -34,6 +34,8 @@ std::future<void> ReadHelper::run(std::function<void(SqlSession &session)> read)
             std::rethrow_exception(_openFailure);
         }
         _session->transaction([&] { read(*_session); });
+        // Its reads are whole passes, done once: their pages stay of no use.
+        sqlite3_db_release_memory(_handle);
     });
     std::future<void> done = task.get_future();
     {

@@ -237,6 +237,43 @@ qint64 sizeOf(const PeriodSummary &share)
     return addCents(size(share.income), size(share.expense));
 }
 
+// While it lives, a statement of the connection stops (SQLITE_INTERRUPT) once `isStale` says so,
+// asked every few thousand virtual machine steps: a search that few rows pass hands few rows to
+// the reader, which could not look often enough.
+class StaleInterrupt {
+public:
+    StaleInterrupt(sqlite3 *handle, const std::function<bool()> &isStale) : _handle(handle), _isStale(isStale)
+    {
+        if (_isStale) {
+            sqlite3_progress_handler(_handle, stepsPerLook, &StaleInterrupt::look, this);
+        }
+    }
+    ~StaleInterrupt()
+    {
+        if (_isStale) {
+            sqlite3_progress_handler(_handle, 0, nullptr, nullptr);
+        }
+    }
+    StaleInterrupt(const StaleInterrupt &) = delete;
+    StaleInterrupt &operator=(const StaleInterrupt &) = delete;
+
+    // Whether `error` is this interrupt's doing.
+    bool stopped(const SqliteException &error) const { return _stopped && error.primaryCode() == SQLITE_INTERRUPT; }
+
+private:
+    static constexpr int stepsPerLook = 4000;
+    static int look(void *self)
+    {
+        auto *interrupt = static_cast<StaleInterrupt *>(self);
+        interrupt->_stopped = interrupt->_stopped || interrupt->_isStale();
+        return interrupt->_stopped ? 1 : 0;
+    }
+
+    sqlite3 *_handle;
+    const std::function<bool()> &_isStale;
+    bool _stopped = false;
+};
+
 bool hasLiveEntries(TransactionContext &tx)
 {
     const QString sql =
@@ -270,26 +307,34 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
     std::vector<Key> passed;
     qint64 stepped = 0;
     // Sorted here rather than by the query: SQLite would order every row through stamp_micros.
-    tx.session().forEachRow(sql, args, [&](const RowReader &row) {
-        if (++stepped % staleCheckEvery == 0 && isStale && isStale()) {
+    const StaleInterrupt interrupt(tx.session().handle(), isStale);
+    try {
+        tx.session().forEachRow(sql, args, [&](const RowReader &row) {
+            if (++stepped % staleCheckEvery == 0 && isStale && isStale()) {
+                throw StaleRead{};
+            }
+            const qint64 rowid = row.integer(0);
+            if (row.integer(1) != 0) {
+                keys.unreadable.push_back(rowid);
+                return;
+            }
+            const std::string_view date = row.utf8(2);
+            Key key{.date = {}, .created = row.integer(3), .rowid = rowid};
+            std::memcpy(key.date.data(), date.data(), std::min(date.size(), key.date.size()));
+            key.pending = row.integer(8) != 0;
+            if (row.integer(5) != 0) {
+                addToSummary(keys.summary, row.utf8(4), row.integer(6) != 0, row.integer(7), date);
+                key.share = shareOf(row.utf8(4), row.integer(6) != 0, row.integer(7), date);
+                keys.shareMagnitude = addCents(keys.shareMagnitude, sizeOf(key.share));
+            }
+            passed.push_back(key);
+        });
+    } catch (const SqliteException &error) {
+        if (interrupt.stopped(error)) {
             throw StaleRead{};
         }
-        const qint64 rowid = row.integer(0);
-        if (row.integer(1) != 0) {
-            keys.unreadable.push_back(rowid);
-            return;
-        }
-        const std::string_view date = row.utf8(2);
-        Key key{.date = {}, .created = row.integer(3), .rowid = rowid};
-        std::memcpy(key.date.data(), date.data(), std::min(date.size(), key.date.size()));
-        key.pending = row.integer(8) != 0;
-        if (row.integer(5) != 0) {
-            addToSummary(keys.summary, row.utf8(4), row.integer(6) != 0, row.integer(7), date);
-            key.share = shareOf(row.utf8(4), row.integer(6) != 0, row.integer(7), date);
-            keys.shareMagnitude = addCents(keys.shareMagnitude, sizeOf(key.share));
-        }
-        passed.push_back(key);
-    });
+        throw;
+    }
     std::sort(passed.begin(), passed.end(), listedBefore);
     std::sort(keys.unreadable.begin(), keys.unreadable.end());
     keys.rowids.reserve(passed.size());

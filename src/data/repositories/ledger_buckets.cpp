@@ -745,7 +745,9 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
     read.whole = whole || touched.everything;
     if (read.whole) {
         read.found = readDays(tx, {}, {});
-        // The pass's own hash of every part is gone: what it held goes back to the system.
+        // The pass's own hash of every part is gone, and the pages it left in the cache are the
+        // table's last ones, which no screen asked for: what both held goes back to the system.
+        sqlite3_db_release_memory(tx.session().handle());
         returnFreeMemoryToSystem();
         return read;
     }

@@ -360,7 +360,7 @@ void EntryWindow::request(std::shared_ptr<AppDatabase> database, EntryCriteria c
     EntryPatch patch;
     // The same criteria after commits that named their rows: the listing on show moves by those
     // rows alone, which at a million entries is the difference between milliseconds and seconds.
-    if (!early && _base && !_sinceBase.allRows && !_sinceBase.rowids.isEmpty()) {
+    if (!early && _base && _baseCriteria == criteria && !_sinceBase.allRows && !_sinceBase.rowids.isEmpty()) {
         patch = {.base = _base, .changed = _sinceBase.rowids};
     }
     _sinceRequested = {};
@@ -417,6 +417,7 @@ void EntryWindow::deliver(quint64 generation, std::optional<EntryListing> listin
         // Every commit since this listing was asked for may be missing from it: they are what the
         // next listing of the same criteria patches it with (a row read again lands where it is).
         _base = listing->rows->layout();
+        _baseCriteria = _requestedCriteria;
         _sinceBase = _sinceRequested;
         emit listed(*listing);
     }
@@ -445,6 +446,8 @@ bool EntryWindow::deliverHead(quint64 generation, const EntryListing &head)
     }
     _reading.clear();
     _readingFor = head.rows->layout().get();
+    // What shows now is this request's: going back to the criteria before shows their head too.
+    _shownCriteria = _requestedCriteria;
     emit listed(head);
     return true;
 }

@@ -141,9 +141,11 @@ private:
     void followCommits(AppDatabase &database);
 
     std::weak_ptr<AppDatabase> _database;
-    // What the latest request asked for, and what the latest whole listing shows.
+    // What the latest request asked for, what the listing on show (whole or its head) was read
+    // for, and what the latest whole listing (`_base`) was read for.
     std::optional<EntryCriteria> _requestedCriteria;
     std::optional<EntryCriteria> _shownCriteria;
+    std::optional<EntryCriteria> _baseCriteria;
     quint64 _generation = 0;
     // The generation a job's listing must still have to be delivered: shared with the jobs.
     std::shared_ptr<std::atomic<quint64>> _latest;
