@@ -98,8 +98,9 @@ struct Figures {
 
 class BucketFigures : public ::testing::Test {
 public:
-    // `split`: a second connection reads half of every whole pass, as it does for a large profile.
-    void open(quint64 seed, qint64 transactions, bool split = false)
+    // `split`: a second connection shares every whole pass, as it does for a large profile.
+    // `beforeWatching` runs between the generated rows and the first figures.
+    void open(quint64 seed, qint64 transactions, bool split = false, const std::function<void()> &beforeWatching = {})
     {
         auto connection = std::make_unique<Connection>(folder.file(QStringLiteral("profile.db")), key);
         connection->setReadHelperFrom(split ? 0 : std::numeric_limits<qint64>::max());
@@ -108,6 +109,9 @@ public:
         run(dev::generateHousehold(*db, seed, today, transactions));
         const auto cardRows = run(db->select<CreditCard>());
         cards = QList<CreditCard>(cardRows.begin(), cardRows.end());
+        if (beforeWatching) {
+            beforeWatching();
+        }
         container.overrideWith(app::databaseProvider, db);
         container.overrideWith(app::clockProvider, clock);
         subscriptions.push_back(container.listen(app::forecastProvider, {}));
@@ -311,6 +315,17 @@ TEST_F(BucketFigures, EqualTheRulesOverTheListWhenTwoConnectionsShareEachWholePa
 {
     open(3, 2500, true);
     expectFiguresFollowEveryKindOfChange();
+}
+
+// Runs of rowids from one end of the 64-bit range to the other, most of them empty.
+TEST_F(BucketFigures, EqualTheRulesOverTheListWhateverTheRowids)
+{
+    open(13, 1200, true, [this] {
+        run(db->customStatement(QStringLiteral("UPDATE transactions SET rowid = -9223372036854775807 WHERE rowid = (SELECT min(rowid) FROM transactions)")));
+        run(db->customStatement(QStringLiteral("UPDATE transactions SET rowid = 9223372036854775807 WHERE rowid = (SELECT max(rowid) FROM transactions)")));
+        run(db->customStatement(QStringLiteral("UPDATE transactions SET rowid = rowid + 4611686018427387904 WHERE rowid BETWEEN 600 AND 700")));
+    });
+    expectRulesFigures("rowids at both ends");
 }
 
 // The second connection sees only what is committed: a pass inside a write must count the write.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -402,10 +403,9 @@ public:
         tx.session().forEachRow(query, args, [&](const RowReader &row) { take(tx, row); });
     }
 
-    // Every state's parts, bad rows and pending entries as one read, in the order of `states`
-    // (each over higher rowids than the one before, so a day's rows stay in the table's order).
-    // A day read by two states may hold a key's part twice: a day's parts are only ever summed
-    // by key (groupOf), never listed.
+    // Every state's parts, bad rows and pending entries as one read. A day read by two states
+    // may hold a key's part twice: a day's parts are only ever summed by key (groupOf), never
+    // listed; its bad rows are sorted where they are published, its pending entries here.
     static DaysRead combine(std::initializer_list<PassState *> states)
     {
         DaysRead read;
@@ -514,46 +514,103 @@ private:
     std::future<void> _done;
 };
 
-// Where a whole pass splits the table between the connection and its helper: the middle of
-// the rowids. Asking starts the caller's read transaction, which the helper's then shares.
-std::optional<qint64> middleRowid(TransactionContext &tx)
+// The table's rowids in runs, each taken by whichever reader is free: the connection and its
+// helper end together however the rows' work and the helper's start fall.
+class RowidRuns {
+public:
+    RowidRuns(qint64 low, qint64 high)
+        : _low(low), _span(static_cast<quint64>(high) - static_cast<quint64>(low)),
+          // At most a few hundred runs, however sparse the rowids.
+          _length(std::max<quint64>(1024, _span / 256 + 1))
+    {
+    }
+    // The first and the last rowid of the next run, or none once every run is taken.
+    std::optional<std::pair<qint64, qint64>> next()
+    {
+        const quint64 run = _taken.fetch_add(1);
+        if (run > _span / _length) {
+            return std::nullopt;
+        }
+        const quint64 offset = run * _length;
+        const quint64 lastOffset = _span - offset < _length ? _span : offset + _length - 1;
+        return std::pair{static_cast<qint64>(static_cast<quint64>(_low) + offset), static_cast<qint64>(static_cast<quint64>(_low) + lastOffset)};
+    }
+    // Leaves no run to take.
+    void stop() { _taken.store(std::numeric_limits<quint64>::max() / 2); }
+
+private:
+    const qint64 _low;
+    const quint64 _span;
+    const quint64 _length;
+    std::atomic<quint64> _taken{0};
+};
+
+// Stops the runs when the connection leaves the pass early, so the helper ends too.
+class StopRunsOnExit {
+public:
+    explicit StopRunsOnExit(RowidRuns &runs) : _runs(runs) {}
+    ~StopRunsOnExit() { _runs.stop(); }
+    StopRunsOnExit(const StopRunsOnExit &) = delete;
+    StopRunsOnExit &operator=(const StopRunsOnExit &) = delete;
+
+private:
+    RowidRuns &_runs;
+};
+
+// The table's first and last rowid, when there are rows. Asking starts the caller's read
+// transaction, which the helper's then shares.
+std::optional<std::pair<qint64, qint64>> rowidBounds(TransactionContext &tx)
 {
     const std::vector<Row> rows = tx.session().select(QStringLiteral("SELECT min(rowid), max(rowid) FROM transactions"));
     const auto *low = rows.empty() ? nullptr : std::get_if<qint64>(&rows.front().at(0));
     const auto *high = rows.empty() ? nullptr : std::get_if<qint64>(&rows.front().at(1));
-    if (low == nullptr || high == nullptr || *high - *low < 2) {
+    if (low == nullptr || high == nullptr) {
         return std::nullopt;
     }
-    return *low + (*high - *low) / 2;
+    return std::pair{*low, *high};
+}
+
+void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery, std::vector<SqlValue> args, RowidRuns &runs)
+{
+    args.resize(args.size() + 2);
+    while (const auto run = runs.next()) {
+        args[args.size() - 2] = run->first;
+        args[args.size() - 1] = run->second;
+        state.read(tx, runQuery, args);
+    }
 }
 
 DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
 {
     const QString query = bucketRowsQuery(daysCondition);
-    PassState lower;
+    PassState own;
     // The helper reads what is committed: a pass inside a write of this connection reads alone.
     const bool writing = sqlite3_txn_state(tx.session().handle(), "main") == SQLITE_TXN_WRITE;
     ReadHelper *helper = daysCondition.isEmpty() && !writing ? tx.session().readHelper() : nullptr;
-    const std::optional<qint64> middle = helper ? middleRowid(tx) : std::nullopt;
-    if (!middle) {
-        lower.read(tx, query, args);
-        return PassState::combine({&lower});
+    const auto bounds = helper ? rowidBounds(tx) : std::nullopt;
+    if (!bounds) {
+        own.read(tx, query, args);
+        return PassState::combine({&own});
     }
-    std::vector<SqlValue> halfArgs = args;
-    halfArgs.emplace_back(*middle);
-    const QString upperQuery = query + QStringLiteral(" AND rowid > ?");
-    PassState upper;
-    HelperWait wait(helper->run([&upper, &upperQuery, &halfArgs](SqlSession &session) {
+    const QString runQuery = query + QStringLiteral(" AND rowid >= ? AND rowid <= ?");
+    RowidRuns runs(bounds->first, bounds->second);
+    PassState helpers;
+    HelperWait wait(helper->run([&helpers, &runQuery, &args, &runs](SqlSession &session) {
         TransactionContext helperTx(session);
-        upper.read(helperTx, upperQuery, halfArgs);
+        readRuns(helpers, helperTx, runQuery, args, runs);
     }));
-    lower.read(tx, query + QStringLiteral(" AND rowid <= ?"), halfArgs);
-    if (!wait.succeeded()) {
-        // The helper could not read (its open failed, or its read): this connection reads its half.
-        upper = PassState();
-        upper.read(tx, upperQuery, halfArgs);
+    {
+        const StopRunsOnExit stopOnExit(runs);
+        readRuns(own, tx, runQuery, args, runs);
     }
-    return PassState::combine({&lower, &upper});
+    if (!wait.succeeded()) {
+        // The helper could not read (its open failed, or a read): the runs it took are unknown,
+        // so this connection reads the whole table alone.
+        own = PassState();
+        helpers = PassState();
+        own.read(tx, query, args);
+    }
+    return PassState::combine({&own, &helpers});
 }
 
 // The rows of the days named.
