@@ -5,7 +5,11 @@
 # typed with xdotool. Prints the time from the last PIN digit until the program is idle (no CPU
 # time used for a second), its resident memory then, and writes a screenshot of the dashboard
 # beside the profile. With PERF=1 the unlock is recorded by perf (perf.data beside it), at
-# PERF_FREQ samples a second (999; less for the largest profiles).
+# PERF_FREQ samples a second (999; less for the largest profiles). With WALK=1 it then goes on as
+# a person does, each step timed to idle with its screenshot: Lançamentos, the search opened and
+# "Fatura" typed key by key, "Todo o período" applied, Início, and one expense saved through
+# "Novo lançamento" (which stays in the cached profile). The clicks are at the places of the
+# 1280x800 screen.
 # Usage: scripts/measure-window.sh ROWS
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,6 +56,39 @@ if [[ "${1:-}" == --in-display ]]; then
   # CPU time of every thread, in clock ticks: beside the wall time, what the load took away.
   printf 'last PIN digit -> idle: %d ms (CPU time of all threads: %d ms)\nresident memory on the dashboard: %d MB\nscreenshot: %s\n' \
     $(( (idle - start) / 1000000 )) $(( busy * 1000 / $(getconf CLK_TCK) )) $(( rss / 1024 )) "$out/dashboard.png"
+  if [[ "${WALK:-}" == 1 ]]; then
+    # One step as a person takes it: the input, then the time until the program is idle, with a
+    # screenshot of where it landed.
+    step() {
+      local name=$1; shift
+      local begin
+      begin=$(date +%s%N)
+      "$@"
+      local done
+      done=$(until_idle)
+      xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$name.png"
+      printf '%s -> idle: %d ms (screenshot %s)\n' "$name" $(( (done - begin) / 1000000 )) "$out/$name.png"
+    }
+    step lancamentos xdotool mousemove 116 244 click 1
+    step search-open xdotool mousemove 1173 42 click 1
+    for key in F a t u r a; do
+      step "search-$key" xdotool type "$key"
+    done
+    step filter-open xdotool mousemove 1217 42 click 1
+    xdotool mousemove 843 163 click 1
+    step todo-o-periodo xdotool mousemove 770 625 click 1
+    step inicio xdotool mousemove 116 188 click 1
+    step new-entry xdotool mousemove 116 111 click 1
+    xdotool type --delay 60 1234
+    xdotool key Tab
+    xdotool type --delay 60 Padaria
+    xdotool key Tab Down
+    # Down to "Salvar".
+    xdotool mousemove 640 500 click 5 click 5 click 5 click 5 click 5
+    sleep 0.5
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/new-entry-filled.png"
+    step save xdotool mousemove 642 656 click 1
+  fi
   exit 0
 fi
 
