@@ -1,3 +1,4 @@
+#include "data/database/connection.h"
 #include "data/database/stamp_order.h"
 #include "data/repositories/accounts_repository.h"
 #include "data/repositories/cards_repository.h"
@@ -207,6 +208,39 @@ TEST_F(EntryWindowTest, ListsWhatTheMatcherListsInItsOrder)
             }
         }
     }
+}
+
+// A large profile's listings are read by two connections at once, in runs of days or rowids:
+// they list what one connection lists, damaged rows and sums included.
+TEST_F(EntryWindowTest, TwoConnectionsListWhatOneLists)
+{
+    addRents(3000);
+    run(db->customStatement(QStringLiteral("UPDATE transactions SET amount_cents = 'x' WHERE id = 'rent7'")));
+    run(db->customStatement(QStringLiteral("UPDATE transactions SET date = '2025-06-05x' WHERE id = 'rent8'")));
+    auto connection = std::make_unique<Connection>(folder.file(QStringLiteral("profile.db")),
+                                                   QByteArray("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
+    connection->setReadHelperFrom(0);
+    const auto shared = std::make_shared<AppDatabase>(std::move(connection), clock);
+    const auto listed = [](AppDatabase &database, const EntryCriteria &criteria) {
+        return run(database.transaction([criteria](TransactionContext &tx) {
+            const EntryKeys keys = readEntryKeys(tx, criteria);
+            return std::tuple{keys.rowids, keys.summary, keys.unreadable, keys.pending};
+        }));
+    };
+    const TransactionFilter filters[] = {
+        {}, {.allPeriods = true}, {.type = TransactionType::expense}, {.allPeriods = true, .status = TransactionStatus::paid}};
+    const QString searches[] = {{}, QStringLiteral("aluguel"), QStringLiteral("café"), QStringLiteral("nada"), QStringLiteral("mercado pago")};
+    for (const TransactionFilter &filter : filters) {
+        for (const QString &search : searches) {
+            const EntryCriteria criteria = entryCriteria(filter, QDate(2025, 6, 1), search, lookups);
+            const auto alone = listed(*db, criteria);
+            EXPECT_EQ(listed(*shared, criteria), alone) << "search \"" << search.toStdString() << "\", " << filter.activeCount() << " criteria";
+            if (search.isEmpty()) {
+                EXPECT_EQ(std::get<2>(alone).size(), 2U) << "both damaged rows are noted";
+            }
+        }
+    }
+    run(shared->close());
 }
 
 // A search that no row passes hands the reader no row to look from: the read itself must stop

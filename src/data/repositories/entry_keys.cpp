@@ -1,11 +1,13 @@
 #include "data/repositories/entry_keys.h"
 
 #include "core/money.h"
+#include "data/database/read_runs.h"
 #include "data/database/sqlite_exception.h"
 #include "data/database/stamp_order.h"
 #include "data/repositories/ledger_buckets.h"
 #include "domain/enums.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -294,28 +296,30 @@ bool searchTextHolds(std::string_view haystack, std::string_view needle)
     return text.contains(QString::fromUtf8(needle.data(), static_cast<qsizetype>(needle.size())), Qt::CaseInsensitive);
 }
 
-EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, const std::function<bool()> &isStale)
-{
-    ensureTextHolds(tx.session().handle());
-    std::vector<SqlValue> args;
-    const QString where = criteriaCondition(criteria, args);
-    const QString sql = QStringLiteral(
-                            "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, stamp_micros(created_at), type, status = 'paid',"
-                            " card_id IS NOT NULL, amount_cents, status = 'pending' FROM transactions WHERE %2")
-                            .arg(readableEntryCondition(), where);
-    EntryKeys keys;
+namespace {
+
+// What one reader of a listing found, before the sort.
+struct KeysFound {
     std::vector<Key> passed;
+    std::vector<qint64> unreadable;
+    PeriodSummary summary;
+    qint64 shareMagnitude = 0;
+};
+
+void readKeys(KeysFound &found, SqlSession &session, const QString &sql, const std::vector<SqlValue> &args,
+              const std::function<bool()> &isStale)
+{
+    ensureTextHolds(session.handle());
     qint64 stepped = 0;
-    // Sorted here rather than by the query: SQLite would order every row through stamp_micros.
-    const StaleInterrupt interrupt(tx.session().handle(), isStale);
+    const StaleInterrupt interrupt(session.handle(), isStale);
     try {
-        tx.session().forEachRow(sql, args, [&](const RowReader &row) {
+        session.forEachRow(sql, args, [&](const RowReader &row) {
             if (++stepped % staleCheckEvery == 0 && isStale && isStale()) {
                 throw StaleRead{};
             }
             const qint64 rowid = row.integer(0);
             if (row.integer(1) != 0) {
-                keys.unreadable.push_back(rowid);
+                found.unreadable.push_back(rowid);
                 return;
             }
             const std::string_view date = row.utf8(2);
@@ -323,11 +327,11 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
             std::memcpy(key.date.data(), date.data(), std::min(date.size(), key.date.size()));
             key.pending = row.integer(8) != 0;
             if (row.integer(5) != 0) {
-                addToSummary(keys.summary, row.utf8(4), row.integer(6) != 0, row.integer(7), date);
+                addToSummary(found.summary, row.utf8(4), row.integer(6) != 0, row.integer(7), date);
                 key.share = shareOf(row.utf8(4), row.integer(6) != 0, row.integer(7), date);
-                keys.shareMagnitude = addCents(keys.shareMagnitude, sizeOf(key.share));
+                found.shareMagnitude = addCents(found.shareMagnitude, sizeOf(key.share));
             }
-            passed.push_back(key);
+            found.passed.push_back(key);
         });
     } catch (const SqliteException &error) {
         if (interrupt.stopped(error)) {
@@ -335,6 +339,125 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
         }
         throw;
     }
+}
+
+// How a listing's read splits into runs that two connections can share: over every date, runs
+// of rowids; over a period of up to about a year, its days, each through the date index. None
+// where an id narrows the list (an index of its own could serve each run with every row of it)
+// or the period is longer or not plain dates.
+struct ListingRuns {
+    QString condition;
+    // Each run's bound values, in the condition's order.
+    std::vector<std::pair<SqlValue, SqlValue>> bounds;
+};
+
+std::optional<ListingRuns> listingRuns(SqlSession &session, const EntryCriteria &criteria)
+{
+    if (criteria.accountId || criteria.cardId || criteria.invoiceMonth || criteria.categoryId) {
+        return std::nullopt;
+    }
+    ListingRuns runs;
+    if (!criteria.firstDay && !criteria.lastDay) {
+        const auto bounds = rowidBounds(session, QStringLiteral("transactions"));
+        if (!bounds) {
+            return std::nullopt;
+        }
+        const RowidRuns rowids(bounds->first, bounds->second);
+        for (quint64 run = 0; run < rowids.count(); ++run) {
+            const auto [first, last] = rowids.run(run);
+            runs.bounds.emplace_back(first, last);
+        }
+        runs.condition = QStringLiteral(" AND rowid >= ? AND rowid <= ?");
+        return runs;
+    }
+    const QDate first = criteria.firstDay ? QDate::fromString(*criteria.firstDay, Qt::ISODate) : QDate();
+    const QDate last = criteria.lastDay ? QDate::fromString(*criteria.lastDay, Qt::ISODate) : QDate();
+    if (!first.isValid() || !last.isValid() || first > last || first.daysTo(last) > 400 ||
+        first.toString(Qt::ISODate) != *criteria.firstDay || last.toString(Qt::ISODate) != *criteria.lastDay) {
+        return std::nullopt;
+    }
+    // Each run from one day's text up to the next one's: together they hold every text the
+    // period's own bounds let through, a stored date that is not a plain one included.
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        runs.bounds.emplace_back(day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate));
+    }
+    runs.condition = QStringLiteral(" AND date >= ? AND date < ?");
+    return runs;
+}
+
+void readRunsOf(KeysFound &found, SqlSession &session, const QString &sql, std::vector<SqlValue> args, const ListingRuns &listing,
+                RunQueue &runs, const std::function<bool()> &isStale)
+{
+    args.resize(args.size() + 2);
+    while (const auto run = runs.next()) {
+        args[args.size() - 2] = listing.bounds[*run].first;
+        args[args.size() - 1] = listing.bounds[*run].second;
+        readKeys(found, session, sql, args, isStale);
+    }
+}
+
+// Two readers' finds as one, when their sums are exactly the one reader's: while every share's
+// size stays far from the 64-bit ends, no sum of them in any order reaches an end.
+std::optional<KeysFound> merged(KeysFound own, KeysFound helpers)
+{
+    const qint64 magnitude = addCents(own.shareMagnitude, helpers.shareMagnitude);
+    if (magnitude == std::numeric_limits<qint64>::max()) {
+        return std::nullopt;
+    }
+    own.passed.insert(own.passed.end(), helpers.passed.begin(), helpers.passed.end());
+    own.unreadable.insert(own.unreadable.end(), helpers.unreadable.begin(), helpers.unreadable.end());
+    own.summary.income += helpers.summary.income;
+    own.summary.expense += helpers.summary.expense;
+    own.shareMagnitude = magnitude;
+    return own;
+}
+
+// The listing's rows, read by this connection and its helper at once where the read splits.
+KeysFound findKeys(TransactionContext &tx, const EntryCriteria &criteria, const QString &sql, const std::vector<SqlValue> &args,
+                   const std::function<bool()> &isStale)
+{
+    SqlSession &session = tx.session();
+    ReadHelper *helper = helperForSharedRead(session);
+    const std::optional<ListingRuns> listing = helper ? listingRuns(session, criteria) : std::nullopt;
+    if (listing && listing->bounds.size() > 1) {
+        const QString runSql = sql + listing->condition;
+        RunQueue runs(listing->bounds.size());
+        KeysFound own;
+        KeysFound helpers;
+        const bool shared = readWithHelper(
+            *helper, runs, [&](SqlSession &helperSession) { readRunsOf(helpers, helperSession, runSql, args, *listing, runs, isStale); },
+            [&] { readRunsOf(own, session, runSql, args, *listing, runs, isStale); });
+        if (isStale && isStale()) {
+            throw StaleRead{};
+        }
+        if (shared) {
+            if (std::optional<KeysFound> both = merged(std::move(own), std::move(helpers))) {
+                return std::move(*both);
+            }
+        }
+    }
+    KeysFound found;
+    readKeys(found, session, sql, args, isStale);
+    return found;
+}
+
+}  // namespace
+
+EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, const std::function<bool()> &isStale)
+{
+    std::vector<SqlValue> args;
+    const QString where = criteriaCondition(criteria, args);
+    const QString sql = QStringLiteral(
+                            "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, stamp_micros(created_at), type, status = 'paid',"
+                            " card_id IS NOT NULL, amount_cents, status = 'pending' FROM transactions WHERE %2")
+                            .arg(readableEntryCondition(), where);
+    // Sorted here rather than by the query: SQLite would order every row through stamp_micros.
+    KeysFound found = findKeys(tx, criteria, sql, args, isStale);
+    EntryKeys keys;
+    keys.summary = found.summary;
+    keys.shareMagnitude = found.shareMagnitude;
+    keys.unreadable = std::move(found.unreadable);
+    std::vector<Key> passed = std::move(found.passed);
     std::sort(passed.begin(), passed.end(), listedBefore);
     std::sort(keys.unreadable.begin(), keys.unreadable.end());
     keys.rowids.reserve(passed.size());

@@ -3,6 +3,7 @@
 #include "core/free_memory.h"
 #include "core/huge_pages.h"
 #include "data/database/read_helper.h"
+#include "data/database/read_runs.h"
 #include "data/database/sqlite_exception.h"
 #include "domain/enums.h"
 
@@ -17,11 +18,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -487,95 +486,14 @@ private:
     std::vector<qint64> _pendingRowids;
 };
 
-// Waits for a helper's read before the states it fills go, however the caller leaves.
-class HelperWait {
-public:
-    explicit HelperWait(std::future<void> done) : _done(std::move(done)) {}
-    ~HelperWait()
-    {
-        if (_done.valid()) {
-            _done.wait();
-        }
-    }
-    HelperWait(const HelperWait &) = delete;
-    HelperWait &operator=(const HelperWait &) = delete;
-    // Whether the helper's read succeeded.
-    bool succeeded()
-    {
-        try {
-            _done.get();
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
-
-private:
-    std::future<void> _done;
-};
-
-// The table's rowids in runs, each taken by whichever reader is free: the connection and its
-// helper end together however the rows' work and the helper's start fall.
-class RowidRuns {
-public:
-    RowidRuns(qint64 low, qint64 high)
-        : _low(low), _span(static_cast<quint64>(high) - static_cast<quint64>(low)),
-          // At most a few hundred runs, however sparse the rowids.
-          _length(std::max<quint64>(1024, _span / 256 + 1))
-    {
-    }
-    // The first and the last rowid of the next run, or none once every run is taken.
-    std::optional<std::pair<qint64, qint64>> next()
-    {
-        const quint64 run = _taken.fetch_add(1);
-        if (run > _span / _length) {
-            return std::nullopt;
-        }
-        const quint64 offset = run * _length;
-        const quint64 lastOffset = _span - offset < _length ? _span : offset + _length - 1;
-        return std::pair{static_cast<qint64>(static_cast<quint64>(_low) + offset), static_cast<qint64>(static_cast<quint64>(_low) + lastOffset)};
-    }
-    // Leaves no run to take.
-    void stop() { _taken.store(std::numeric_limits<quint64>::max() / 2); }
-
-private:
-    const qint64 _low;
-    const quint64 _span;
-    const quint64 _length;
-    std::atomic<quint64> _taken{0};
-};
-
-// Stops the runs when the connection leaves the pass early, so the helper ends too.
-class StopRunsOnExit {
-public:
-    explicit StopRunsOnExit(RowidRuns &runs) : _runs(runs) {}
-    ~StopRunsOnExit() { _runs.stop(); }
-    StopRunsOnExit(const StopRunsOnExit &) = delete;
-    StopRunsOnExit &operator=(const StopRunsOnExit &) = delete;
-
-private:
-    RowidRuns &_runs;
-};
-
-// The table's first and last rowid, when there are rows. Asking starts the caller's read
-// transaction, which the helper's then shares.
-std::optional<std::pair<qint64, qint64>> rowidBounds(TransactionContext &tx)
-{
-    const std::vector<Row> rows = tx.session().select(QStringLiteral("SELECT min(rowid), max(rowid) FROM transactions"));
-    const auto *low = rows.empty() ? nullptr : std::get_if<qint64>(&rows.front().at(0));
-    const auto *high = rows.empty() ? nullptr : std::get_if<qint64>(&rows.front().at(1));
-    if (low == nullptr || high == nullptr) {
-        return std::nullopt;
-    }
-    return std::pair{*low, *high};
-}
-
-void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery, std::vector<SqlValue> args, RowidRuns &runs)
+void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery, std::vector<SqlValue> args,
+              const RowidRuns &rowids, RunQueue &runs)
 {
     args.resize(args.size() + 2);
     while (const auto run = runs.next()) {
-        args[args.size() - 2] = run->first;
-        args[args.size() - 1] = run->second;
+        const auto [first, last] = rowids.run(*run);
+        args[args.size() - 2] = first;
+        args[args.size() - 1] = last;
         state.read(tx, runQuery, args);
     }
 }
@@ -584,28 +502,26 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
 {
     const QString query = bucketRowsQuery(daysCondition);
     PassState own;
-    // The helper reads what is committed: a pass inside a write of this connection reads alone.
-    const bool writing = sqlite3_txn_state(tx.session().handle(), "main") == SQLITE_TXN_WRITE;
-    ReadHelper *helper = daysCondition.isEmpty() && !writing ? tx.session().readHelper() : nullptr;
-    const auto bounds = helper ? rowidBounds(tx) : std::nullopt;
+    ReadHelper *helper = daysCondition.isEmpty() ? helperForSharedRead(tx.session()) : nullptr;
+    const auto bounds = helper ? rowidBounds(tx.session(), QStringLiteral("transactions")) : std::nullopt;
     if (!bounds) {
         own.read(tx, query, args);
         return PassState::combine({&own});
     }
+    // Asking for the bounds began this connection's read transaction: the helper's, begun now,
+    // reads the same snapshot, as nothing is written while this job runs.
     const QString runQuery = query + QStringLiteral(" AND rowid >= ? AND rowid <= ?");
-    RowidRuns runs(bounds->first, bounds->second);
+    const RowidRuns rowids(bounds->first, bounds->second);
+    RunQueue runs(rowids.count());
     PassState helpers;
-    HelperWait wait(helper->run([&helpers, &runQuery, &args, &runs](SqlSession &session) {
-        TransactionContext helperTx(session);
-        readRuns(helpers, helperTx, runQuery, args, runs);
-    }));
-    {
-        const StopRunsOnExit stopOnExit(runs);
-        readRuns(own, tx, runQuery, args, runs);
-    }
-    if (!wait.succeeded()) {
-        // The helper could not read (its open failed, or a read): the runs it took are unknown,
-        // so this connection reads the whole table alone.
+    const bool shared = readWithHelper(
+        *helper, runs,
+        [&](SqlSession &session) {
+            TransactionContext helperTx(session);
+            readRuns(helpers, helperTx, runQuery, args, rowids, runs);
+        },
+        [&] { readRuns(own, tx, runQuery, args, rowids, runs); });
+    if (!shared) {
         own = PassState();
         helpers = PassState();
         own.read(tx, query, args);
