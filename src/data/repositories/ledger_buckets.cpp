@@ -118,6 +118,7 @@ public:
         return key;
     }
     const std::string &bytes(int key) const { return _bytes[static_cast<std::size_t>(key)]; }
+    int size() const { return static_cast<int>(_bytes.size()); }
     const TransactionRecord &record(int key) const { return _records[static_cast<std::size_t>(key)]; }
 
 private:
@@ -402,53 +403,57 @@ public:
         tx.session().forEachRow(query, args, [&](const RowReader &row) { take(tx, row); });
     }
 
-    // Every state's parts, bad rows and pending entries as one read. A day read by two states
-    // may hold a key's part twice: a day's parts are only ever summed by key (groupOf), never
-    // listed; its bad rows are sorted where they are published, its pending entries here.
-    static DaysRead combine(std::initializer_list<PassState *> states)
+    // This pass's parts and bad rows as the watch keeps them, over a key table of its own. Its
+    // pending entries stay here, for the order made once every pass is in (pendingOf).
+    DaysRead collect()
     {
         DaysRead read;
-        qsizetype pendingCount = 0;
-        for (PassState *state : states) {
-            for (auto &[day, rowid] : state->_unreadable) {
-                read.days[day].unreadable.push_back(rowid);
+        for (auto &[day, rowid] : _unreadable) {
+            read.days[day].unreadable.push_back(rowid);
+        }
+        // Each day's parts in one allocation: they stay for as long as the profile is open.
+        std::unordered_map<quint32, std::pair<Day *, std::size_t>> dayOf;
+        _parts.forEach([&](const PassKey &key, const Part &) {
+            auto [at, fresh] = dayOf.try_emplace(key.day);
+            if (fresh) {
+                const std::string_view day = _texts.text(key.day);
+                at->second.first = &read.days[QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size()))];
             }
-            pendingCount += state->_pending.size();
-            // Each day's parts in one allocation: they stay for as long as the profile is open.
-            std::unordered_map<quint32, std::pair<Day *, std::size_t>> dayOf;
-            state->_parts.forEach([&](const PassKey &key, const Part &) {
-                auto [at, fresh] = dayOf.try_emplace(key.day);
-                if (fresh) {
-                    const std::string_view day = state->_texts.text(key.day);
-                    at->second.first = &read.days[QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size()))];
-                }
-                ++at->second.second;
-            });
-            for (auto &[day, slot] : dayOf) {
-                slot.first->parts.reserve(slot.first->parts.size() + slot.second);
+            ++at->second.second;
+        });
+        for (auto &[day, slot] : dayOf) {
+            slot.first->parts.reserve(slot.second);
+        }
+        // A key's fields recur over many days: their bytes are made once.
+        std::unordered_map<std::array<quint32, fieldCount>, int, FieldsHash> keyOf;
+        _parts.forEach([&](const PassKey &key, const Part &part) {
+            auto [at, fresh] = keyOf.try_emplace(key.fields, 0);
+            if (fresh) {
+                at->second = read.keys.intern(fieldBytes(key.fields, _texts));
             }
-            // A key's fields recur over many days: their bytes are made once.
-            std::unordered_map<std::array<quint32, fieldCount>, int, FieldsHash> keyOf;
-            state->_parts.forEach([&](const PassKey &key, const Part &part) {
-                auto [at, fresh] = keyOf.try_emplace(key.fields, 0);
-                if (fresh) {
-                    at->second = read.keys.intern(fieldBytes(key.fields, state->_texts));
-                }
-                Part placed = part;
-                placed.key = at->second;
-                dayOf.at(key.day).first->parts.push_back(placed);
-            });
+            Part placed = part;
+            placed.key = at->second;
+            dayOf.at(key.day).first->parts.push_back(placed);
+        });
+        return read;
+    }
+
+    // Every pass's pending entries in the list's order.
+    static PendingList pendingOf(std::initializer_list<PassState *> states)
+    {
+        qsizetype count = 0;
+        for (const PassState *state : states) {
+            count += state->_pending.size();
         }
         QList<TransactionRecord> pending;
         std::vector<qint64> rowids;
-        pending.reserve(pendingCount);
-        rowids.reserve(static_cast<std::size_t>(pendingCount));
+        pending.reserve(count);
+        rowids.reserve(static_cast<std::size_t>(count));
         for (PassState *state : states) {
             pending.append(std::move(state->_pending));
             rowids.insert(rowids.end(), state->_pendingRowids.begin(), state->_pendingRowids.end());
         }
-        read.pending = pendingInOrder(std::move(pending), rowids);
-        return read;
+        return pendingInOrder(std::move(pending), rowids);
     }
 
 private:
@@ -486,6 +491,26 @@ private:
     std::vector<qint64> _pendingRowids;
 };
 
+// Another pass's days into `into`, its keys taken into `into`'s table. A day read by both may hold
+// a key's part twice: a day's parts are only ever summed by key (groupOf), never listed, and its
+// bad rows are sorted where they are published.
+void mergeInto(DaysRead &into, DaysRead from)
+{
+    std::vector<int> keyOf(static_cast<std::size_t>(from.keys.size()));
+    for (int key = 0; key < from.keys.size(); ++key) {
+        keyOf[static_cast<std::size_t>(key)] = into.keys.intern(from.keys.bytes(key));
+    }
+    for (auto &[date, day] : from.days) {
+        Day &target = into.days[date];
+        target.unreadable.insert(target.unreadable.end(), day.unreadable.begin(), day.unreadable.end());
+        target.parts.reserve(target.parts.size() + day.parts.size());
+        for (Part part : day.parts) {
+            part.key = keyOf[static_cast<std::size_t>(part.key)];
+            target.parts.push_back(part);
+        }
+    }
+}
+
 void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery, std::vector<SqlValue> args,
               const RowidRuns &rowids, RunQueue &runs)
 {
@@ -502,11 +527,16 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
 {
     const QString query = bucketRowsQuery(daysCondition);
     PassState own;
+    const auto alone = [&] {
+        own.read(tx, query, args);
+        DaysRead read = own.collect();
+        read.pending = PassState::pendingOf({&own});
+        return read;
+    };
     ReadHelper *helper = daysCondition.isEmpty() ? helperForSharedRead(tx.session()) : nullptr;
     const auto bounds = helper ? rowidBounds(tx.session(), QStringLiteral("transactions")) : std::nullopt;
     if (!bounds) {
-        own.read(tx, query, args);
-        return PassState::combine({&own});
+        return alone();
     }
     // Asking for the bounds began this connection's read transaction: the helper's, begun now,
     // reads the same snapshot, as nothing is written while this job runs.
@@ -514,19 +544,27 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
     const RowidRuns rowids(bounds->first, bounds->second);
     RunQueue runs(rowids.count());
     PassState helpers;
+    // Each reader then puts its own parts in order, both at once.
+    DaysRead read;
+    DaysRead helpersRead;
     const bool shared = readWithHelper(
         *helper, runs,
         [&](SqlSession &session) {
             TransactionContext helperTx(session);
             readRuns(helpers, helperTx, runQuery, args, rowids, runs);
+            helpersRead = helpers.collect();
         },
-        [&] { readRuns(own, tx, runQuery, args, rowids, runs); });
+        [&] {
+            readRuns(own, tx, runQuery, args, rowids, runs);
+            read = own.collect();
+        });
     if (!shared) {
         own = PassState();
-        helpers = PassState();
-        own.read(tx, query, args);
+        return alone();
     }
-    return PassState::combine({&own, &helpers});
+    mergeInto(read, std::move(helpersRead));
+    read.pending = PassState::pendingOf({&own, &helpers});
+    return read;
 }
 
 // The rows of the days named.
