@@ -310,10 +310,14 @@ TEST_F(BucketFigures, EqualTheRulesOverTheListAfterEveryChange)
     expectFiguresFollowEveryKindOfChange();
 }
 
-// A large profile's whole passes read half the rows on a second connection.
+// A large profile's whole passes are shared with a second connection.
 TEST_F(BucketFigures, EqualTheRulesOverTheListWhenTwoConnectionsShareEachWholePass)
 {
-    open(3, 2500, true);
+    // Enough rows for many runs of rowids, so that both connections take some, and the pending
+    // entries (the generator writes them first) spread over all the runs.
+    open(3, 20000, true, [this] {
+        run(db->customStatement(QStringLiteral("UPDATE transactions SET rowid = 100000 + rowid * 1000 WHERE status = 'pending'")));
+    });
     expectFiguresFollowEveryKindOfChange();
 }
 

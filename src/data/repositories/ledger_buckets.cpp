@@ -403,8 +403,8 @@ public:
         tx.session().forEachRow(query, args, [&](const RowReader &row) { take(tx, row); });
     }
 
-    // This pass's parts and bad rows as the watch keeps them, over a key table of its own. Its
-    // pending entries stay here, for the order made once every pass is in (pendingOf).
+    // This pass's parts and bad rows as the watch keeps them, over a key table of its own (its
+    // pending entries come apart, orderedPending).
     DaysRead collect()
     {
         DaysRead read;
@@ -438,23 +438,8 @@ public:
         return read;
     }
 
-    // Every pass's pending entries in the list's order.
-    static PendingList pendingOf(std::initializer_list<PassState *> states)
-    {
-        qsizetype count = 0;
-        for (const PassState *state : states) {
-            count += state->_pending.size();
-        }
-        QList<TransactionRecord> pending;
-        std::vector<qint64> rowids;
-        pending.reserve(count);
-        rowids.reserve(static_cast<std::size_t>(count));
-        for (PassState *state : states) {
-            pending.append(std::move(state->_pending));
-            rowids.insert(rowids.end(), state->_pendingRowids.begin(), state->_pendingRowids.end());
-        }
-        return pendingInOrder(std::move(pending), rowids);
-    }
+    // This pass's pending entries in the list's order; they leave the state.
+    PendingList orderedPending() { return pendingInOrder(std::move(_pending), _pendingRowids); }
 
 private:
     void take(TransactionContext &tx, const RowReader &row)
@@ -511,6 +496,25 @@ void mergeInto(DaysRead &into, DaysRead from)
     }
 }
 
+// Two lists of pending entries, each in the list's order, as one.
+PendingList mergedPending(PendingList first, PendingList second)
+{
+    PendingList list;
+    list.entries.reserve(first.entries.size() + second.entries.size());
+    list.places.reserve(first.places.size() + second.places.size());
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < first.places.size() || b < second.places.size()) {
+        const bool fromSecond = a == first.places.size() || (b < second.places.size() && second.places[b] < first.places[a]);
+        PendingList &from = fromSecond ? second : first;
+        std::size_t &at = fromSecond ? b : a;
+        list.entries.append(std::move(from.entries[static_cast<qsizetype>(at)]));
+        list.places.push_back(std::move(from.places[at]));
+        ++at;
+    }
+    return list;
+}
+
 void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery, std::vector<SqlValue> args,
               const RowidRuns &rowids, RunQueue &runs)
 {
@@ -530,7 +534,7 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
     const auto alone = [&] {
         own.read(tx, query, args);
         DaysRead read = own.collect();
-        read.pending = PassState::pendingOf({&own});
+        read.pending = own.orderedPending();
         return read;
     };
     ReadHelper *helper = daysCondition.isEmpty() ? helperForSharedRead(tx.session()) : nullptr;
@@ -544,7 +548,7 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
     const RowidRuns rowids(bounds->first, bounds->second);
     RunQueue runs(rowids.count());
     PassState helpers;
-    // Each reader then puts its own parts in order, both at once.
+    // Each reader then puts its own parts and pending entries in order, both at once.
     DaysRead read;
     DaysRead helpersRead;
     const bool shared = readWithHelper(
@@ -553,17 +557,19 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
             TransactionContext helperTx(session);
             readRuns(helpers, helperTx, runQuery, args, rowids, runs);
             helpersRead = helpers.collect();
+            helpersRead.pending = helpers.orderedPending();
         },
         [&] {
             readRuns(own, tx, runQuery, args, rowids, runs);
             read = own.collect();
+            read.pending = own.orderedPending();
         });
     if (!shared) {
         own = PassState();
         return alone();
     }
+    read.pending = mergedPending(std::move(read.pending), std::move(helpersRead.pending));
     mergeInto(read, std::move(helpersRead));
-    read.pending = PassState::pendingOf({&own, &helpers});
     return read;
 }
 
