@@ -34,7 +34,7 @@ std::future<void> ReadHelper::run(std::function<void(SqlSession &session)> read)
             std::rethrow_exception(_openFailure);
         }
         _session->transaction([&] { read(*_session); });
-        // Its reads are whole passes, done once: their pages stay of no use.
+        // Its share of a read seldom comes again page for page: its pages go back at once.
         sqlite3_db_release_memory(_handle);
     });
     std::future<void> done = task.get_future();
@@ -75,7 +75,7 @@ void ReadHelper::serve(QString path, QByteArray hexKey)
 
 void ReadHelper::open(const QString &path, QByteArray &hexKey)
 {
-    // No CREATE: the main connection has made the file and its schema by now.
+    // No CREATE: the main connection has opened the file by now.
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         throw SqliteException(rc, QString::fromUtf8(sqlite3_errstr(rc)));

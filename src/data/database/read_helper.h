@@ -17,9 +17,9 @@ namespace vorlek {
 
 class SqlSession;
 
-// A second connection to the profile's file, on a thread of its own, so that one pass over a
-// large table can read its two halves at once: SQLite steps a statement on one core, and the
-// figures of a large profile are one pass over every row.
+// A second connection to the profile's file, on a thread of its own, so that one read over a
+// large table can go on two cores at once (read_runs.h): SQLite steps a statement on one, and
+// the figures of a large profile are one pass over every row.
 //
 // It only reads. Each read runs in a transaction of its own, begun while the caller's connection
 // holds a read transaction; that connection is the file's only writer and writes nothing while

@@ -372,7 +372,9 @@ std::optional<ListingRuns> listingRuns(SqlSession &session, const EntryCriteria 
     }
     const QDate first = criteria.firstDay ? QDate::fromString(*criteria.firstDay, Qt::ISODate) : QDate();
     const QDate last = criteria.lastDay ? QDate::fromString(*criteria.lastDay, Qt::ISODate) : QDate();
-    if (!first.isValid() || !last.isValid() || first > last || first.daysTo(last) > 400 ||
+    // Plain four-digit years only, the day after the last one's included: only those texts sort
+    // as their days do.
+    if (!first.isValid() || !last.isValid() || first > last || first.daysTo(last) > 400 || first.year() < 1 || last.year() > 9998 ||
         first.toString(Qt::ISODate) != *criteria.firstDay || last.toString(Qt::ISODate) != *criteria.lastDay) {
         return std::nullopt;
     }
