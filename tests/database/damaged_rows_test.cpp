@@ -179,6 +179,19 @@ TEST_F(DamagedRows, TheReadableEntryFunctionAgreesWithTheConditionWrittenInSql)
     // Both verdicts, many times over: a function that always agreed with itself would not do.
     EXPECT_GT(refused, 30);
     EXPECT_GT(static_cast<int>(rows.size()) - refused, 15);
+
+    // The same test over a row's columns as they are read, as the figures' pass makes it.
+    const auto columns = readableEntryColumnsIn(RecordTraits<TransactionRecord>::table, 0);
+    ASSERT_TRUE(columns.has_value());
+    const std::vector<qint64> read = run(db().transaction([&columns](TransactionContext &tx) {
+        std::vector<qint64> verdicts;
+        tx.forEachRow<TransactionRecord>([&](const RowReader &row) { verdicts.push_back(isReadableEntryRow(row, *columns) ? 1 : 0); });
+        return verdicts;
+    }));
+    ASSERT_EQ(read.size(), rows.size());
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        EXPECT_EQ(read[at], std::get<qint64>(rows[at].at(1))) << "row " << std::get<qint64>(rows[at].at(0));
+    }
 }
 
 }  // namespace

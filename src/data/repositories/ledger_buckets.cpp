@@ -4,6 +4,7 @@
 #include "core/huge_pages.h"
 #include "data/database/read_helper.h"
 #include "data/database/read_runs.h"
+#include "data/database/readable_entry.h"
 #include "data/database/sqlite_exception.h"
 #include "domain/enums.h"
 
@@ -42,30 +43,60 @@ struct DayLog {
 };
 
 // Only paid entries move balances and month figures; card entries of any status count on their
-// invoice; pending entries are listed for the pending list, read from the same row: the record's
-// columns follow the key's, and only a pending row's are read (a second read of those rows by
-// rowid would decrypt most of the table's pages again). Every row the reader accepts is paid or
-// pending, so one pass serves both. The rows are summed as they are stepped: a GROUP BY would
-// sort every row first, which costs more than reading it.
+// invoice; pending entries are listed for the pending list. One read of each row's own columns
+// serves all of it: whether the reader accepts the row (the test entry_readable makes, here over
+// the columns read), its key and amount, and a pending row's record (a second read of those rows
+// by rowid would decrypt most of the table's pages again). Every row the reader accepts is paid
+// or pending. The rows are summed as they are stepped: a GROUP BY would sort every row first,
+// which costs more than reading it.
 QString bucketRowsQuery(const QString &daysCondition)
 {
-    return QStringLiteral(
-               "SELECT date, CASE WHEN %1 THEN 0 ELSE rowid END AS bad, type, status, account_id, to_account_id,"
-               " category_id, card_id, invoice_month, amount_cents, rowid, %2 FROM transactions WHERE deleted_at IS NULL%3")
-        .arg(readableEntryCondition(), TransactionContext::recordColumns<TransactionRecord>(), daysCondition);
+    return QStringLiteral("SELECT rowid, %1 FROM transactions WHERE deleted_at IS NULL%2")
+        .arg(TransactionContext::recordColumns<TransactionRecord>(), daysCondition);
 }
 
-// The columns that make a bucket's key: the day, then its fields.
-constexpr int dayColumn = 0;
-constexpr int statusColumn = 3;
-constexpr int firstKeyColumn = 2;
-constexpr int lastKeyColumn = 8;
-constexpr int cardColumn = 7;
-constexpr int invoiceColumn = 8;
-constexpr int amountColumn = 9;
-constexpr int rowidColumn = 10;
-constexpr int recordColumn = 11;
-constexpr int fieldCount = lastKeyColumn - firstKeyColumn + 1;
+// The fields of a bucket's key beside its day, in the key's order.
+constexpr std::array<const char *, 7> keyFields{"type", "status", "account_id", "to_account_id", "category_id", "card_id",
+                                                "invoice_month"};
+constexpr int fieldCount = static_cast<int>(keyFields.size());
+// The row: its rowid, then the record's columns.
+constexpr int rowidColumn = 0;
+constexpr int recordColumn = 1;
+
+// Where the pass finds each thing it reads in its row.
+struct PassColumns {
+    int day = 0;
+    int status = 0;
+    int card = 0;
+    int invoice = 0;
+    int amount = 0;
+    std::array<int, fieldCount> fields{};
+    ReadableEntryColumns readable{};
+    int count = 0;
+};
+
+const PassColumns &passColumns()
+{
+    static const PassColumns columns = [] {
+        const TableDescriptor &table = RecordTraits<TransactionRecord>::table;
+        const auto at = [&table](const char *name) { return recordColumn + table.columnIndex(name); };
+        PassColumns found;
+        found.day = at("date");
+        found.status = at("status");
+        found.card = at("card_id");
+        found.invoice = at("invoice_month");
+        found.amount = at("amount_cents");
+        for (std::size_t field = 0; field < keyFields.size(); ++field) {
+            found.fields[field] = at(keyFields[field]);
+        }
+        // The record holds every column the test looks at.
+        found.readable = *readableEntryColumnsIn(table, recordColumn);
+        found.count = recordColumn + static_cast<int>(table.columns.size());
+        return found;
+    }();
+    return columns;
+}
+
 constexpr quint32 nullField = 0xffffffff;
 
 // |cents|, the minimum standing at the maximum.
@@ -162,7 +193,7 @@ using Days = std::map<QString, Day, std::greater<>>;
 // categories and cards, so the texts stay few however many rows there are.
 class TextIds {
 public:
-    TextIds() : _last(lastKeyColumn + 1) {}
+    TextIds() : _last(static_cast<std::size_t>(passColumns().count)) {}
 
     // The id of the column's text in the row; nullField for a null.
     quint32 idOf(const RowReader &row, int column)
@@ -444,28 +475,29 @@ public:
 private:
     void take(TransactionContext &tx, const RowReader &row)
     {
-        if (const qint64 bad = row.integer(1); bad != 0) {
-            _unreadable.emplace_back(row.text(dayColumn), bad);
+        const PassColumns &at = passColumns();
+        const qint64 rowid = row.integer(rowidColumn);
+        if (!isReadableEntryRow(row, at.readable)) {
+            _unreadable.emplace_back(row.text(at.day), rowid);
             return;
         }
-        const bool paid = row.utf8(statusColumn) == "paid";
+        const bool paid = row.utf8(at.status) == "paid";
         if (!paid) {
-            const qint64 rowid = row.integer(rowidColumn);
             if (tx.readRecordAt(_pending.emplace_back(), row, recordColumn, rowid)) {
                 _pendingRowids.push_back(rowid);
             } else {
                 _pending.removeLast();
             }
         }
-        const bool onInvoice = row.type(cardColumn) != RowReader::Type::null && row.type(invoiceColumn) != RowReader::Type::null;
+        const bool onInvoice = row.type(at.card) != RowReader::Type::null && row.type(at.invoice) != RowReader::Type::null;
         if (!paid && !onInvoice) {
             return;
         }
-        PassKey key{.day = _texts.idOf(row, dayColumn)};
-        for (int column = firstKeyColumn; column <= lastKeyColumn; ++column) {
-            key.fields[static_cast<std::size_t>(column - firstKeyColumn)] = _texts.idOf(row, column);
+        PassKey key{.day = _texts.idOf(row, at.day)};
+        for (std::size_t field = 0; field < at.fields.size(); ++field) {
+            key.fields[field] = _texts.idOf(row, at.fields[field]);
         }
-        const qint64 cents = row.integer(amountColumn);
+        const qint64 cents = row.integer(at.amount);
         _parts.partOf(key).add(1, cents, magnitude(cents), true);
     }
 
