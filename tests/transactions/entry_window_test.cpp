@@ -269,18 +269,23 @@ TEST_F(EntryWindowTest, GoingBackToTheCriteriaBeforeShowsTheirFirstRowsFirst)
     // Enough entries that a listing over every date has first rows to show.
     addRents(1000);
     EntryWindow window;
-    std::vector<bool> complete;
-    QObject::connect(&window, &EntryWindow::listed, &window, [&complete](const EntryListing &listing) { complete.push_back(listing.complete); });
     const EntryRowContext rows{.lookups = lookups, .today = QDate(2025, 6, 10)};
     const EntryCriteria before = entryCriteria({.allPeriods = true}, QDate(2025, 6, 1), QStringLiteral("a"), lookups);
     const EntryCriteria other = entryCriteria({.allPeriods = true}, QDate(2025, 6, 1), QStringLiteral("e"), lookups);
     window.request(db, before, rows, nullptr, 0, 0);
     ASSERT_TRUE(waitFor([&window] { return !window.isBusy(); }));
-    complete.clear();
+    std::vector<bool> complete;
+    bool wentBack = false;
+    // Back the moment the other search's first rows show, before its whole read can land.
+    QObject::connect(&window, &EntryWindow::listed, &window, [&](const EntryListing &listing) {
+        complete.push_back(listing.complete);
+        if (!wentBack) {
+            wentBack = true;
+            window.request(db, before, rows, nullptr, 0, 0);
+        }
+    });
     window.request(db, other, rows, nullptr, 0, 0);
-    ASSERT_TRUE(waitFor([&complete] { return !complete.empty(); }));
-    window.request(db, before, rows, nullptr, 0, 0);
-    ASSERT_TRUE(waitFor([&window] { return !window.isBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return wentBack && !window.isBusy(); }));
     EXPECT_EQ(complete, (std::vector<bool>{false, false, true}));
 }
 
