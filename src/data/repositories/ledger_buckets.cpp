@@ -79,7 +79,7 @@ const PassColumns &passColumns()
 {
     static const PassColumns columns = [] {
         const TableDescriptor &table = RecordTraits<TransactionRecord>::table;
-        const auto at = [&table](const char *name) { return recordColumn + table.columnIndex(name); };
+        const auto at = [](const char *name) { return recordColumn + RecordTraits<TransactionRecord>::table.columnIndex(name); };
         PassColumns found;
         found.day = at("date");
         found.status = at("status");
