@@ -19,6 +19,7 @@
 #include "data/backup/backup_writer.h"
 #include "data/backup/packed_rows.h"
 #include "data/database/app_database.h"
+#include "data/database/file_key.h"
 #include "data/database/profile_file.h"
 #include "data/database/stamp_order.h"
 #include "domain/balances.h"
@@ -256,9 +257,9 @@ const std::string transactionColumns =
 
 // The key as the app's connection applies it: the hex key goes in through "PRAGMA hexkey", so
 // SQLite3MC derives the page key from it (PBKDF2, 64,007 rounds) on every open.
-void applyAppsKey(sqlite3 *handle)
+void applyAppsKey(sqlite3 *handle, const QString &file)
 {
-    sqlite3_exec(handle, ("PRAGMA hexkey = '" + databaseKey.toStdString() + "';").c_str(), nullptr, nullptr, nullptr);
+    FileKey(file, databaseKey).apply(handle);
 }
 
 // With SQLite's own page cache, as the app's connection has it.
@@ -268,7 +269,7 @@ sqlite3 *openRaw(const QString &file, bool encrypted)
     // Without SQLite's per-call locking, as the app's own connection opens its file.
     sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (encrypted) {
-        applyAppsKey(handle);
+        applyAppsKey(handle, file);
     }
     return handle;
 }
@@ -361,7 +362,7 @@ void keyedOpen(benchmark::State &state, bool rawKey)
         if (rawKey) {
             sqlite3_exec(handle, rawPragma.c_str(), nullptr, nullptr, nullptr);
         } else {
-            applyAppsKey(handle);
+            applyAppsKey(handle, file);
         }
     };
     {
@@ -562,6 +563,8 @@ struct Home {
         page->flush();
         window->paint();
     }
+    // Until the worker has run every job queued so far.
+    void settle() { await(db->customSelect(QStringLiteral("SELECT 1"))); }
     // What a lock does: the pages go, then the providers let go, then the file closes.
     void lock()
     {
@@ -573,8 +576,8 @@ struct Home {
 };
 
 // Unlock: open the file with its key and run the app's provider graph and the dashboard page until
-// every figure of the home screen holds data and is painted. The resident memory then is the
-// dashboard's.
+// every figure of the home screen holds data and is painted. The resident memory once the
+// program is idle on it is the dashboard's.
 void unlockToHome(benchmark::State &state)
 {
     const Fixture &fixture = Fixture::shared();
@@ -584,6 +587,9 @@ void unlockToHome(benchmark::State &state)
     for (auto _ : state) {
         Home home(fixture.open());
         state.PauseTiming();
+        // The dashboard's memory once the program is idle, as a person finds it: the work the
+        // worker queued after the figures were out (handing the pass's memory back) is done.
+        home.settle();
         dashboard = std::max(dashboard, residentMegabytes());
         home.lock();
         state.ResumeTiming();

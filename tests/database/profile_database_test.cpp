@@ -1,6 +1,7 @@
 #include "database_fixture.h"
 
 #include "core/errors.h"
+#include "data/database/file_key.h"
 #include "data/database/sqlite_exception.h"
 #include "support/read_only_folder.h"
 
@@ -75,6 +76,38 @@ TEST_F(ProfileDatabase, WrongKeyFailsAndLeavesTheFileAlone)
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), before);
     EXPECT_EQ(run(db().count<Account>()), 1);
+}
+
+// An existing file is keyed with the pages' key the app derives once, which reads what the key
+// text wrote; a new file, or one that holds no salt, is keyed with the key text.
+TEST_F(ProfileDatabase, AnExistingFileIsKeyedWithTheDerivedKeyANewOrPlainOneWithTheKeyText)
+{
+    insertAccount(QStringLiteral("a1"));
+    closeDb();
+    EXPECT_FALSE(FileKey(_folder.file(QStringLiteral("absent.db")), testKey).isDerived());
+    const QString plain = _folder.file(QStringLiteral("plain.db"));
+    {
+        sqlite3 *file = nullptr;
+        ASSERT_EQ(sqlite3_open(plain.toUtf8().constData(), &file), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(file, "CREATE TABLE t (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(file);
+    }
+    EXPECT_FALSE(FileKey(plain, testKey).isDerived());
+
+    const FileKey key(path(), testKey);
+    ASSERT_TRUE(key.isDerived());
+    sqlite3 *handle = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_TRUE(key.apply(handle));
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(handle, "SELECT id FROM accounts", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "a1");
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+
+    // The other key's derivation reads nothing, and the open fails as with the key text.
+    EXPECT_THROW(open(otherKey), SqliteException);
 }
 
 TEST_F(ProfileDatabase, KeysOtherThanLowerCaseHexAreRefusedWithoutShowingThem)

@@ -3,6 +3,7 @@
 #include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
 #include "core/free_memory.h"
+#include "data/database/file_key.h"
 #include "data/database/sqlite_exception.h"
 #include "data/database/read_helper.h"
 #include "data/database/readable_entry.h"
@@ -113,6 +114,23 @@ private:
 
     void openAndSetUp()
     {
+        FileKey key(_path, _hexKey);
+        try {
+            openKeyed(key);
+        } catch (const SqliteException &error) {
+            if (!key.isDerived() || error.primaryCode() != SQLITE_NOTADB) {
+                throw;
+            }
+            // Not the default cipher: the library derives the key its own way.
+            key.forgetDerived();
+            openKeyed(key);
+        }
+        startReadHelper(key);
+        wipe(_hexKey);
+    }
+
+    void openKeyed(const FileKey &key)
+    {
         const QByteArray file = _path.toUtf8();
         // Only this worker thread uses the handle: SQLite need not lock it for every call.
         const int rc = sqlite3_open_v2(
@@ -129,7 +147,10 @@ private:
             if (_session->select(QStringLiteral("PRAGMA cipher;")).empty()) {
                 throw StateError(QStringLiteral("SQLite sem suporte a criptografia (sqlite3mc ausente)."));
             }
-            applyKey();
+            if (!key.apply(_handle)) {
+                // SQLite's own text could echo the key; keep only the code.
+                throw SqliteException(sqlite3_extended_errcode(_handle), QStringLiteral("The key could not be applied"));
+            }
             _session->execute(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
             _session->execute(QStringLiteral("PRAGMA journal_mode = WAL;"));
             // 32 MiB of decrypted pages (the default is 2): a search or a period read again at
@@ -142,35 +163,22 @@ private:
             closeHandle();
             throw;
         }
-        startReadHelper();
-        wipe(_hexKey);
     }
 
     // A file this large gets a second reader for the passes over every row. It opens on its own
-    // thread, beside the first jobs, so the key's derivation there costs no wait.
-    void startReadHelper()
+    // thread, beside the first jobs, keyed with the key this connection read the file with.
+    void startReadHelper(const FileKey &key)
     {
         if (QFileInfo(_path).size() < _readHelperFrom) {
             return;
         }
         try {
-            _readHelper = std::make_unique<ReadHelper>(_path, QByteArray(_hexKey.constData(), _hexKey.size()));
+            _readHelper = std::make_unique<ReadHelper>(_path, key.duplicate());
         } catch (...) {
             // No thread to be had: the passes read alone.
             return;
         }
         _session->setReadHelper(_readHelper.get());
-    }
-
-    // Straight through sqlite3_exec, so that the key text never reaches the statement cache.
-    void applyKey()
-    {
-        const crypto::SecretBytes pragma = crypto::hexKeyPragma(_hexKey);
-        const int rc = sqlite3_exec(_handle, pragma.bytes().constData(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            // SQLite's own text could echo the statement; keep only the code.
-            throw SqliteException(sqlite3_extended_errcode(_handle), QStringLiteral("The key could not be applied"));
-        }
     }
 
     QString _path;

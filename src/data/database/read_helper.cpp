@@ -1,19 +1,17 @@
 #include "data/database/read_helper.h"
 
-#include "core/crypto/secret_bytes.h"
 #include "core/errors.h"
 #include "data/database/readable_entry.h"
 #include "data/database/sql_session.h"
 #include "data/database/sqlite_exception.h"
 #include "data/database/stamp_order.h"
 
-#include <openssl/crypto.h>
 #include <sqlite3.h>
 
 namespace vorlek {
 
-ReadHelper::ReadHelper(QString path, QByteArray hexKey)
-    : _thread(&ReadHelper::serve, this, std::move(path), std::move(hexKey))
+ReadHelper::ReadHelper(QString path, FileKey key)
+    : _thread(&ReadHelper::serve, this, std::move(path), std::move(key))
 {
 }
 
@@ -46,16 +44,13 @@ std::future<void> ReadHelper::run(std::function<void(SqlSession &session)> read)
     return done;
 }
 
-void ReadHelper::serve(QString path, QByteArray hexKey)
+void ReadHelper::serve(QString path, FileKey key)
 {
     try {
-        open(path, hexKey);
+        open(path, key);
     } catch (...) {
         _openFailure = std::current_exception();
         close();
-    }
-    if (!hexKey.isEmpty()) {
-        OPENSSL_cleanse(hexKey.data(), static_cast<size_t>(hexKey.size()));
     }
     while (true) {
         std::packaged_task<void()> read;
@@ -73,7 +68,7 @@ void ReadHelper::serve(QString path, QByteArray hexKey)
     close();
 }
 
-void ReadHelper::open(const QString &path, QByteArray &hexKey)
+void ReadHelper::open(const QString &path, FileKey &key)
 {
     // No CREATE: the main connection has opened the file by now.
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -83,13 +78,10 @@ void ReadHelper::open(const QString &path, QByteArray &hexKey)
     _session = std::make_unique<SqlSession>(_handle);
     registerStampFunctions(_handle);
     registerReadableEntryFunction(_handle);
-    {
-        const crypto::SecretBytes pragma = crypto::hexKeyPragma(hexKey);
-        OPENSSL_cleanse(hexKey.data(), static_cast<size_t>(hexKey.size()));
-        hexKey.clear();
-        if (sqlite3_exec(_handle, pragma.bytes().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            throw SqliteException(sqlite3_extended_errcode(_handle), QStringLiteral("The key could not be applied"));
-        }
+    const bool keyed = key.apply(_handle);
+    key = FileKey();
+    if (!keyed) {
+        throw SqliteException(sqlite3_extended_errcode(_handle), QStringLiteral("The key could not be applied"));
     }
     _session->execute(QStringLiteral("PRAGMA query_only = ON;"));
     _session->execute(QStringLiteral("SELECT count(*) FROM sqlite_master;"));

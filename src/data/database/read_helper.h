@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "data/database/file_key.h"
+
 #include <QString>
 
 #include <condition_variable>
@@ -27,7 +28,7 @@ class SqlSession;
 class ReadHelper {
 public:
     // Opens `path` on the helper's thread and applies the key there, which is then wiped.
-    ReadHelper(QString path, QByteArray hexKey);
+    ReadHelper(QString path, FileKey key);
     ~ReadHelper();
     ReadHelper(const ReadHelper &) = delete;
     ReadHelper &operator=(const ReadHelper &) = delete;
@@ -37,8 +38,8 @@ public:
     std::future<void> run(std::function<void(SqlSession &session)> read);
 
 private:
-    void serve(QString path, QByteArray hexKey);
-    void open(const QString &path, QByteArray &hexKey);
+    void serve(QString path, FileKey key);
+    void open(const QString &path, FileKey &key);
     void close();
 
     std::mutex _mutex;

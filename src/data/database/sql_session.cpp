@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorlek {
@@ -103,12 +104,14 @@ private:
 }  // namespace
 
 RowReader::RowReader(sqlite3_stmt *statement, TextInterner &interner)
-    : _statement(statement), _interner(interner), _types(static_cast<std::size_t>(sqlite3_column_count(statement)))
+    : _statement(statement), _interner(interner), _types(static_cast<std::size_t>(sqlite3_column_count(statement))),
+      _texts(_types.size())
 {
 }
 
 void RowReader::readTypes()
 {
+    std::fill(_texts.begin(), _texts.end(), std::string_view());
     for (std::size_t column = 0; column < _types.size(); ++column) {
         switch (sqlite3_column_type(_statement, static_cast<int>(column))) {
         case SQLITE_INTEGER: _types[column] = Type::integer; break;
@@ -127,8 +130,12 @@ qint64 RowReader::integer(int column) const
 
 std::string_view RowReader::utf8(int column) const
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_statement, column));
-    return {text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column))};
+    std::string_view &known = _texts[static_cast<std::size_t>(column)];
+    if (known.data() == nullptr) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_statement, column));
+        known = {text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column))};
+    }
+    return known;
 }
 
 QString RowReader::text(int column) const

@@ -48,6 +48,9 @@ private:
     sqlite3_stmt *_statement;
     TextInterner &_interner;
     std::vector<Type> _types;
+    // Each text column's bytes once asked for in the current row (null until then): a pass
+    // looks at a column's text more than once, and each look is two calls into SQLite.
+    mutable std::vector<std::string_view> _texts;
 };
 
 // The synchronous SQLite interface of the connection's worker thread: prepare, bind, step and

@@ -21,7 +21,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -207,12 +206,7 @@ public:
         if (last.id != nullField && text(last.id) == bytes) {
             return last.id;
         }
-        auto found = _ids.find(bytes);
-        if (found == _ids.end()) {
-            _texts.emplace_back(bytes);
-            found = _ids.emplace(std::string_view(_texts.back()), static_cast<quint32>(_texts.size() - 1)).first;
-        }
-        last.id = found->second;
+        last.id = find(bytes);
         return last.id;
     }
 
@@ -222,9 +216,68 @@ private:
     struct Last {
         quint32 id = nullField;
     };
-    // A deque keeps each text where it is as more come, so the index can view them.
-    std::deque<std::string> _texts;
-    std::unordered_map<std::string_view, quint32> _ids;
+    // An open table of ids by a hash of eight bytes at a time: texts are short, and a pass looks
+    // up a few per row.
+    struct Slot {
+        std::uint64_t hash = 0;
+        quint32 id = nullField;
+    };
+
+    static std::uint64_t hashOf(std::string_view bytes)
+    {
+        std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ bytes.size();
+        std::size_t at = 0;
+        for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
+            hash ^= hash >> 32;
+        }
+        std::uint64_t tail = 0;
+        if (at < bytes.size()) {
+            std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+        }
+        hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ULL;
+        return hash ^ (hash >> 29);
+    }
+
+    quint32 find(std::string_view bytes)
+    {
+        const std::uint64_t hash = hashOf(bytes);
+        std::size_t slot = hash & (_slots.size() - 1);
+        while (_slots[slot].id != nullField) {
+            if (_slots[slot].hash == hash && text(_slots[slot].id) == bytes) {
+                return _slots[slot].id;
+            }
+            slot = (slot + 1) & (_slots.size() - 1);
+        }
+        const auto id = static_cast<quint32>(_texts.size());
+        _texts.emplace_back(bytes);
+        _slots[slot] = {.hash = hash, .id = id};
+        if (_texts.size() * 2 > _slots.size()) {
+            grow();
+        }
+        return id;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> table(_slots.size() * 2);
+        for (const Slot &entry : _slots) {
+            if (entry.id == nullField) {
+                continue;
+            }
+            std::size_t slot = entry.hash & (table.size() - 1);
+            while (table[slot].id != nullField) {
+                slot = (slot + 1) & (table.size() - 1);
+            }
+            table[slot] = entry;
+        }
+        _slots = std::move(table);
+    }
+
+    std::vector<std::string> _texts;
+    std::vector<Slot> _slots = std::vector<Slot>(256);
     std::vector<Last> _last;
 };
 
@@ -232,8 +285,6 @@ private:
 struct PassKey {
     quint32 day = 0;
     std::array<quint32, fieldCount> fields{};
-
-    friend bool operator==(const PassKey &, const PassKey &) = default;
 };
 
 struct FieldsHash {
@@ -248,28 +299,16 @@ struct FieldsHash {
     }
 };
 
-// The parts of one pass, found by their key through an open table of indexes.
-class PartIndex {
+// The parts of one pass, one per row it counts, in the order it met them. Few rows share a day
+// and every field, so finding a row's part by its key would cost a cache miss per row to merge
+// next to nothing: a day's parts are summed by key later (groupOf), however many share a key.
+class PassParts {
 public:
-    PartIndex() : _slots(1024, empty) {}
-
-    Part &partOf(const PassKey &key)
+    void add(const PassKey &key, qint64 cents)
     {
-        const std::size_t hash = FieldsHash{}(key.fields) ^ (static_cast<std::size_t>(key.day) * 0x9e3779b97f4a7c15ULL);
-        std::size_t slot = hash & (_slots.size() - 1);
-        while (_slots[slot] != empty) {
-            Entry &entry = _entries[static_cast<std::size_t>(_slots[slot])];
-            if (entry.hash == hash && entry.key == key) {
-                return entry.part;
-            }
-            slot = (slot + 1) & (_slots.size() - 1);
-        }
-        _slots[slot] = static_cast<std::int32_t>(_entries.size());
-        _entries.push_back({.hash = hash, .key = key, .part = {}});
-        if (_entries.size() * 2 > _slots.size()) {
-            grow();
-        }
-        return _entries.back().part;
+        Part part;
+        part.add(1, cents, magnitude(cents), true);
+        _entries.push_back({.key = key, .part = part});
     }
 
     // Each part with its key, in the order the pass met them.
@@ -282,28 +321,11 @@ public:
     }
 
 private:
-    static constexpr std::int32_t empty = -1;
     struct Entry {
-        std::size_t hash;
         PassKey key;
         Part part;
     };
-
-    void grow()
-    {
-        std::vector<std::int32_t> table(_slots.size() * 2, empty);
-        for (std::size_t index = 0; index < _entries.size(); ++index) {
-            std::size_t slot = _entries[index].hash & (table.size() - 1);
-            while (table[slot] != empty) {
-                slot = (slot + 1) & (table.size() - 1);
-            }
-            table[slot] = static_cast<std::int32_t>(index);
-        }
-        _slots = std::move(table);
-    }
-
     std::vector<Entry> _entries;
-    std::vector<std::int32_t> _slots;
 };
 
 // A key's fields as the key table holds them: each field behind its length, a null by a length
@@ -498,10 +520,10 @@ private:
             key.fields[field] = _texts.idOf(row, at.fields[field]);
         }
         const qint64 cents = row.integer(at.amount);
-        _parts.partOf(key).add(1, cents, magnitude(cents), true);
+        _parts.add(key, cents);
     }
 
-    PartIndex _parts;
+    PassParts _parts;
     TextIds _texts;
     std::vector<std::pair<QString, qint64>> _unreadable;
     QList<TransactionRecord> _pending;
@@ -794,10 +816,6 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
     read.whole = whole || touched.everything;
     if (read.whole) {
         read.found = readDays(tx, {}, {});
-        // The pass's own hash of every part is gone, and the pages it left in the cache are the
-        // table's last ones, which no screen asked for: what both held goes back to the system.
-        sqlite3_db_release_memory(tx.session().handle());
-        returnFreeMemoryToSystem();
         return read;
     }
     // Only the touched days are read: their rows lie on few pages, where a month's would lie on
@@ -808,6 +826,21 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
         read.found = readDays(tx, condition, args);
     }
     return read;
+}
+
+// After a whole pass, its own hash of every part is gone, and the pages it left in the cache are
+// the table's last ones, which no screen asked for: what both held goes back to the system. On
+// the worker once the figures are out, so that the screen does not wait for it.
+QCoro::Task<void> releasePassMemory(AppDatabase &database)
+{
+    try {
+        co_await database.transaction([](TransactionContext &tx) {
+            sqlite3_db_release_memory(tx.session().handle());
+            returnFreeMemoryToSystem();
+        });
+    } catch (...) {
+        // The file closed meanwhile: its memory went with it.
+    }
 }
 
 void publish(State &state)
@@ -881,6 +914,9 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
             }
             if (fresh.whole || !fresh.days.isEmpty()) {
                 publish(*state);
+            }
+            if (fresh.whole && state->database) {
+                co_await releasePassMemory(*state->database);
             }
         } catch (...) {
             // The next commit reads again, whole.
