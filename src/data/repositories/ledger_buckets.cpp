@@ -164,11 +164,11 @@ private:
 // The sum of one bucket's rows on one day (or of its days in a group).
 struct Part {
     int key = 0;
+    // Whether the exact sum is still known: past 2^63 in size it is not.
+    bool exact = true;
     qint64 count = 0;
     qint64 cents = 0;
     qint64 largest = 0;
-    // Whether the exact sum is still known: past 2^63 in size it is not.
-    bool exact = true;
 
     void add(qint64 entries, qint64 amount, qint64 size, bool known)
     {
@@ -301,7 +301,7 @@ struct FieldsHash {
 
 // The parts of one pass, one per row it counts, in the order it met them. Few rows share a day
 // and every field, so finding a row's part by its key would cost a cache miss per row to merge
-// next to nothing: a day's parts are summed by key later (groupOf), however many share a key.
+// next to nothing: a day's parts are summed by key at the end of the pass (sumByKey).
 class PassParts {
 public:
     void add(const PassKey &key, qint64 cents)
@@ -448,6 +448,24 @@ PendingList pendingInOrder(QList<TransactionRecord> records, const std::vector<q
     return list;
 }
 
+// One part per key in a day: the day's rows that share every field are summed once the pass is
+// over, so that what the watch keeps for as long as the profile is open grows with the keys
+// of each day rather than with its rows.
+void sumByKey(std::vector<Part> &parts)
+{
+    std::sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.key < b.key; });
+    std::size_t kept = 0;
+    for (const Part &part : parts) {
+        if (kept > 0 && parts[kept - 1].key == part.key) {
+            parts[kept - 1].add(part.count, part.cents, part.largest, part.exact);
+        } else {
+            parts[kept++] = part;
+        }
+    }
+    parts.resize(kept);
+    parts.shrink_to_fit();
+}
+
 // What one pass over a run of rows found, in the terms of its own texts.
 class PassState {
 public:
@@ -464,7 +482,7 @@ public:
         for (auto &[day, rowid] : _unreadable) {
             read.days[day].unreadable.push_back(rowid);
         }
-        // Each day's parts in one allocation: they stay for as long as the profile is open.
+        // Each day's parts reserved at once, then summed by key.
         std::unordered_map<quint32, std::pair<Day *, std::size_t>> dayOf;
         _parts.forEach([&](const PassKey &key, const Part &) {
             auto [at, fresh] = dayOf.try_emplace(key.day);
@@ -488,6 +506,9 @@ public:
             placed.key = at->second;
             dayOf.at(key.day).first->parts.push_back(placed);
         });
+        for (auto &[day, slot] : dayOf) {
+            sumByKey(slot.first->parts);
+        }
         return read;
     }
 
