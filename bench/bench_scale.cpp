@@ -10,6 +10,7 @@
 #include "app/router/router.h"
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/free_memory.h"
 #include "core/crypto/encrypted_blob.h"
 #include "core/crypto/secret_key.h"
 #include "core/ids.h"
@@ -1319,6 +1320,8 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
+    // As the program's entry sets it before anything else.
+    giveLargeBlocksPagesOfTheirOwn();
     // The pages need a window system; the offscreen one unless another is chosen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,6 @@
 #include "app/app_root.h"
 #include "app/toolkit_translations.h"
+#include "core/free_memory.h"
 #include "engine/app_entry.h"
 #include "engine/engine_host.h"
 #include "features/app_features.h"
@@ -9,6 +10,7 @@
 
 extern "C" Q_DECL_EXPORT QWidget *vorlek_app_main(vorlek::engine::EngineHost *host)
 {
+    vorlek::giveLargeBlocksPagesOfTheirOwn();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     vorlek::app::installToolkitTranslations();
     if (host == nullptr) {

@@ -13,4 +13,11 @@ void returnFreeMemoryToSystem()
 #endif
 }
 
+void giveLargeBlocksPagesOfTheirOwn()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 }  // namespace vorlek

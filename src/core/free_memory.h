@@ -8,4 +8,10 @@ namespace vorlek {
 // call it after a large read and after a profile closes, not per row. Elsewhere nothing happens.
 void returnFreeMemoryToSystem();
 
+// From now on, each block of 256 KiB or more gets pages of its own, which go back to the system
+// as it is freed. glibc would raise that threshold each time such a block is freed; a pass's
+// large buffers then land in the heap and, once freed, stay resident between the blocks still
+// in use, which no trim can return. Called once, as the program starts.
+void giveLargeBlocksPagesOfTheirOwn();
+
 }  // namespace vorlek
