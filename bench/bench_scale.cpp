@@ -1321,7 +1321,7 @@ void registerAll()
 int main(int argc, char **argv)
 {
     // As the program's entry sets it before anything else.
-    giveLargeBlocksPagesOfTheirOwn();
+    keepAllocatorThresholdsFixed();
     // The pages need a window system; the offscreen one unless another is chosen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

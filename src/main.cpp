@@ -10,7 +10,7 @@
 
 extern "C" Q_DECL_EXPORT QWidget *vorlek_app_main(vorlek::engine::EngineHost *host)
 {
-    vorlek::giveLargeBlocksPagesOfTheirOwn();
+    vorlek::keepAllocatorThresholdsFixed();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     vorlek::app::installToolkitTranslations();
     if (host == nullptr) {

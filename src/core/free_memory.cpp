@@ -13,10 +13,11 @@ void returnFreeMemoryToSystem()
 #endif
 }
 
-void giveLargeBlocksPagesOfTheirOwn()
+void keepAllocatorThresholdsFixed()
 {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Setting it leaves the trim threshold at its default (128 KiB) for good.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 #endif
 }
 

@@ -8,10 +8,11 @@ namespace vorlek {
 // call it after a large read and after a profile closes, not per row. Elsewhere nothing happens.
 void returnFreeMemoryToSystem();
 
-// From now on, each block of 256 KiB or more gets pages of its own, which go back to the system
-// as it is freed. glibc would raise that threshold each time such a block is freed; a pass's
-// large buffers then land in the heap and, once freed, stay resident between the blocks still
-// in use, which no trim can return. Called once, as the program starts.
-void giveLargeBlocksPagesOfTheirOwn();
+// Fixes the allocator's thresholds for the program's life. glibc raises them each time a large
+// block is freed: its heap then keeps up to twice the largest block freed (as much as 64 MiB)
+// resident at its top instead of handing it back. Blocks under 32 MiB stay in the heap, so a save
+// that builds a list of a few MiB reuses freed memory rather than faulting in fresh pages.
+// Called once, as the program starts.
+void keepAllocatorThresholdsFixed();
 
 }  // namespace vorlek
