@@ -339,14 +339,19 @@ const std::string liveTransactionColumns = std::string(transactionColumns) + " W
 // one: its memory then comes and goes as the app's does.
 void rawOpenRead(benchmark::State &state, const char *sql)
 {
-    resetPeakMemory();
-    for (auto _ : state) {
+    const auto openAndRead = [sql] {
         std::thread reader([sql] {
             sqlite3 *handle = openRaw(true);
             benchmark::DoNotOptimize(stepOnce(handle, sql));
             sqlite3_close(handle);
         });
         reader.join();
+    };
+    // Once untimed, as the unlock is (unlockToHome).
+    openAndRead();
+    resetPeakMemory();
+    for (auto _ : state) {
+        openAndRead();
     }
     reportPeak(state);
 }
@@ -514,13 +519,28 @@ private:
     int _updates = 0;
 };
 
-// The app's pages over a provider container, in a shown window of the offscreen platform.
+// The program's main window: it stays shown across locks, as the app's does, so an unlock paints
+// into the window it unlocked from.
+QWidget &mainWindow()
+{
+    // Never deleted: it would otherwise go after the application object, which it must not outlive.
+    static QWidget *const window = [] {
+        auto *shown = new QWidget;
+        shown->resize(1280, 800);
+        shown->show();
+        return shown;
+    }();
+    return *window;
+}
+
+// The app's pages over a provider container, in the main window of the offscreen platform.
 class Window {
 public:
     explicit Window(app::ProviderContainer &container)
-        : _router(app::RouteTable{}, [] { return app::SessionStatus::unlocked; }), _context{container, _router}
+        : _router(app::RouteTable{}, [] { return app::SessionStatus::unlocked; }), _context{container, _router},
+          _host(&mainWindow())
     {
-        _host.resize(1280, 800);
+        _host.resize(mainWindow().size());
         app::holdContext(_host, _context);
         _host.show();
     }
@@ -582,6 +602,9 @@ struct Home {
 void unlockToHome(benchmark::State &state)
 {
     const Fixture &fixture = Fixture::shared();
+    // One unlock untimed first: by the time a PIN is typed the app has shown its lock screen, so
+    // its fonts, styles and code are warm.
+    Home(fixture.open()).lock();
     state.counters["start_MB"] = residentMegabytes();
     double dashboard = 0;
     resetPeakMemory();
@@ -1279,10 +1302,11 @@ private:
 void registerAll()
 {
     const bool large = rowCount >= 1'000'000;
-    const int few = large ? 1 : 3;
+    // A small profile opens in tens of milliseconds: ten opens average out the machine's noise.
+    const int few = large ? 1 : (rowCount <= 10'000 ? 10 : 3);
     const int saves = large ? 5 : 20;
     const auto add = [](const char *name, auto function, int iterations) {
-        benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
+        return benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
     };
     add("raw_read", [](benchmark::State &s) { rawRead(s, true); }, large ? 2 : 10);
     add("raw_read_plain", [](benchmark::State &s) { rawRead(s, false); }, large ? 2 : 10);

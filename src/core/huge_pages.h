@@ -11,4 +11,10 @@ namespace vorlek {
 // system has no such advice, nothing happens.
 void adviseHugePages(const void *data, std::size_t bytes);
 
+// Faults in, with one call, the whole pages of a fresh buffer about to be written from end to
+// end. Each first touch of a page would otherwise be a fault of its own, some 9 us apiece on the
+// virtual machines measured; filled after this call, a fresh buffer costs about half as much.
+// Buffers under 64 KiB are left alone; where the system has no such call, nothing happens.
+void faultInAtOnce(const void *data, std::size_t bytes);
+
 }  // namespace vorlek

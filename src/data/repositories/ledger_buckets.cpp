@@ -21,8 +21,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,9 +106,21 @@ qint64 magnitude(qint64 cents)
     return cents == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : (cents < 0 ? -cents : cents);
 }
 
+// What a bucket's key holds of its entries: every field the key names. A bucket's record is
+// these, its date and its sum.
+struct KeyFields {
+    TransactionType type{};
+    TransactionStatus status{};
+    std::optional<QString> accountId;
+    std::optional<QString> toAccountId;
+    std::optional<QString> categoryId;
+    std::optional<QString> cardId;
+    std::optional<QString> invoiceMonth;
+};
+
 // The fields of a bucket's key after its day, as bytes: each field behind its length, a null by a
 // length no text has. Byte order is the buckets' order within a day.
-TransactionRecord recordOfKey(const std::string &key)
+KeyFields fieldsOfKey(std::string_view key)
 {
     std::vector<std::optional<QString>> fields;
     std::size_t at = 0;
@@ -121,44 +135,45 @@ TransactionRecord recordOfKey(const std::string &key)
         fields.emplace_back(QString::fromUtf8(key.data() + at, static_cast<qsizetype>(size)));
         at += size;
     }
-    TransactionRecord record;
-    record.type = enumFromName<TransactionType>(*fields.at(0));
-    record.status = enumFromName<TransactionStatus>(*fields.at(1));
-    record.accountId = fields.at(2);
-    record.toAccountId = fields.at(3);
-    record.categoryId = fields.at(4);
-    record.cardId = fields.at(5);
-    record.invoiceMonth = fields.at(6);
-    return record;
+    return {.type = enumFromName<TransactionType>(fields.at(0).value_or(QString())),
+            .status = enumFromName<TransactionStatus>(fields.at(1).value_or(QString())),
+            .accountId = fields.at(2),
+            .toAccountId = fields.at(3),
+            .categoryId = fields.at(4),
+            .cardId = fields.at(5),
+            .invoiceMonth = fields.at(6)};
 }
 
-// Every key met, once: a part names its key by index, and each key's record (its fields without
-// date or amount) is made once, however many days and buckets share it.
+// Every key met, once: a part names its key by index, and each key's fields are made once,
+// however many days and buckets share them.
 class KeyTable {
 public:
-    int intern(std::string_view bytes)
+    int intern(std::string_view bytes) { return intern(bytes, [bytes] { return fieldsOfKey(bytes); }); }
+    // `makeFields` gives the key's fields, should the key be new.
+    template<typename MakeFields>
+    int intern(std::string_view bytes, MakeFields &&makeFields)
     {
         if (const auto found = _index.find(bytes); found != _index.end()) {
             return found->second;
         }
-        const int key = static_cast<int>(_bytes.size());
-        _bytes.emplace_back(bytes);
-        _records.push_back(recordOfKey(_bytes.back()));
-        _index.emplace(_bytes.back(), key);
+        const int key = size();
+        _keys.push_back({.bytes = std::string(bytes), .fields = makeFields()});
+        _index.emplace(_keys.back().bytes, key);
         return key;
     }
-    const std::string &bytes(int key) const { return _bytes[static_cast<std::size_t>(key)]; }
-    int size() const { return static_cast<int>(_bytes.size()); }
-    const TransactionRecord &record(int key) const { return _records[static_cast<std::size_t>(key)]; }
+    void reserve(std::size_t keys) { _index.reserve(keys); }
+    const std::string &bytes(int key) const { return _keys[static_cast<std::size_t>(key)].bytes; }
+    int size() const { return static_cast<int>(_keys.size()); }
+    const KeyFields &fields(int key) const { return _keys[static_cast<std::size_t>(key)].fields; }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    struct Key {
+        std::string bytes;
+        KeyFields fields;
     };
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> _index;
-    std::vector<std::string> _bytes;
-    std::vector<TransactionRecord> _records;
+    // A deque never moves its keys, so the index can view their bytes.
+    std::deque<Key> _keys;
+    std::unordered_map<std::string_view, int> _index;
 };
 
 // The sum of one bucket's rows on one day (or of its days in a group).
@@ -211,6 +226,7 @@ public:
     }
 
     std::string_view text(quint32 id) const { return _texts[id]; }
+    std::size_t size() const { return _texts.size(); }
 
 private:
     struct Last {
@@ -301,14 +317,24 @@ struct FieldsHash {
 
 // The parts of one pass, one per row it counts, in the order it met them. Few rows share a day
 // and every field, so finding a row's part by its key would cost a cache miss per row to merge
-// next to nothing: a day's parts are summed by key at the end of the pass (sumByKey).
+// next to nothing: a day's parts are summed by key at the end of the pass (sumByKey). A row's
+// part is its key and amount alone, 40 bytes.
 class PassParts {
 public:
+    // Room for `rows` parts at once: growing by doubling would write each part again and fault
+    // in fresh pages on every step. Room never used is never touched, so it costs no memory.
+    void reserve(std::size_t rows) { _entries.reserve(rows); }
+
     void add(const PassKey &key, qint64 cents)
     {
-        Part part;
-        part.add(1, cents, magnitude(cents), true);
-        _entries.push_back({.key = key, .part = part});
+        // The room ahead is faulted in a slice at a time, as the pass comes to it: only the part
+        // the pass fills becomes resident.
+        if (_entries.size() == _faultedIn && _entries.size() < _entries.capacity()) {
+            const std::size_t slice = std::min(sliceEntries, _entries.capacity() - _entries.size());
+            faultInAtOnce(_entries.data() + _entries.size(), slice * sizeof(Entry));
+            _faultedIn += slice;
+        }
+        _entries.push_back({.key = key, .cents = cents});
     }
 
     // Each part with its key, in the order the pass met them.
@@ -316,16 +342,20 @@ public:
     void forEach(F &&f) const
     {
         for (const Entry &entry : _entries) {
-            f(entry.key, entry.part);
+            Part part;
+            part.add(1, entry.cents, magnitude(entry.cents), true);
+            f(entry.key, part);
         }
     }
 
 private:
     struct Entry {
         PassKey key;
-        Part part;
+        qint64 cents = 0;
     };
+    static constexpr std::size_t sliceEntries = (std::size_t(256) << 10) / sizeof(Entry);
     std::vector<Entry> _entries;
+    std::size_t _faultedIn = 0;
 };
 
 // A key's fields as the key table holds them: each field behind its length, a null by a length
@@ -344,6 +374,42 @@ std::string fieldBytes(const std::array<quint32, fieldCount> &fields, const Text
         bytes.append(text);
     }
     return bytes;
+}
+
+// Each text of a pass as a QString, made once: the records of many keys share an account's or a
+// category's id.
+class TextStrings {
+public:
+    explicit TextStrings(const TextIds &texts) : _texts(texts), _strings(texts.size()) {}
+
+    std::optional<QString> of(quint32 id)
+    {
+        if (id == nullField) {
+            return std::nullopt;
+        }
+        std::optional<QString> &string = _strings[id];
+        if (!string) {
+            const std::string_view text = _texts.text(id);
+            string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        }
+        return string;
+    }
+
+private:
+    const TextIds &_texts;
+    std::vector<std::optional<QString>> _strings;
+};
+
+// A key's fields from the pass's texts, as fieldsOfKey reads them from the key's bytes.
+KeyFields fieldsOfTexts(const std::array<quint32, fieldCount> &fields, TextStrings &strings)
+{
+    return {.type = enumFromName<TransactionType>(strings.of(fields[0]).value_or(QString())),
+            .status = enumFromName<TransactionStatus>(strings.of(fields[1]).value_or(QString())),
+            .accountId = strings.of(fields[2]),
+            .toAccountId = strings.of(fields[3]),
+            .categoryId = strings.of(fields[4]),
+            .cardId = strings.of(fields[5]),
+            .invoiceMonth = strings.of(fields[6])};
 }
 
 // Where a pending entry stands in its list: earliest date first (by the date's bytes, as SQL
@@ -397,6 +463,7 @@ struct PendingList {
         // A list of tens of thousands of entries is fresh memory on every save: whole huge pages
         // fault in a few times where small ones would fault in thousands.
         adviseHugePages(merged.entries.constData(), static_cast<std::size_t>(merged.entries.capacity()) * sizeof(TransactionRecord));
+        faultInAtOnce(merged.entries.constData(), static_cast<std::size_t>(entries.size() + fresh.entries.size()) * sizeof(TransactionRecord));
         merged.places.reserve(places.size() + fresh.places.size());
         qsizetype next = 0;
         const auto takeFreshBefore = [&](const PendingPlace *place) {
@@ -438,11 +505,30 @@ PendingList pendingInOrder(QList<TransactionRecord> records, const std::vector<q
         order.emplace_back(PendingPlace{entry.date.toStdString(), entry.createdAt.microsecondsSinceEpoch(), rowids[static_cast<std::size_t>(i)]}, i);
     }
     std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // The records are put in order where they are, cycle by cycle: a list of them made anew
+    // would be fresh memory, a page fault every eight records.
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start]) {
+            continue;
+        }
+        TransactionRecord first = std::move(records[static_cast<qsizetype>(start)]);
+        std::size_t at = start;
+        while (true) {
+            placed[at] = true;
+            const auto from = static_cast<std::size_t>(order[at].second);
+            if (from == start) {
+                records[static_cast<qsizetype>(at)] = std::move(first);
+                break;
+            }
+            records[static_cast<qsizetype>(at)] = std::move(records[static_cast<qsizetype>(from)]);
+            at = from;
+        }
+    }
     PendingList list;
-    list.entries.reserve(records.size());
+    list.entries = std::move(records);
     list.places.reserve(order.size());
     for (auto &[place, index] : order) {
-        list.entries.append(std::move(records[index]));
         list.places.push_back(std::move(place));
     }
     return list;
@@ -469,6 +555,9 @@ void sumByKey(std::vector<Part> &parts)
 // What one pass over a run of rows found, in the terms of its own texts.
 class PassState {
 public:
+    // Room for every row of a pass of about `rows` rows.
+    void expect(qsizetype rows) { _parts.reserve(static_cast<std::size_t>(rows)); }
+
     void read(TransactionContext &tx, const QString &query, const std::vector<SqlValue> &args)
     {
         tx.session().forEachRow(query, args, [&](const RowReader &row) { take(tx, row); });
@@ -482,32 +571,38 @@ public:
         for (auto &[day, rowid] : _unreadable) {
             read.days[day].unreadable.push_back(rowid);
         }
-        // Each day's parts reserved at once, then summed by key.
-        std::unordered_map<quint32, std::pair<Day *, std::size_t>> dayOf;
+        // Each day's parts reserved at once, then summed by key. A day is found by its text's
+        // id, and ids are few and dense.
+        std::vector<std::pair<Day *, std::size_t>> dayOf(_texts.size(), {nullptr, 0});
+        std::vector<quint32> daysMet;
         _parts.forEach([&](const PassKey &key, const Part &) {
-            auto [at, fresh] = dayOf.try_emplace(key.day);
-            if (fresh) {
-                const std::string_view day = _texts.text(key.day);
-                at->second.first = &read.days[QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size()))];
+            auto &[day, count] = dayOf[key.day];
+            if (day == nullptr) {
+                const std::string_view text = _texts.text(key.day);
+                day = &read.days[QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))];
+                daysMet.push_back(key.day);
             }
-            ++at->second.second;
+            ++count;
         });
-        for (auto &[day, slot] : dayOf) {
-            slot.first->parts.reserve(slot.second);
+        for (const quint32 id : daysMet) {
+            dayOf[id].first->parts.reserve(dayOf[id].second);
         }
-        // A key's fields recur over many days: their bytes are made once.
+        // A key's fields recur over many days: their bytes and fields are made once, all keys
+        // at once.
         std::unordered_map<std::array<quint32, fieldCount>, int, FieldsHash> keyOf;
+        _parts.forEach([&](const PassKey &key, const Part &) { keyOf.try_emplace(key.fields, 0); });
+        read.keys.reserve(keyOf.size());
+        TextStrings strings(_texts);
+        for (auto &[fields, key] : keyOf) {
+            key = read.keys.intern(fieldBytes(fields, _texts), [&, &fields = fields] { return fieldsOfTexts(fields, strings); });
+        }
         _parts.forEach([&](const PassKey &key, const Part &part) {
-            auto [at, fresh] = keyOf.try_emplace(key.fields, 0);
-            if (fresh) {
-                at->second = read.keys.intern(fieldBytes(key.fields, _texts));
-            }
             Part placed = part;
-            placed.key = at->second;
-            dayOf.at(key.day).first->parts.push_back(placed);
+            placed.key = keyOf.find(key.fields)->second;
+            dayOf[key.day].first->parts.push_back(placed);
         });
-        for (auto &[day, slot] : dayOf) {
-            sumByKey(slot.first->parts);
+        for (const quint32 id : daysMet) {
+            sumByKey(dayOf[id].first->parts);
         }
         return read;
     }
@@ -558,7 +653,7 @@ void mergeInto(DaysRead &into, DaysRead from)
 {
     std::vector<int> keyOf(static_cast<std::size_t>(from.keys.size()));
     for (int key = 0; key < from.keys.size(); ++key) {
-        keyOf[static_cast<std::size_t>(key)] = into.keys.intern(from.keys.bytes(key));
+        keyOf[static_cast<std::size_t>(key)] = into.keys.intern(from.keys.bytes(key), [&] { return from.keys.fields(key); });
     }
     for (auto &[date, day] : from.days) {
         Day &target = into.days[date];
@@ -602,10 +697,57 @@ void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery,
     }
 }
 
+// A pass over every row reads each page once, so a few pages of cache serve it. The
+// connection's own cache would take fresh memory for every page of the table, each a page fault,
+// only to hand it back once the figures are out (releasePassMemory).
+class PassCache {
+public:
+    explicit PassCache(SqlSession &session) : _session(session), _before(cacheSizeOf(session))
+    {
+        set(passPages);
+    }
+    ~PassCache()
+    {
+        try {
+            set(_before);
+        } catch (...) {
+            // The connection keeps the small cache: slower reads, nothing wrong.
+        }
+    }
+    PassCache(const PassCache &) = delete;
+    PassCache &operator=(const PassCache &) = delete;
+
+private:
+    // The b-tree's inner pages are met again and again, its leaves once.
+    static constexpr qint64 passPages = 64;
+
+    static qint64 cacheSizeOf(SqlSession &session)
+    {
+        const SqlValue size = session.selectValue(QStringLiteral("PRAGMA cache_size;"));
+        const auto *value = std::get_if<qint64>(&size);
+        // SQLite's own default, should the pragma ever answer otherwise.
+        return value ? *value : -2000;
+    }
+
+    void set(qint64 pages) { _session.execute(QStringLiteral("PRAGMA cache_size = %1;").arg(pages)); }
+
+    SqlSession &_session;
+    qint64 _before;
+};
+
 DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
 {
+    std::optional<PassCache> ownCache;
+    // Inside a write the cache holds what the write changed: it keeps its size.
+    if (daysCondition.isEmpty() && sqlite3_txn_state(tx.session().handle(), nullptr) != SQLITE_TXN_WRITE) {
+        ownCache.emplace(tx.session());
+    }
     const QString query = bucketRowsQuery(daysCondition);
+    // A whole pass knows about how many rows it meets. Either reader of a shared pass may read
+    // most runs, so each has room for every row.
+    const qsizetype rows = daysCondition.isEmpty() ? tx.rowCountEstimate(RecordTraits<TransactionRecord>::table) : 0;
     PassState own;
+    own.expect(rows);
     const auto alone = [&] {
         own.read(tx, query, args);
         DaysRead read = own.collect();
@@ -623,12 +765,14 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
     const RowidRuns rowids(bounds->first, bounds->second);
     RunQueue runs(rowids.count());
     PassState helpers;
+    helpers.expect(rows);
     // Each reader then puts its own parts and pending entries in order, both at once.
     DaysRead read;
     DaysRead helpersRead;
     const bool shared = readWithHelper(
         *helper, runs,
         [&](SqlSession &session) {
+            const PassCache helperCache(session);
             TransactionContext helperTx(session);
             readRuns(helpers, helperTx, runQuery, args, rowids, runs);
             helpersRead = helpers.collect();
@@ -641,6 +785,7 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
         });
     if (!shared) {
         own = PassState();
+        own.expect(rows);
         return alone();
     }
     read.pending = mergedPending(std::move(read.pending), std::move(helpersRead.pending));
@@ -676,23 +821,53 @@ namespace {
 
 // The group of `days` (all of one bucketDate, newest first): their parts summed by key, in the
 // keys' byte order.
-BucketGroup groupOf(const std::vector<const Day *> &days, const KeyTable &keys)
+// `keyBefore(a, b)`: whether key a comes before key b in their bytes' order.
+template<typename KeyBefore>
+BucketGroup groupInOrder(const std::vector<const Day *> &days, KeyBefore &&keyBefore)
 {
-    std::unordered_map<int, Part> merged;
     BucketGroup group;
+    std::size_t count = 0;
+    for (const Day *day : days) {
+        count += day->parts.size();
+    }
+    std::vector<Part> parts;
+    parts.reserve(count);
     for (auto day = days.crbegin(); day != days.crend(); ++day) {
-        for (const Part &part : (*day)->parts) {
-            Part &sum = merged.try_emplace(part.key, Part{.key = part.key}).first->second;
-            sum.add(part.count, part.cents, part.largest, part.exact);
-        }
+        parts.insert(parts.end(), (*day)->parts.begin(), (*day)->parts.end());
         group.unreadable.insert(group.unreadable.end(), (*day)->unreadable.begin(), (*day)->unreadable.end());
     }
-    group.parts.reserve(merged.size());
-    for (const auto &[key, part] : merged) {
-        group.parts.push_back(part);
+    // A key's parts keep their days' order, oldest first, so its sum adds them in that order.
+    std::stable_sort(parts.begin(), parts.end(), [&keyBefore](const Part &a, const Part &b) { return keyBefore(a.key, b.key); });
+    std::size_t keys = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        keys += i == 0 || parts[i].key != parts[i - 1].key ? 1 : 0;
     }
-    std::sort(group.parts.begin(), group.parts.end(), [&keys](const Part &a, const Part &b) { return keys.bytes(a.key) < keys.bytes(b.key); });
+    group.parts.reserve(keys);
+    for (const Part &part : parts) {
+        if (group.parts.empty() || group.parts.back().key != part.key) {
+            group.parts.push_back(Part{.key = part.key});
+        }
+        group.parts.back().add(part.count, part.cents, part.largest, part.exact);
+    }
     return group;
+}
+
+BucketGroup groupOf(const std::vector<const Day *> &days, const KeyTable &keys)
+{
+    return groupInOrder(days, [&keys](int a, int b) { return keys.bytes(a) < keys.bytes(b); });
+}
+
+// Each key's place in the keys' bytes order: a whole grouping sorts by it, not by the bytes.
+std::vector<int> placesInByteOrder(const KeyTable &keys)
+{
+    std::vector<int> byBytes(static_cast<std::size_t>(keys.size()));
+    std::iota(byBytes.begin(), byBytes.end(), 0);
+    std::sort(byBytes.begin(), byBytes.end(), [&keys](int a, int b) { return keys.bytes(a) < keys.bytes(b); });
+    std::vector<int> places(byBytes.size());
+    for (std::size_t place = 0; place < byBytes.size(); ++place) {
+        places[static_cast<std::size_t>(byBytes[place])] = static_cast<int>(place);
+    }
+    return places;
 }
 
 // The days of each group named in `wanted` (every group when none is named), newest first.
@@ -710,9 +885,11 @@ std::map<QString, std::vector<const Day *>, std::greater<>> daysByGroup(const Da
 
 BucketGroups groupsOf(const Days &days, const KeyTable &keys)
 {
+    const std::vector<int> places = placesInByteOrder(keys);
+    const auto keyBefore = [&places](int a, int b) { return places[static_cast<std::size_t>(a)] < places[static_cast<std::size_t>(b)]; };
     BucketGroups groups;
     for (const auto &[key, members] : daysByGroup(days)) {
-        groups.emplace(key, groupOf(members, keys));
+        groups.emplace(key, groupInOrder(members, keyBefore));
     }
     return groups;
 }
@@ -727,15 +904,27 @@ EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
     EntryBuckets all;
     all.sums.reserve(size);
     adviseHugePages(all.sums.constData(), static_cast<std::size_t>(all.sums.capacity()) * sizeof(TransactionRecord));
+    faultInAtOnce(all.sums.constData(), static_cast<std::size_t>(size) * sizeof(TransactionRecord));
     all.counts.reserve(size);
     all.largestCents.reserve(size);
+    faultInAtOnce(all.counts.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
+    faultInAtOnce(all.largestCents.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
     for (const auto &[date, group] : groups) {
         for (const Part &part : group.parts) {
-            TransactionRecord sum = keys.record(part.key);
+            const KeyFields &fields = keys.fields(part.key);
+            TransactionRecord &sum = all.sums.emplace_back();
+            sum.type = fields.type;
+            sum.status = fields.status;
+            sum.accountId = fields.accountId;
+            sum.toAccountId = fields.toAccountId;
+            sum.categoryId = fields.categoryId;
+            sum.cardId = fields.cardId;
+            sum.invoiceMonth = fields.invoiceMonth;
             sum.date = date;
             sum.amountCents = part.cents;
+            all.counts.append(part.count);
             // A sum past the 64-bit range says, by its largest amount, that it cannot be folded exactly.
-            all.append(std::move(sum), part.count, part.exact ? part.largest : std::numeric_limits<qint64>::max());
+            all.largestCents.append(part.exact ? part.largest : std::numeric_limits<qint64>::max());
         }
     }
     return all;
