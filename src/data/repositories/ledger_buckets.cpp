@@ -894,8 +894,12 @@ BucketGroups groupsOf(const Days &days, const KeyTable &keys)
     return groups;
 }
 
+// What a list about to be filled is made of: memory the program has not touched yet, or most likely
+// the list before it, freed.
+enum class Memory { fresh, reused };
+
 // The buckets of the groups, newest first.
-EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
+EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys, Memory memory)
 {
     qsizetype size = 0;
     for (const auto &[date, group] : groups) {
@@ -904,11 +908,15 @@ EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
     EntryBuckets all;
     all.sums.reserve(size);
     adviseHugePages(all.sums.constData(), static_cast<std::size_t>(all.sums.capacity()) * sizeof(TransactionRecord));
-    faultInAtOnce(all.sums.constData(), static_cast<std::size_t>(size) * sizeof(TransactionRecord));
     all.counts.reserve(size);
     all.largestCents.reserve(size);
-    faultInAtOnce(all.counts.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
-    faultInAtOnce(all.largestCents.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
+    // Over pages already in use the call only costs: a save's list takes the memory of the one
+    // before the last.
+    if (memory == Memory::fresh) {
+        faultInAtOnce(all.sums.constData(), static_cast<std::size_t>(size) * sizeof(TransactionRecord));
+        faultInAtOnce(all.counts.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
+        faultInAtOnce(all.largestCents.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
+    }
     for (const auto &[date, group] : groups) {
         for (const Part &part : group.parts) {
             const KeyFields &fields = keys.fields(part.key);
@@ -1053,10 +1061,10 @@ QCoro::Task<void> releasePassMemory(AppDatabase &database)
     }
 }
 
-void publish(State &state)
+void publish(State &state, Memory memory)
 {
     LedgerSummary summary;
-    summary.buckets = bucketsOf(state.groups, state.keys);
+    summary.buckets = bucketsOf(state.groups, state.keys, memory);
     std::vector<qint64> unreadable;
     for (const auto &[day, group] : state.groups) {
         unreadable.insert(unreadable.end(), group.unreadable.begin(), group.unreadable.end());
@@ -1123,7 +1131,7 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                 }
             }
             if (fresh.whole || !fresh.days.isEmpty()) {
-                publish(*state);
+                publish(*state, fresh.whole ? Memory::fresh : Memory::reused);
             }
             if (fresh.whole && state->database) {
                 co_await releasePassMemory(*state->database);
@@ -1217,7 +1225,7 @@ void LedgerBucketsWatch::stop()
 EntryBuckets readEntryBuckets(TransactionContext &tx)
 {
     const DaysRead read = readDays(tx, {}, {});
-    return bucketsOf(groupsOf(read.days, read.keys), read.keys);
+    return bucketsOf(groupsOf(read.days, read.keys), read.keys, Memory::fresh);
 }
 
 }  // namespace vorlek
