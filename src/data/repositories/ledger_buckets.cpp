@@ -148,6 +148,13 @@ KeyFields fieldsOfKey(std::string_view key)
 // however many days and buckets share them.
 class KeyTable {
 public:
+    KeyTable() = default;
+    // The index views the keys' own bytes: a copy's would view the original's.
+    KeyTable(const KeyTable &) = delete;
+    KeyTable &operator=(const KeyTable &) = delete;
+    KeyTable(KeyTable &&) = default;
+    KeyTable &operator=(KeyTable &&) = default;
+
     int intern(std::string_view bytes) { return intern(bytes, [bytes] { return fieldsOfKey(bytes); }); }
     // `makeFields` gives the key's fields, should the key be new.
     template<typename MakeFields>
