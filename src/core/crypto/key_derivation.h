@@ -16,5 +16,7 @@ QCoro::Task<SecretKey> deriveKey(QString password, QByteArray salt, quint32 iter
 // The same derivation on the calling thread, for code that already runs on a worker.
 // None when the library refuses the parameters (an iteration count of 0 or above INT_MAX).
 std::optional<SecretKey> deriveKeyNow(const QString &password, const QByteArray &salt, quint32 iterations);
+// The same over a password that is bytes, not text (a key's own bytes).
+std::optional<SecretKey> deriveKeyFromBytesNow(QByteArrayView password, const QByteArray &salt, quint32 iterations);
 
 }  // namespace vorlek::crypto

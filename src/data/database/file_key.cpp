@@ -1,18 +1,19 @@
 #include "data/database/file_key.h"
 
+#include "core/crypto/key_derivation.h"
+
 #include <QFile>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <sqlite3.h>
+
+#include <cstring>
+#include <optional>
 
 namespace vorlek {
 
 namespace {
 
 constexpr int saltBytes = 16;
-constexpr int pageKeyBytes = 32;
 // The library's default cipher (ChaCha20-Poly1305) and its derivation.
 constexpr int derivationRounds = 64007;
 
@@ -36,20 +37,18 @@ crypto::SecretBytes keyBytes(QByteArrayView hexKey)
     return crypto::SecretBytes(QByteArray::fromHex(QByteArray::fromRawData(hexKey.data(), hexKey.size())));
 }
 
+// "raw:" and the pages' key, as sqlite3_key_v2 takes a key that needs no derivation.
 crypto::SecretBytes derivePageKey(QByteArrayView hexKey, const QByteArray &salt)
 {
     const crypto::SecretBytes password = keyBytes(hexKey);
-    QByteArray raw(4 + pageKeyBytes, '\0');
-    memcpy(raw.data(), "raw:", 4);
-    const int ok = PKCS5_PBKDF2_HMAC(password.bytes().constData(), static_cast<int>(password.size()),
-                                     reinterpret_cast<const unsigned char *>(salt.constData()), saltBytes,
-                                     derivationRounds, EVP_sha256(), pageKeyBytes,
-                                     reinterpret_cast<unsigned char *>(raw.data() + 4));
-    crypto::SecretBytes derived(std::move(raw));
-    if (ok != 1) {
+    const std::optional<crypto::SecretKey> key = crypto::deriveKeyFromBytesNow(password.bytes(), salt, derivationRounds);
+    if (!key) {
         return {};
     }
-    return derived;
+    QByteArray raw(4 + crypto::SecretKey::size, '\0');
+    memcpy(raw.data(), "raw:", 4);
+    memcpy(raw.data() + 4, key->data(), static_cast<std::size_t>(crypto::SecretKey::size));
+    return crypto::SecretBytes(std::move(raw));
 }
 
 }  // namespace

@@ -118,6 +118,19 @@ struct KeyFields {
     std::optional<QString> invoiceMonth;
 };
 
+// A key's fields from `fieldAt(i)`, the text of the i-th of keyFields (none for a null).
+template<typename FieldAt>
+KeyFields keyFieldsOf(FieldAt &&fieldAt)
+{
+    return {.type = enumFromName<TransactionType>(fieldAt(0).value_or(QString())),
+            .status = enumFromName<TransactionStatus>(fieldAt(1).value_or(QString())),
+            .accountId = fieldAt(2),
+            .toAccountId = fieldAt(3),
+            .categoryId = fieldAt(4),
+            .cardId = fieldAt(5),
+            .invoiceMonth = fieldAt(6)};
+}
+
 // The fields of a bucket's key after its day, as bytes: each field behind its length, a null by a
 // length no text has. Byte order is the buckets' order within a day.
 KeyFields fieldsOfKey(std::string_view key)
@@ -135,13 +148,7 @@ KeyFields fieldsOfKey(std::string_view key)
         fields.emplace_back(QString::fromUtf8(key.data() + at, static_cast<qsizetype>(size)));
         at += size;
     }
-    return {.type = enumFromName<TransactionType>(fields.at(0).value_or(QString())),
-            .status = enumFromName<TransactionStatus>(fields.at(1).value_or(QString())),
-            .accountId = fields.at(2),
-            .toAccountId = fields.at(3),
-            .categoryId = fields.at(4),
-            .cardId = fields.at(5),
-            .invoiceMonth = fields.at(6)};
+    return keyFieldsOf([&fields](std::size_t at) { return fields.at(at); });
 }
 
 // Every key met, once: a part names its key by index, and each key's fields are made once,
@@ -410,13 +417,7 @@ private:
 // A key's fields from the pass's texts, as fieldsOfKey reads them from the key's bytes.
 KeyFields fieldsOfTexts(const std::array<quint32, fieldCount> &fields, TextStrings &strings)
 {
-    return {.type = enumFromName<TransactionType>(strings.of(fields[0]).value_or(QString())),
-            .status = enumFromName<TransactionStatus>(strings.of(fields[1]).value_or(QString())),
-            .accountId = strings.of(fields[2]),
-            .toAccountId = strings.of(fields[3]),
-            .categoryId = strings.of(fields[4]),
-            .cardId = strings.of(fields[5]),
-            .invoiceMonth = strings.of(fields[6])};
+    return keyFieldsOf([&](std::size_t at) { return strings.of(fields[at]); });
 }
 
 // Where a pending entry stands in its list: earliest date first (by the date's bytes, as SQL
