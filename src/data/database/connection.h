@@ -53,9 +53,10 @@ public:
 
     // Runs once, on the worker, right after the set-up; set before the first job.
     void setOpenHook(OpenHook hook);
-    // From this file size on (about 20,000 entries), the open also starts a ReadHelper, which
-    // the passes over every row share their work with. Set before the first job.
-    static constexpr qint64 readHelperFromBytes = 8 * 1024 * 1024;
+    // From this file size on (about 5,000 entries), the open also starts a ReadHelper, which
+    // the passes over every row share their work with: below it, its own open and the merge
+    // cost what the shared pass saves. Set before the first job.
+    static constexpr qint64 readHelperFromBytes = 2 * 1024 * 1024;
     void setReadHelperFrom(qint64 bytes);
 
     template<typename T>
