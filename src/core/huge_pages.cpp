@@ -35,8 +35,8 @@ bool wholePagesWithin(const void *data, std::size_t bytes, std::size_t smallest,
 void adviseHugePages(const void *data, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Below two huge pages there is at most one whole huge page to gain.
-    constexpr std::size_t smallest = std::size_t(4) << 20;
+    // A buffer of one huge page's size may hold none whole; from there on it usually holds one.
+    constexpr std::size_t smallest = std::size_t(2) << 20;
     void *begin = nullptr;
     std::size_t size = 0;
     if (wholePagesWithin(data, bytes, smallest, begin, size)) {

@@ -336,8 +336,13 @@ struct FieldsHash {
 class PassParts {
 public:
     // Room for `rows` parts at once: growing by doubling would write each part again and fault
-    // in fresh pages on every step. Room never used is never touched, so it costs no memory.
-    void reserve(std::size_t rows) { _entries.reserve(rows); }
+    // in fresh pages on every step. Room never used is never touched, so it costs no memory but
+    // for the rest of a huge page the pass reached.
+    void reserve(std::size_t rows)
+    {
+        _entries.reserve(rows);
+        adviseHugePages(_entries.data(), _entries.capacity() * sizeof(Entry));
+    }
 
     void add(const PassKey &key, qint64 cents)
     {
@@ -679,6 +684,9 @@ PendingList mergedPending(PendingList first, PendingList second)
 {
     PendingList list;
     list.entries.reserve(first.entries.size() + second.entries.size());
+    // Fresh memory, as a save's list is (replacingDays).
+    adviseHugePages(list.entries.constData(), static_cast<std::size_t>(list.entries.capacity()) * sizeof(TransactionRecord));
+    faultInAtOnce(list.entries.constData(), static_cast<std::size_t>(list.entries.capacity()) * sizeof(TransactionRecord));
     list.places.reserve(first.places.size() + second.places.size());
     std::size_t a = 0;
     std::size_t b = 0;
