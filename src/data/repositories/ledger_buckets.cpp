@@ -444,6 +444,16 @@ struct PendingPlace {
     }
 };
 
+// Room for `size` records about to be written from first to last, in memory most likely fresh:
+// a list of tens of thousands of entries faults in whole huge pages a few times where small ones
+// would fault in thousands.
+void reserveFreshRecords(QList<TransactionRecord> &records, qsizetype size)
+{
+    records.reserve(size);
+    adviseHugePages(records.constData(), static_cast<std::size_t>(records.capacity()) * sizeof(TransactionRecord));
+    faultInAtOnce(records.constData(), static_cast<std::size_t>(size) * sizeof(TransactionRecord));
+}
+
 // The live pending entries in their list's order, each with its place. The summary shares the
 // list itself, so the watch holds the entries once.
 struct PendingList {
@@ -472,11 +482,8 @@ struct PendingList {
     PendingList replacingDays(const QSet<QString> &days, PendingList fresh) const
     {
         PendingList merged;
-        merged.entries.reserve(entries.size() + fresh.entries.size());
-        // A list of tens of thousands of entries is fresh memory on every save: whole huge pages
-        // fault in a few times where small ones would fault in thousands.
-        adviseHugePages(merged.entries.constData(), static_cast<std::size_t>(merged.entries.capacity()) * sizeof(TransactionRecord));
-        faultInAtOnce(merged.entries.constData(), static_cast<std::size_t>(entries.size() + fresh.entries.size()) * sizeof(TransactionRecord));
+        // Fresh memory on every save.
+        reserveFreshRecords(merged.entries, entries.size() + fresh.entries.size());
         merged.places.reserve(places.size() + fresh.places.size());
         qsizetype next = 0;
         const auto takeFreshBefore = [&](const PendingPlace *place) {
@@ -683,10 +690,7 @@ void mergeInto(DaysRead &into, DaysRead from)
 PendingList mergedPending(PendingList first, PendingList second)
 {
     PendingList list;
-    list.entries.reserve(first.entries.size() + second.entries.size());
-    // Fresh memory, as a save's list is (replacingDays).
-    adviseHugePages(list.entries.constData(), static_cast<std::size_t>(list.entries.capacity()) * sizeof(TransactionRecord));
-    faultInAtOnce(list.entries.constData(), static_cast<std::size_t>(list.entries.capacity()) * sizeof(TransactionRecord));
+    reserveFreshRecords(list.entries, first.entries.size() + second.entries.size());
     list.places.reserve(first.places.size() + second.places.size());
     std::size_t a = 0;
     std::size_t b = 0;
