@@ -194,6 +194,14 @@ public:
         return fresh.text();
     }
 
+    // The figures and the list follow a commit on watches of their own, so one can show it a
+    // turn before the other: the live side is given the time to catch up on both.
+    static std::string caughtUp(HomeFigures &live, const std::string &expected)
+    {
+        static_cast<void>(QTest::qWaitFor([&] { return live.ready() && live.text() == expected; }, 5000));
+        return live.text();
+    }
+
     TempFolder folder;
     std::shared_ptr<const Clock> clock = std::make_shared<FixedClock>(DateTime::fromLocal(QDate(2025, 6, 10), QTime(12, 0)));
     std::shared_ptr<AppDatabase> db;
@@ -269,7 +277,8 @@ TEST_F(IncrementalFigures, EqualAFreshReadAfterEveryChange)
         const int before = live.updates();
         change.write(*this);
         ASSERT_TRUE(QTest::qWaitFor([&] { return live.updates() > before && live.ready(); }, 5000)) << change.name;
-        EXPECT_EQ(live.text(), freshFigures()) << change.name;
+        const std::string expected = freshFigures();
+        EXPECT_EQ(caughtUp(live, expected), expected) << change.name;
     }
 }
 
@@ -332,7 +341,8 @@ TEST_F(IncrementalFigures, EqualAFreshReadOnAGeneratedProfile)
             const int before = live.updates();
             change.write(*this);
             ASSERT_TRUE(QTest::qWaitFor([&] { return live.updates() > before && live.ready(); }, 5000)) << change.name << ' ' << round;
-            ASSERT_EQ(live.text(), freshFigures()) << change.name << ' ' << round;
+            const std::string expected = freshFigures();
+            ASSERT_EQ(caughtUp(live, expected), expected) << change.name << ' ' << round;
         }
     }
 }
