@@ -189,6 +189,11 @@ public:
         // The wait ends early only when they agree; the comparison below names what differs.
         static_cast<void>(QTest::qWaitFor([&] { return providers() == expected; }, 5000));
         EXPECT_EQ(providers(), expected) << what;
+        // After a commit the list on show has only the touched months written again: it must be
+        // the list a whole pass makes, record for record.
+        const EntryBuckets whole = run(db->transaction([](TransactionContext &tx) { return readEntryBuckets(tx); }));
+        const EntryBuckets &live = container.read(app::ledgerSummaryProvider).latest()->buckets;
+        EXPECT_TRUE(live == whole) << what << ": " << live.size() << " buckets on show, " << whole.size() << " in a whole pass";
     }
 
     TransactionRecord someEntry(const QString &where)

@@ -62,8 +62,8 @@ const Provider<AsyncValue<LedgerSummary>> ledgerSummaryProvider{"ledgerSummary",
             },
             watchAsync(ref, transactionsProvider));
     }
-    return streamInto(ref, [database](auto onBuckets, auto onError) {
-        return LedgerBucketsWatch::start(*database, std::move(onBuckets), std::move(onError));
+    return streamInto(ref, [database](auto onBuckets, auto onError, auto onRelease) {
+        return LedgerBucketsWatch::start(*database, std::move(onBuckets), std::move(onError), std::move(onRelease));
     });
 }};
 

@@ -890,17 +890,28 @@ std::vector<int> placesInByteOrder(const KeyTable &keys)
     return places;
 }
 
-// The days of each group named in `wanted` (every group when none is named), newest first.
-std::map<QString, std::vector<const Day *>, std::greater<>> daysByGroup(const Days &days, const QSet<QString> *wanted = nullptr)
+// The days of each group, newest first.
+std::map<QString, std::vector<const Day *>, std::greater<>> daysByGroup(const Days &days)
 {
     std::map<QString, std::vector<const Day *>, std::greater<>> byGroup;
     for (const auto &[date, day] : days) {
-        QString group = bucketDate(date);
-        if (!wanted || wanted->contains(group)) {
-            byGroup[std::move(group)].push_back(&day);
-        }
+        byGroup[bucketDate(date)].push_back(&day);
     }
     return byGroup;
+}
+
+// The days of one group, newest first: a run of the days' map, from the group's last day (the
+// 28th of a group on the 1st, else its own) down to its date.
+std::vector<const Day *> daysOfGroup(const Days &days, const QString &group)
+{
+    const QString last = group.endsWith(QLatin1String("-01")) ? group.left(8) + QStringLiteral("28") : group;
+    std::vector<const Day *> members;
+    for (auto day = days.lower_bound(last); day != days.end() && day->first >= group; ++day) {
+        if (bucketDate(day->first) == group) {
+            members.push_back(&day->second);
+        }
+    }
+    return members;
 }
 
 BucketGroups groupsOf(const Days &days, const KeyTable &keys)
@@ -914,12 +925,29 @@ BucketGroups groupsOf(const Days &days, const KeyTable &keys)
     return groups;
 }
 
-// What a list about to be filled is made of: memory the program has not touched yet, or most likely
-// the list before it, freed.
-enum class Memory { fresh, reused };
+// Makes `sum` the bucket of `part` (of `fields`) on `date`. A bucket sets these fields alone, so
+// a record that held another bucket is this one once they are set.
+void setBucket(TransactionRecord &sum, const KeyFields &fields, const QString &date, const Part &part)
+{
+    sum.type = fields.type;
+    sum.status = fields.status;
+    sum.accountId = fields.accountId;
+    sum.toAccountId = fields.toAccountId;
+    sum.categoryId = fields.categoryId;
+    sum.cardId = fields.cardId;
+    sum.invoiceMonth = fields.invoiceMonth;
+    sum.date = date;
+    sum.amountCents = part.cents;
+}
+
+// A sum past the 64-bit range says, by its largest amount, that it cannot be folded exactly.
+qint64 largestOf(const Part &part)
+{
+    return part.exact ? part.largest : std::numeric_limits<qint64>::max();
+}
 
 // The buckets of the groups, newest first.
-EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys, Memory memory)
+EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
 {
     qsizetype size = 0;
     for (const auto &[date, group] : groups) {
@@ -930,32 +958,63 @@ EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys, Memory 
     adviseHugePages(all.sums.constData(), static_cast<std::size_t>(all.sums.capacity()) * sizeof(TransactionRecord));
     all.counts.reserve(size);
     all.largestCents.reserve(size);
-    // Over pages already in use the call only costs: a save's list takes the memory of the one
-    // before the last.
-    if (memory == Memory::fresh) {
-        faultInAtOnce(all.sums.constData(), static_cast<std::size_t>(size) * sizeof(TransactionRecord));
-        faultInAtOnce(all.counts.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
-        faultInAtOnce(all.largestCents.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
-    }
+    faultInAtOnce(all.sums.constData(), static_cast<std::size_t>(size) * sizeof(TransactionRecord));
+    faultInAtOnce(all.counts.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
+    faultInAtOnce(all.largestCents.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
     for (const auto &[date, group] : groups) {
         for (const Part &part : group.parts) {
-            const KeyFields &fields = keys.fields(part.key);
-            TransactionRecord &sum = all.sums.emplace_back();
-            sum.type = fields.type;
-            sum.status = fields.status;
-            sum.accountId = fields.accountId;
-            sum.toAccountId = fields.toAccountId;
-            sum.categoryId = fields.categoryId;
-            sum.cardId = fields.cardId;
-            sum.invoiceMonth = fields.invoiceMonth;
-            sum.date = date;
-            sum.amountCents = part.cents;
+            setBucket(all.sums.emplace_back(), keys.fields(part.key), date, part);
             all.counts.append(part.count);
-            // A sum past the 64-bit range says, by its largest amount, that it cannot be folded exactly.
-            all.largestCents.append(part.exact ? part.largest : std::numeric_limits<qint64>::max());
+            all.largestCents.append(largestOf(part));
         }
     }
     return all;
+}
+
+// The groups a read of some days summed again, each with how many buckets it had before.
+using TouchedGroups = std::map<QString, qsizetype, std::greater<>>;
+
+// Makes `buckets`, those of the groups before the read, the buckets of `groups` by writing the
+// touched groups' buckets where they lie: the other records stay, so a save neither copies nor
+// allocates the whole list (whose fresh pages would cost more to touch than the save's read).
+void spliceTouchedGroups(EntryBuckets &buckets, const BucketGroups &groups, const KeyTable &keys, const TouchedGroups &touched)
+{
+    qsizetype at = 0;
+    const auto replace = [&buckets, &keys, &at](qsizetype before, const QString &date, const BucketGroup *group) {
+        const auto size = group ? static_cast<qsizetype>(group->parts.size()) : 0;
+        if (size < before) {
+            buckets.sums.remove(at + size, before - size);
+            buckets.counts.remove(at + size, before - size);
+            buckets.largestCents.remove(at + size, before - size);
+        } else if (size > before) {
+            buckets.sums.insert(at + before, size - before, TransactionRecord{});
+            buckets.counts.insert(at + before, size - before, 0);
+            buckets.largestCents.insert(at + before, size - before, 0);
+        }
+        for (qsizetype i = 0; i < size; ++i) {
+            const Part &part = group->parts[static_cast<std::size_t>(i)];
+            setBucket(buckets.sums[at + i], keys.fields(part.key), date, part);
+            buckets.counts[at + i] = part.count;
+            buckets.largestCents[at + i] = largestOf(part);
+        }
+        at += size;
+    };
+    // Both run newest first: a touched group ahead of the group at hand has no days left.
+    auto next = touched.begin();
+    for (const auto &[date, group] : groups) {
+        for (; next != touched.end() && next->first > date; ++next) {
+            replace(next->second, next->first, nullptr);
+        }
+        if (next != touched.end() && next->first == date) {
+            replace(next->second, date, &group);
+            ++next;
+        } else {
+            at += static_cast<qsizetype>(group.parts.size());
+        }
+    }
+    for (; next != touched.end(); ++next) {
+        replace(next->second, next->first, nullptr);
+    }
 }
 
 QString functionName(const void *state)
@@ -1024,6 +1083,7 @@ struct LedgerBucketsWatch::State {
     QPointer<AppDatabase> database;
     OnBuckets onBuckets;
     OnError onError;
+    OnRelease onRelease;
     std::shared_ptr<DayLog> log = std::make_shared<DayLog>();
     bool active = true;
     bool installed = false;
@@ -1035,6 +1095,8 @@ struct LedgerBucketsWatch::State {
     KeyTable keys;
     Days days;
     BucketGroups groups;
+    // The buckets of `groups` as last published, shared with the receiver.
+    EntryBuckets buckets;
     PendingList pending;
     std::vector<qint64> unreadable;
 };
@@ -1081,10 +1143,20 @@ QCoro::Task<void> releasePassMemory(AppDatabase &database)
     }
 }
 
-void publish(State &state, Memory memory)
+// Publishes the groups' buckets: made afresh after a whole read, else the list on show with the
+// `touched` groups written again, once the receiver let go of its copy.
+void publish(State &state, const TouchedGroups *touched)
 {
+    if (!touched) {
+        state.buckets = bucketsOf(state.groups, state.keys);
+    } else {
+        if (state.onRelease) {
+            state.onRelease();
+        }
+        spliceTouchedGroups(state.buckets, state.groups, state.keys, *touched);
+    }
     LedgerSummary summary;
-    summary.buckets = bucketsOf(state.groups, state.keys, memory);
+    summary.buckets = state.buckets;
     std::vector<qint64> unreadable;
     for (const auto &[day, group] : state.groups) {
         unreadable.insert(unreadable.end(), group.unreadable.begin(), group.unreadable.end());
@@ -1116,18 +1188,20 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
             if (!state->active) {
                 break;
             }
+            TouchedGroups touched;
             if (fresh.whole) {
                 state->keys = std::move(fresh.found.keys);
                 state->days = std::move(fresh.found.days);
                 state->groups = groupsOf(state->days, state->keys);
                 state->pending = std::move(fresh.found.pending);
             } else {
-                QSet<QString> touchedGroups;
                 QSet<QString> touchedDays;
                 for (const QString &day : std::as_const(fresh.days)) {
                     state->days.erase(day);
-                    touchedGroups.insert(bucketDate(day));
                     touchedDays.insert(day);
+                    const QString group = bucketDate(day);
+                    const auto found = state->groups.find(group);
+                    touched.try_emplace(group, found == state->groups.end() ? 0 : static_cast<qsizetype>(found->second.parts.size()));
                 }
                 if (!touchedDays.isEmpty() && !state->pending.holdsForDays(touchedDays, fresh.found.pending)) {
                     state->pending = state->pending.replacingDays(touchedDays, std::move(fresh.found.pending));
@@ -1139,10 +1213,8 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                 }
                 state->days.merge(fresh.found.days);
                 // Each group the days belong to is summed again from its days' parts alone.
-                const auto members = daysByGroup(state->days, &touchedGroups);
-                for (const QString &key : std::as_const(touchedGroups)) {
-                    const auto found = members.find(key);
-                    BucketGroup group = found == members.end() ? BucketGroup{} : groupOf(found->second, state->keys);
+                for (const auto &[key, size] : touched) {
+                    BucketGroup group = groupOf(daysOfGroup(state->days, key), state->keys);
                     if (group.empty()) {
                         state->groups.erase(key);
                     } else {
@@ -1151,7 +1223,7 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                 }
             }
             if (fresh.whole || !fresh.days.isEmpty()) {
-                publish(*state, fresh.whole ? Memory::fresh : Memory::reused);
+                publish(*state, fresh.whole ? nullptr : &touched);
             }
             if (fresh.whole && state->database) {
                 co_await releasePassMemory(*state->database);
@@ -1213,13 +1285,14 @@ LedgerBucketsWatch::~LedgerBucketsWatch()
     stop();
 }
 
-LedgerBucketsWatch LedgerBucketsWatch::start(AppDatabase &db, OnBuckets onBuckets, OnError onError)
+LedgerBucketsWatch LedgerBucketsWatch::start(AppDatabase &db, OnBuckets onBuckets, OnError onError, OnRelease onRelease)
 {
     LedgerBucketsWatch watch;
     watch._state = std::make_shared<State>();
     watch._state->database = &db;
     watch._state->onBuckets = std::move(onBuckets);
     watch._state->onError = std::move(onError);
+    watch._state->onRelease = std::move(onRelease);
     watch._link = QObject::connect(&db, &AppDatabase::changesCommitted, &db,
                                    [state = watch._state](const std::shared_ptr<const ChangeSet> &changes) { onCommit(state, *changes); });
     read(watch._state);
@@ -1245,7 +1318,7 @@ void LedgerBucketsWatch::stop()
 EntryBuckets readEntryBuckets(TransactionContext &tx)
 {
     const DaysRead read = readDays(tx, {}, {});
-    return bucketsOf(groupsOf(read.days, read.keys), read.keys, Memory::fresh);
+    return bucketsOf(groupsOf(read.days, read.keys), read.keys);
 }
 
 }  // namespace vorlek

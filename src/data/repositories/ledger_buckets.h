@@ -29,6 +29,7 @@ class LedgerBucketsWatch {
 public:
     using OnBuckets = std::function<void(const LedgerSummary &)>;
     using OnError = std::function<void(std::exception_ptr)>;
+    using OnRelease = std::function<void()>;
 
     LedgerBucketsWatch() = default;
     LedgerBucketsWatch(LedgerBucketsWatch &&other) noexcept;
@@ -40,8 +41,10 @@ public:
     // Emits the summary once read, and again after every commit that wrote an entry. Rows whose
     // stored values make no entry are left out and noted as unreadable (AppDatabase). Its reads
     // queue on the worker a turn after the commit's news, behind those of the watched lists, so
-    // that the lists have caught up when the figures made of it do.
-    static LedgerBucketsWatch start(AppDatabase &db, OnBuckets onBuckets, OnError onError = {});
+    // that the lists have caught up when the figures made of it do. After a commit the buckets
+    // list it shares with the receiver changes in place: `onRelease`, called just before, drops
+    // the receiver's copy, which would otherwise be copied whole.
+    static LedgerBucketsWatch start(AppDatabase &db, OnBuckets onBuckets, OnError onError = {}, OnRelease onRelease = {});
 
     void stop();
 
