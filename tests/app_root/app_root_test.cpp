@@ -493,20 +493,22 @@ TEST_P(DamagedProfileTest, ThePersonReadsWhatIsWrongInPortugueseAndNeverTheDevel
     const test::DebugOutput debug;
     auto root = startRoot();
     ASSERT_TRUE(typeOnPad(*root, pin));
+    const QString detail = QString::fromUtf8(damaged.detail);
     if (damaged.opens) {
         ASSERT_TRUE(settle([&] { return shown<app::AppShell>(*root) != nullptr; }));
+        // The home screen's latest entries read the row and log its detail; leaving the screen
+        // before they have read it would stop their read.
+        EXPECT_TRUE(settle([&] { return debug.contains(detail); })) << debug.lines().join(u'|').toStdString();
         emit shown<app::AppShell>(*root)->navigateRequested(QStringLiteral("/transactions"));
     }
     const QString text = QString::fromUtf8(damaged.shown);
     EXPECT_TRUE(settle([&] { return shows(*root, text); })) << screenTexts(*root).join(u'|').toStdString();
     EXPECT_EQ(shown<features::LockPage>(*root) != nullptr, !damaged.opens);
-    const QString detail = QString::fromUtf8(damaged.detail);
     for (const QString &english : {detail, QStringLiteral("schema"), QStringLiteral("column"), QStringLiteral("enum"),
              QStringLiteral("Invalid"), QStringLiteral("bogus")}) {
         EXPECT_FALSE(shows(*root, english)) << english.toStdString();
     }
-    // The notice can come from the home screen's figures before the list that logs the row's
-    // detail has read it.
+    // A profile that does not open logs the detail of its refusal.
     EXPECT_TRUE(settle([&] { return debug.contains(detail); })) << debug.lines().join(u'|').toStdString();
 }
 

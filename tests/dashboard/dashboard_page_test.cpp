@@ -70,9 +70,11 @@ protected:
     {
         host.resize(width, 900);
         auto *dashboard = show(new DashboardPage(context));
+        // The figures (balances, pending entries) can come a turn after the lists.
         EXPECT_TRUE(waitFor([dashboard] {
             dashboard->flush();
-            return !dashboard->view().accounts.isEmpty() && dashboard->findChild<QWidget *>(QStringLiteral("latestSection"));
+            return !dashboard->view().accounts.isEmpty() && dashboard->view().header.totalKnown
+                && dashboard->findChild<QWidget *>(QStringLiteral("latestSection"));
         }));
         return dashboard;
     }
