@@ -116,6 +116,9 @@ protected:
         if (auto *screen = qobject_cast<TransactionsPage *>(page)) {
             screen->renderScheduler()->flush();
             EXPECT_TRUE(waitFor([screen] { return !screen->isListing(); }));
+            // What the listing's end rendered is laid out before a test clicks it.
+            screen->renderScheduler()->flush();
+            QCoreApplication::processEvents();
         }
     }
 
