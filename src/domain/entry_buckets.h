@@ -30,6 +30,20 @@ struct EntryBuckets {
         counts.append(count);
         largestCents.append(largest);
     }
+    // Drops the `count` buckets from `at`, or makes room for `count` at `at` (blank until set):
+    // the three lists stay in step.
+    void remove(qsizetype at, qsizetype count)
+    {
+        sums.remove(at, count);
+        counts.remove(at, count);
+        largestCents.remove(at, count);
+    }
+    void insertBlank(qsizetype at, qsizetype count)
+    {
+        sums.insert(at, count, TransactionRecord{});
+        counts.insert(at, count, 0);
+        largestCents.insert(at, count, 0);
+    }
     qsizetype size() const { return sums.size(); }
 
     friend bool operator==(const EntryBuckets &, const EntryBuckets &) = default;

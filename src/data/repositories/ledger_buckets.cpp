@@ -983,13 +983,9 @@ void spliceTouchedGroups(EntryBuckets &buckets, const BucketGroups &groups, cons
     const auto replace = [&buckets, &keys, &at](qsizetype before, const QString &date, const BucketGroup *group) {
         const auto size = group ? static_cast<qsizetype>(group->parts.size()) : 0;
         if (size < before) {
-            buckets.sums.remove(at + size, before - size);
-            buckets.counts.remove(at + size, before - size);
-            buckets.largestCents.remove(at + size, before - size);
+            buckets.remove(at + size, before - size);
         } else if (size > before) {
-            buckets.sums.insert(at + before, size - before, TransactionRecord{});
-            buckets.counts.insert(at + before, size - before, 0);
-            buckets.largestCents.insert(at + before, size - before, 0);
+            buckets.insertBlank(at + before, size - before);
         }
         for (qsizetype i = 0; i < size; ++i) {
             const Part &part = group->parts[static_cast<std::size_t>(i)];
