@@ -23,6 +23,7 @@
 #include "data/database/file_key.h"
 #include "data/database/profile_file.h"
 #include "data/database/stamp_order.h"
+#include "data/repositories/ledger_buckets.h"
 #include "domain/balances.h"
 #include "domain/budget_progress.h"
 #include "domain/card_invoices.h"
@@ -41,6 +42,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -584,8 +586,15 @@ struct Home {
         page->flush();
         window->paint();
     }
-    // Until the worker has run every job queued so far.
-    void settle() { await(db->customSelect(QStringLiteral("SELECT 1"))); }
+    // Until the worker has run every job queued so far, the pass's memory handed back included
+    // (a moment after the figures are out).
+    void settle()
+    {
+        QEventLoop waiting;
+        QTimer::singleShot(LedgerBucketsWatch::passMemoryDelayMs + 50, &waiting, &QEventLoop::quit);
+        waiting.exec();
+        await(db->customSelect(QStringLiteral("SELECT 1")));
+    }
     // What a lock does: the pages go, then the providers let go, then the file closes.
     void lock()
     {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vorlek {
 
@@ -69,26 +70,56 @@ CentsById spendingByCategory(const QList<TransactionRecord> &transactions, QStri
     return spending.positiveOnly();
 }
 
+namespace {
+
+// The figures of ledgerFigures, one entry at a time.
+class LedgerFold {
+public:
+    LedgerFold(const QList<Account> &accounts, QDate reference)
+    {
+        _figures.month = monthRange(reference);
+        for (const Account &account : accounts) {
+            _figures.balances.set(account.id, account.initialBalanceCents);
+        }
+    }
+
+    void add(const TransactionRecord &t)
+    {
+        if (isEffective(t)) {
+            applyToBalances(_figures.balances, t);
+        }
+        addSpending(_spending, t, _figures.month.start, _figures.month.end);
+        addToSummary(_figures.monthTotals, t, _figures.month.start, _figures.month.end);
+    }
+
+    LedgerFigures finish()
+    {
+        _figures.monthSpending = _spending.positiveOnly();
+        return std::move(_figures);
+    }
+
+private:
+    LedgerFigures _figures;
+    CentsById _spending;
+};
+
+}  // namespace
+
 LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
                             QDate reference)
 {
-    LedgerFigures figures;
-    figures.month = monthRange(reference);
-    const QString &first = figures.month.start;
-    const QString &last = figures.month.end;
-    for (const Account &account : accounts) {
-        figures.balances.set(account.id, account.initialBalanceCents);
-    }
-    CentsById spending;
+    LedgerFold fold(accounts, reference);
     for (const TransactionRecord &t : transactions) {
-        if (isEffective(t)) {
-            applyToBalances(figures.balances, t);
-        }
-        addSpending(spending, t, first, last);
-        addToSummary(figures.monthTotals, t, first, last);
+        fold.add(t);
     }
-    figures.monthSpending = spending.positiveOnly();
-    return figures;
+    return fold.finish();
+}
+
+LedgerFigures ledgerFigures(const QList<Account> &accounts, const EntryWalk &entries, QDate reference)
+{
+    LedgerFold fold(accounts, reference);
+    entries([&fold](const TransactionRecord &t, qint64) { fold.add(t); });
+    return fold.finish();
 }
 
 namespace {

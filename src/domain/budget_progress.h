@@ -4,6 +4,7 @@
 #include "domain/records.h"
 #include "domain/balances.h"
 #include "domain/cents_by_id.h"
+#include "domain/entry_walk.h"
 
 #include <QDate>
 #include <QList>
@@ -56,6 +57,8 @@ struct LedgerFigures {
 };
 LedgerFigures ledgerFigures(const QList<Account> &accounts, const QList<TransactionRecord> &transactions,
                             QDate reference);
+// The same over the entries of a walk, in the order it hands them.
+LedgerFigures ledgerFigures(const QList<Account> &accounts, const EntryWalk &entries, QDate reference);
 
 // `ledgerFigures` of a list that changed, from the figures of the list before (`previous`, made
 // from the same accounts for the same month) and the rows that changed: the records they had

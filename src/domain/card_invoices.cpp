@@ -97,11 +97,10 @@ public:
         _byKey.insert(invoiceMonthFor(today, card.closingDay, card.dueDay), {});
     }
 
-    // `index` names an entry of the transactions that belongs to the card; `entries` is how many
-    // entries it stands for (a bucket's sum stands for all of them).
-    void add(qsizetype index, qsizetype entries = 1)
+    // An entry that belongs to the card, at `index` of the transactions when they are kept;
+    // `entries` is how many entries it stands for (a bucket's sum stands for all of them).
+    void add(const TransactionRecord &entry, qsizetype index, qint64 entries = 1)
     {
-        const TransactionRecord &entry = _transactions.at(index);
         Collected &invoice = collectedOf(*entry.invoiceMonth);
         if (_entries == Entries::kept) {
             invoice.indexes.append(index);
@@ -304,54 +303,83 @@ QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<Transaction
     InvoiceBuilder builder(card, transactions, today, InvoiceBuilder::Entries::kept);
     for (qsizetype i = 0; i < transactions.size(); ++i) {
         if (belongsTo(transactions.at(i), card)) {
-            builder.add(i);
+            builder.add(transactions.at(i), i);
         }
     }
     return builder.summaries();
 }
 
+namespace {
+
+// The invoices of invoicesOfCards, one entry at a time. The builders count entries and keep none,
+// so they are given no list of them.
+class CardInvoicesFold {
+public:
+    CardInvoicesFold(const QList<CreditCard> &cards, QDate today)
+    {
+        _builders.reserve(static_cast<std::size_t>(cards.size()));
+        for (const CreditCard &card : cards) {
+            if (!card.archived) {
+                _builderOfCard.insert(card.id, &_builders.emplace_back(card, _noEntries, today, InvoiceBuilder::Entries::counted));
+            }
+        }
+    }
+    // The builders hold on to the cards and to the empty list here.
+    CardInvoicesFold(const CardInvoicesFold &) = delete;
+    CardInvoicesFold &operator=(const CardInvoicesFold &) = delete;
+
+    void add(const TransactionRecord &entry, qint64 entries)
+    {
+        // The card id comes first: most entries have none, and it is the one field read of them.
+        if (!entry.cardId || entry.deletedAt || !entry.invoiceMonth) {
+            return;
+        }
+        // As with invoice keys, the card of the previous entry needs no hashing.
+        if (!_lastCard || entry.cardId->constData() != _lastCardId.constData() || entry.cardId->size() != _lastCardId.size()) {
+            _lastCardId = *entry.cardId;
+            _lastBuilder = _builderOfCard.value(_lastCardId);
+            _lastCard = true;
+        }
+        if (_lastBuilder) {
+            _lastBuilder->add(entry, 0, entries);
+        }
+    }
+
+    QHash<QString, QList<InvoiceSummary>> finish() const
+    {
+        QHash<QString, QList<InvoiceSummary>> invoices;
+        for (auto it = _builderOfCard.cbegin(); it != _builderOfCard.cend(); ++it) {
+            invoices.insert(it.key(), it.value()->summaries());
+        }
+        return invoices;
+    }
+
+private:
+    const QList<TransactionRecord> _noEntries;
+    std::vector<InvoiceBuilder> _builders;
+    QHash<QString, InvoiceBuilder *> _builderOfCard;
+    QString _lastCardId;
+    InvoiceBuilder *_lastBuilder = nullptr;
+    bool _lastCard = false;
+};
+
+}  // namespace
+
 QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
                                                       const QList<TransactionRecord> &transactions, QDate today)
 {
-    return invoicesOfCards(cards, transactions, today, {});
+    CardInvoicesFold fold(cards, today);
+    for (const TransactionRecord &entry : transactions) {
+        fold.add(entry, 1);
+    }
+    return fold.finish();
 }
 
-QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
-                                                      const QList<TransactionRecord> &transactions, QDate today,
-                                                      std::span<const qint64> entryCounts)
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards, QDate today, const EntryWalk &entries)
 {
-    std::vector<InvoiceBuilder> builders;
-    builders.reserve(cards.size());
-    QHash<QString, InvoiceBuilder *> builderOfCard;
-    for (const CreditCard &card : cards) {
-        if (!card.archived) {
-            builderOfCard.insert(card.id, &builders.emplace_back(card, transactions, today, InvoiceBuilder::Entries::counted));
-        }
-    }
-    QString lastCardId;
-    InvoiceBuilder *lastBuilder = nullptr;
-    bool lastCard = false;
-    for (qsizetype i = 0; i < transactions.size(); ++i) {
-        const TransactionRecord &entry = transactions.at(i);
-        // The card id comes first: most entries have none, and it is the one field read of them.
-        if (!entry.cardId || entry.deletedAt || !entry.invoiceMonth) {
-            continue;
-        }
-        // As with invoice keys, the card of the previous entry needs no hashing.
-        if (!lastCard || entry.cardId->constData() != lastCardId.constData() || entry.cardId->size() != lastCardId.size()) {
-            lastCardId = *entry.cardId;
-            lastBuilder = builderOfCard.value(lastCardId);
-            lastCard = true;
-        }
-        if (lastBuilder) {
-            lastBuilder->add(i, entryCounts.empty() ? 1 : entryCounts[static_cast<std::size_t>(i)]);
-        }
-    }
-    QHash<QString, QList<InvoiceSummary>> invoices;
-    for (auto it = builderOfCard.cbegin(); it != builderOfCard.cend(); ++it) {
-        invoices.insert(it.key(), it.value()->summaries());
-    }
-    return invoices;
+    CardInvoicesFold fold(cards, today);
+    entries([&fold](const TransactionRecord &entry, qint64 count) { fold.add(entry, count); });
+    return fold.finish();
 }
 
 std::optional<QHash<QString, QList<InvoiceSummary>>> patchedInvoicesOfCards(

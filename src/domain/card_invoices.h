@@ -3,6 +3,7 @@
 #include "core/money.h"
 
 #include "domain/records.h"
+#include "domain/entry_walk.h"
 #include "domain/installments.h"
 #include "domain/invoice_months.h"
 #include "domain/invoice_status.h"
@@ -68,10 +69,8 @@ QList<InvoiceSummary> invoicesOf(const CreditCard &card, const QList<Transaction
 // they never keep the list alive and the list can change in place.
 QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
                                                       const QList<TransactionRecord> &transactions, QDate today);
-// The same where each record stands for `entryCounts[i]` entries (one per record when empty).
-QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards,
-                                                      const QList<TransactionRecord> &transactions, QDate today,
-                                                      std::span<const qint64> entryCounts);
+// The same over the entries of a walk, each counting as the number of entries it stands for.
+QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards, QDate today, const EntryWalk &entries);
 
 // The invoices of a list that changed, from `previous` (the result of invoicesOfCards for the
 // same cards on the same day, before the change) and the rows that changed: the records they

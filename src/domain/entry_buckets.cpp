@@ -2,11 +2,13 @@
 
 #include <QtNumeric>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace vorlek {
 
@@ -23,53 +25,120 @@ QString bucketDate(const QString &date)
 
 namespace {
 
-// What makes two entries fall into one bucket.
-using BucketKey = std::tuple<QString, int, int, std::optional<QString>, std::optional<QString>, std::optional<QString>,
+// The fields of an entry's bucket key, in an order of their own.
+using KeyFields = std::tuple<int, int, std::optional<QString>, std::optional<QString>, std::optional<QString>,
                              std::optional<QString>, std::optional<QString>>;
+// What makes two entries fall into one bucket: their bucket's date, then their key.
+using SortKey = std::pair<QString, KeyFields>;
 
-BucketKey keyOf(const TransactionRecord &entry)
+KeyFields keyFieldsOf(const TransactionRecord &entry)
 {
-    return {bucketDate(entry.date), static_cast<int>(entry.type), static_cast<int>(entry.status), entry.accountId,
-            entry.toAccountId, entry.categoryId, entry.cardId, entry.invoiceMonth};
+    return {static_cast<int>(entry.type), static_cast<int>(entry.status), entry.accountId, entry.toAccountId,
+            entry.categoryId, entry.cardId, entry.invoiceMonth};
+}
+
+BucketKey bucketKeyOf(const TransactionRecord &entry)
+{
+    return {.type = entry.type,
+            .status = entry.status,
+            .accountId = entry.accountId,
+            .toAccountId = entry.toAccountId,
+            .categoryId = entry.categoryId,
+            .cardId = entry.cardId,
+            .invoiceMonth = entry.invoiceMonth};
 }
 
 }  // namespace
 
+void EntryBuckets::writeEntry(qsizetype at, TransactionRecord &entry) const
+{
+    const BucketSum &sum = sums.at(at);
+    const BucketKey &key = keys.at(sum.key);
+    entry.type = key.type;
+    entry.status = key.status;
+    entry.accountId = key.accountId;
+    entry.toAccountId = key.toAccountId;
+    entry.categoryId = key.categoryId;
+    entry.cardId = key.cardId;
+    entry.invoiceMonth = key.invoiceMonth;
+    entry.date = sum.date;
+    entry.amountCents = sum.amountCents;
+}
+
+void EntryBuckets::walk(const EntryVisit &visit) const
+{
+    // One record written over and over: its key's fields only when the key changes.
+    TransactionRecord entry;
+    qint32 written = -1;
+    for (qsizetype i = 0; i < sums.size(); ++i) {
+        const BucketSum &sum = sums.at(i);
+        if (sum.key != written) {
+            writeEntry(i, entry);
+            written = sum.key;
+        } else {
+            entry.date = sum.date;
+            entry.amountCents = sum.amountCents;
+        }
+        visit(entry, sum.count);
+    }
+}
+
+bool operator==(const EntryBuckets &a, const EntryBuckets &b)
+{
+    if (a.sums.size() != b.sums.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.sums.size(); ++i) {
+        const BucketSum &x = a.sums.at(i);
+        const BucketSum &y = b.sums.at(i);
+        if (x.date != y.date || x.amountCents != y.amountCents || x.count != y.count || x.largestCents != y.largestCents
+            || a.keys.at(x.key) != b.keys.at(y.key)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 EntryBuckets entryBuckets(const QList<TransactionRecord> &transactions)
 {
     struct Sum {
-        TransactionRecord record;
+        qint32 key = 0;
+        qint64 cents = 0;
         qint64 count = 0;
         qint64 largest = 0;
         bool exact = true;
     };
-    std::map<BucketKey, Sum, std::greater<>> sums;
+    EntryBuckets buckets;
+    std::map<KeyFields, qint32> keyPlaces;
+    std::map<SortKey, Sum, std::greater<>> sums;
     for (const TransactionRecord &entry : transactions) {
         const bool counted = entry.status == TransactionStatus::paid || (entry.cardId && entry.invoiceMonth);
         if (entry.deletedAt || !counted) {
             continue;
         }
-        auto [at, fresh] = sums.try_emplace(keyOf(entry));
+        KeyFields fields = keyFieldsOf(entry);
+        auto [at, fresh] = sums.try_emplace(SortKey(bucketDate(entry.date), fields));
         Sum &sum = at->second;
         if (fresh) {
-            sum.record.date = bucketDate(entry.date);
-            sum.record.type = entry.type;
-            sum.record.status = entry.status;
-            sum.record.accountId = entry.accountId;
-            sum.record.toAccountId = entry.toAccountId;
-            sum.record.categoryId = entry.categoryId;
-            sum.record.cardId = entry.cardId;
-            sum.record.invoiceMonth = entry.invoiceMonth;
+            const auto [place, added] = keyPlaces.try_emplace(std::move(fields), static_cast<qint32>(buckets.keys.size()));
+            if (added) {
+                buckets.keys.append(bucketKeyOf(entry));
+            }
+            sum.key = place->second;
         }
         ++sum.count;
         const qint64 cents = entry.amountCents;
         const qint64 size = cents == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : (cents < 0 ? -cents : cents);
         sum.largest = std::max(sum.largest, size);
-        sum.exact = sum.exact && !qAddOverflow(sum.record.amountCents, cents, &sum.record.amountCents);
+        sum.exact = sum.exact && !qAddOverflow(sum.cents, cents, &sum.cents);
     }
-    EntryBuckets buckets;
-    for (auto &[key, sum] : sums) {
-        buckets.append(std::move(sum.record), sum.count, sum.exact ? sum.largest : std::numeric_limits<qint64>::max());
+    buckets.sums.reserve(static_cast<qsizetype>(sums.size()));
+    for (const auto &[key, sum] : sums) {
+        buckets.sums.append({.date = key.first,
+                             .amountCents = sum.cents,
+                             .count = sum.count,
+                             .largestCents = sum.exact ? sum.largest : std::numeric_limits<qint64>::max(),
+                             .key = sum.key});
     }
     return buckets;
 }
@@ -86,9 +155,9 @@ bool foldsExactly(const QList<Account> &accounts, const EntryBuckets &buckets)
             return false;
         }
     }
-    for (qsizetype i = 0; i < buckets.size(); ++i) {
+    for (const BucketSum &sum : buckets.sums) {
         qint64 size = 0;
-        if (qMulOverflow(buckets.counts.at(i), buckets.largestCents.at(i), &size) || !reaches(size)) {
+        if (qMulOverflow(sum.count, sum.largestCents, &size) || !reaches(size)) {
             return false;
         }
     }
@@ -97,13 +166,13 @@ bool foldsExactly(const QList<Account> &accounts, const EntryBuckets &buckets)
 
 LedgerFigures ledgerFigures(const QList<Account> &accounts, const EntryBuckets &buckets, QDate reference)
 {
-    return ledgerFigures(accounts, buckets.sums, reference);
+    return ledgerFigures(accounts, [&buckets](const EntryVisit &visit) { buckets.walk(visit); }, reference);
 }
 
 QHash<QString, QList<InvoiceSummary>> invoicesOfCards(const QList<CreditCard> &cards, const EntryBuckets &buckets,
                                                       QDate today)
 {
-    return invoicesOfCards(cards, buckets.sums, today, buckets.counts);
+    return invoicesOfCards(cards, today, [&buckets](const EntryVisit &visit) { buckets.walk(visit); });
 }
 
 }  // namespace vorlek

@@ -345,7 +345,8 @@ TEST_F(BucketFigures, AWholePassInsideAWriteCountsWhatTheWriteHolds)
     const auto [before, after] = run(db->transaction([added](TransactionContext &tx) {
         const auto entriesCounted = [&tx] {
             const EntryBuckets buckets = readEntryBuckets(tx);
-            return std::accumulate(buckets.counts.begin(), buckets.counts.end(), qint64(0));
+            return std::accumulate(buckets.sums.begin(), buckets.sums.end(), qint64(0),
+                                   [](qint64 total, const BucketSum &sum) { return total + sum.count; });
         };
         const qint64 counted = entriesCounted();
         tx.insert(added);

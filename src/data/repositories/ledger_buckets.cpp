@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QtNumeric>
 
 #include <sqlite3.h>
@@ -106,21 +107,9 @@ qint64 magnitude(qint64 cents)
     return cents == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : (cents < 0 ? -cents : cents);
 }
 
-// What a bucket's key holds of its entries: every field the key names. A bucket's record is
-// these, its date and its sum.
-struct KeyFields {
-    TransactionType type{};
-    TransactionStatus status{};
-    std::optional<QString> accountId;
-    std::optional<QString> toAccountId;
-    std::optional<QString> categoryId;
-    std::optional<QString> cardId;
-    std::optional<QString> invoiceMonth;
-};
-
 // A key's fields from `fieldAt(i)`, the text of the i-th of keyFields (none for a null).
 template<typename FieldAt>
-KeyFields keyFieldsOf(FieldAt &&fieldAt)
+BucketKey keyFieldsOf(FieldAt &&fieldAt)
 {
     return {.type = enumFromName<TransactionType>(fieldAt(0).value_or(QString())),
             .status = enumFromName<TransactionStatus>(fieldAt(1).value_or(QString())),
@@ -133,7 +122,7 @@ KeyFields keyFieldsOf(FieldAt &&fieldAt)
 
 // The fields of a bucket's key after its day, as bytes: each field behind its length, a null by a
 // length no text has. Byte order is the buckets' order within a day.
-KeyFields fieldsOfKey(std::string_view key)
+BucketKey fieldsOfKey(std::string_view key)
 {
     std::vector<std::optional<QString>> fields;
     std::size_t at = 0;
@@ -171,22 +160,26 @@ public:
             return found->second;
         }
         const int key = size();
-        _keys.push_back({.bytes = std::string(bytes), .fields = makeFields()});
-        _index.emplace(_keys.back().bytes, key);
+        _bytes.emplace_back(bytes);
+        _fields.append(makeFields());
+        _index.emplace(_bytes.back(), key);
         return key;
     }
-    void reserve(std::size_t keys) { _index.reserve(keys); }
-    const std::string &bytes(int key) const { return _keys[static_cast<std::size_t>(key)].bytes; }
-    int size() const { return static_cast<int>(_keys.size()); }
-    const KeyFields &fields(int key) const { return _keys[static_cast<std::size_t>(key)].fields; }
+    void reserve(std::size_t keys)
+    {
+        _index.reserve(keys);
+        _fields.reserve(static_cast<qsizetype>(keys));
+    }
+    const std::string &bytes(int key) const { return _bytes[static_cast<std::size_t>(key)]; }
+    int size() const { return static_cast<int>(_bytes.size()); }
+    const BucketKey &fields(int key) const { return _fields.at(key); }
+    // Every key's fields by its index, as the buckets name them (shared, not copied).
+    const QList<BucketKey> &allFields() const { return _fields; }
 
 private:
-    struct Key {
-        std::string bytes;
-        KeyFields fields;
-    };
-    // A deque never moves its keys, so the index can view their bytes.
-    std::deque<Key> _keys;
+    // A deque never moves its texts, so the index can view them.
+    std::deque<std::string> _bytes;
+    QList<BucketKey> _fields;
     std::unordered_map<std::string_view, int> _index;
 };
 
@@ -420,7 +413,7 @@ private:
 };
 
 // A key's fields from the pass's texts, as fieldsOfKey reads them from the key's bytes.
-KeyFields fieldsOfTexts(const std::array<quint32, fieldCount> &fields, TextStrings &strings)
+BucketKey fieldsOfTexts(const std::array<quint32, fieldCount> &fields, TextStrings &strings)
 {
     return keyFieldsOf([&](std::size_t at) { return strings.of(fields[at]); });
 }
@@ -719,7 +712,7 @@ void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery,
 
 // A pass over every row reads each page once, so a few pages of cache serve it. The
 // connection's own cache would take fresh memory for every page of the table, each a page fault,
-// only to hand it back once the figures are out (releasePassMemory).
+// only to hand it back once the figures are out (releasePassMemoryLater).
 class PassCache {
 public:
     explicit PassCache(SqlSession &session) : _session(session), _before(cacheSizeOf(session))
@@ -925,25 +918,15 @@ BucketGroups groupsOf(const Days &days, const KeyTable &keys)
     return groups;
 }
 
-// Makes `sum` the bucket of `part` (of `fields`) on `date`. A bucket sets these fields alone, so
-// a record that held another bucket is this one once they are set.
-void setBucket(TransactionRecord &sum, const KeyFields &fields, const QString &date, const Part &part)
+// The bucket of `part` on `date`.
+BucketSum bucketOf(const QString &date, const Part &part)
 {
-    sum.type = fields.type;
-    sum.status = fields.status;
-    sum.accountId = fields.accountId;
-    sum.toAccountId = fields.toAccountId;
-    sum.categoryId = fields.categoryId;
-    sum.cardId = fields.cardId;
-    sum.invoiceMonth = fields.invoiceMonth;
-    sum.date = date;
-    sum.amountCents = part.cents;
-}
-
-// A sum past the 64-bit range says, by its largest amount, that it cannot be folded exactly.
-qint64 largestOf(const Part &part)
-{
-    return part.exact ? part.largest : std::numeric_limits<qint64>::max();
+    // A sum past the 64-bit range says, by its largest amount, that it cannot be folded exactly.
+    return {.date = date,
+            .amountCents = part.cents,
+            .count = part.count,
+            .largestCents = part.exact ? part.largest : std::numeric_limits<qint64>::max(),
+            .key = static_cast<qint32>(part.key)};
 }
 
 // The buckets of the groups, newest first.
@@ -954,18 +937,11 @@ EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
         size += static_cast<qsizetype>(group.parts.size());
     }
     EntryBuckets all;
+    all.keys = keys.allFields();
     all.sums.reserve(size);
-    adviseHugePages(all.sums.constData(), static_cast<std::size_t>(all.sums.capacity()) * sizeof(TransactionRecord));
-    all.counts.reserve(size);
-    all.largestCents.reserve(size);
-    faultInAtOnce(all.sums.constData(), static_cast<std::size_t>(size) * sizeof(TransactionRecord));
-    faultInAtOnce(all.counts.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
-    faultInAtOnce(all.largestCents.constData(), static_cast<std::size_t>(size) * sizeof(qint64));
     for (const auto &[date, group] : groups) {
         for (const Part &part : group.parts) {
-            setBucket(all.sums.emplace_back(), keys.fields(part.key), date, part);
-            all.counts.append(part.count);
-            all.largestCents.append(largestOf(part));
+            all.sums.append(bucketOf(date, part));
         }
     }
     return all;
@@ -975,23 +951,22 @@ EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
 using TouchedGroups = std::map<QString, qsizetype, std::greater<>>;
 
 // Makes `buckets`, those of the groups before the read, the buckets of `groups` by writing the
-// touched groups' buckets where they lie: the other records stay, so a save neither copies nor
-// allocates the whole list (whose fresh pages would cost more to touch than the save's read).
+// touched groups' buckets where they lie: the other buckets stay, so a save neither copies nor
+// allocates the whole list.
 void spliceTouchedGroups(EntryBuckets &buckets, const BucketGroups &groups, const KeyTable &keys, const TouchedGroups &touched)
 {
+    // The table only ever grows, so the keys the buckets name keep their places.
+    buckets.keys = keys.allFields();
     qsizetype at = 0;
-    const auto replace = [&buckets, &keys, &at](qsizetype before, const QString &date, const BucketGroup *group) {
+    const auto replace = [&buckets, &at](qsizetype before, const QString &date, const BucketGroup *group) {
         const auto size = group ? static_cast<qsizetype>(group->parts.size()) : 0;
         if (size < before) {
-            buckets.remove(at + size, before - size);
+            buckets.sums.remove(at + size, before - size);
         } else if (size > before) {
-            buckets.insertBlank(at + before, size - before);
+            buckets.sums.insert(at + before, size - before, BucketSum{});
         }
         for (qsizetype i = 0; i < size; ++i) {
-            const Part &part = group->parts[static_cast<std::size_t>(i)];
-            setBucket(buckets.sums[at + i], keys.fields(part.key), date, part);
-            buckets.counts[at + i] = part.count;
-            buckets.largestCents[at + i] = largestOf(part);
+            buckets.sums[at + i] = bucketOf(date, group->parts[static_cast<std::size_t>(i)]);
         }
         at += size;
     };
@@ -1125,18 +1100,21 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
 }
 
 // After a whole pass, its own hash of every part is gone, and the pages it left in the cache are
-// the table's last ones, which no screen asked for: what both held goes back to the system. On
-// the worker once the figures are out, so that the screen does not wait for it.
-QCoro::Task<void> releasePassMemory(AppDatabase &database)
+// the table's last ones, which no screen asked for: what both held goes back to the system. Not
+// at once but once the screen has drawn the figures: handing pages back flushes them from every
+// core's address cache, the interface thread's too, and costs the worker a few milliseconds even
+// when little is left to give.
+void releasePassMemoryLater(AppDatabase &database)
 {
-    try {
-        co_await database.transaction([](TransactionContext &tx) {
+    QTimer::singleShot(LedgerBucketsWatch::passMemoryDelayMs, &database, [&database] {
+        if (database.isClosed()) {
+            return;  // its memory went with the file
+        }
+        database.postTransaction([](TransactionContext &tx) {
             sqlite3_db_release_memory(tx.session().handle());
             returnFreeMemoryToSystem();
         });
-    } catch (...) {
-        // The file closed meanwhile: its memory went with it.
-    }
+    });
 }
 
 // Publishes the groups' buckets: made afresh after a whole read, else the list on show with the
@@ -1222,7 +1200,7 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                 publish(*state, fresh.whole ? nullptr : &touched);
             }
             if (fresh.whole && state->database) {
-                co_await releasePassMemory(*state->database);
+                releasePassMemoryLater(*state->database);
             }
         } catch (...) {
             // The next commit reads again, whole.

@@ -48,6 +48,9 @@ public:
 
     void stop();
 
+    // How long after a whole pass the memory it used goes back to the system.
+    static constexpr int passMemoryDelayMs = 200;
+
     struct State;
 
 private:
