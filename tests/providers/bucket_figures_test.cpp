@@ -305,6 +305,13 @@ std::vector<Change> everyKindOfChange()
         {"a damaged row mended", [](T &t) {
              run(t.db->customStatement(QStringLiteral("UPDATE transactions SET amount_cents = 1250 WHERE typeof(amount_cents) <> 'integer'")));
          }},
+        // A damaged row's date one character short sorts among a month's days ("2025-05-1" between
+        // the 9th and the 10th): the month's days are then no longer one run.
+        {"a damaged row dated within a month's days but on none", [](T &t) {
+             run(t.db->customStatement(QStringLiteral("UPDATE transactions SET date = '2025-05-1', created_at = 'ontem' WHERE rowid = "
+                                                      "(SELECT min(rowid) FROM transactions WHERE status = 'paid' AND deleted_at IS NULL "
+                                                      "AND date BETWEEN '2025-05-01' AND '2025-05-28')")));
+         }},
         {"every row deleted", [](T &t) { run(t.db->deleteWhere<TransactionRecord>()); }},
     };
 }

@@ -349,6 +349,8 @@ public:
         _entries.push_back({.key = key, .cents = cents});
     }
 
+    std::size_t size() const { return _entries.size(); }
+
     // Each part with its key, in the order the pass met them.
     template<typename F>
     void forEach(F &&f) const
@@ -562,7 +564,10 @@ void sumByKey(std::vector<Part> &parts)
         }
     }
     parts.resize(kept);
-    parts.shrink_to_fit();
+    // Most days sum few rows per key: giving back a little room would cost a copy of each day.
+    if (parts.capacity() > 2 * kept + 8) {
+        parts.shrink_to_fit();
+    }
 }
 
 // What one pass over a run of rows found, in the terms of its own texts.
@@ -601,17 +606,29 @@ public:
             dayOf[id].first->parts.reserve(dayOf[id].second);
         }
         // A key's fields recur over many days: their bytes and fields are made once, all keys
-        // at once.
-        std::unordered_map<std::array<quint32, fieldCount>, int, FieldsHash> keyOf;
-        _parts.forEach([&](const PassKey &key, const Part &) { keyOf.try_emplace(key.fields, 0); });
-        read.keys.reserve(keyOf.size());
+        // at once. Each part is looked up once, and keeps the place of its fields.
+        std::unordered_map<std::array<quint32, fieldCount>, int, FieldsHash> placeOf;
+        std::vector<const std::array<quint32, fieldCount> *> distinct;
+        std::vector<int> places;
+        places.reserve(_parts.size());
+        _parts.forEach([&](const PassKey &key, const Part &) {
+            const auto [at, fresh] = placeOf.try_emplace(key.fields, static_cast<int>(distinct.size()));
+            if (fresh) {
+                distinct.push_back(&at->first);
+            }
+            places.push_back(at->second);
+        });
+        read.keys.reserve(distinct.size());
         TextStrings strings(_texts);
-        for (auto &[fields, key] : keyOf) {
-            key = read.keys.intern(fieldBytes(fields, _texts), [&, &fields = fields] { return fieldsOfTexts(fields, strings); });
+        std::vector<int> keyOfPlace(distinct.size());
+        for (std::size_t place = 0; place < distinct.size(); ++place) {
+            const auto &fields = *distinct[place];
+            keyOfPlace[place] = read.keys.intern(fieldBytes(fields, _texts), [&] { return fieldsOfTexts(fields, strings); });
         }
+        std::size_t next = 0;
         _parts.forEach([&](const PassKey &key, const Part &part) {
             Part placed = part;
-            placed.key = keyOf.find(key.fields)->second;
+            placed.key = keyOfPlace[static_cast<std::size_t>(places[next++])];
             dayOf[key.day].first->parts.push_back(placed);
         });
         for (const quint32 id : daysMet) {
@@ -883,12 +900,43 @@ std::vector<int> placesInByteOrder(const KeyTable &keys)
     return places;
 }
 
-// The days of each group, newest first.
-std::map<QString, std::vector<const Day *>, std::greater<>> daysByGroup(const Days &days)
+// Whether `day` belongs to the bucket dated `group`, without making the bucket's date: only its
+// month's 1st stands for other days, those from the 1st to the 28th.
+bool inGroup(const QString &day, const QString &group)
 {
-    std::map<QString, std::vector<const Day *>, std::greater<>> byGroup;
+    if (day == group) {
+        return true;
+    }
+    if (day.size() != 10 || group.size() != 10 || !group.endsWith(QLatin1String("-01"))
+        || QStringView(day).left(8) != QStringView(group).left(8)) {
+        return false;
+    }
+    const QStringView dayOfMonth = QStringView(day).mid(8, 2);
+    return dayOfMonth >= u"01" && dayOfMonth <= u"28";
+}
+
+using DaysOfGroups = std::vector<std::pair<QString, std::vector<const Day *>>>;
+
+// The days of each group, newest first. Newest first, a group's days are one run of the map (a
+// month's 29th to 31st are groups of their own and come before its 28th), so a group is named
+// once its run ends. Only a day that is no date can sit inside a month's run (a row that makes
+// no entry, kept for its rowid): then the groups are found by name.
+DaysOfGroups daysByGroup(const Days &days)
+{
+    DaysOfGroups byGroup;
     for (const auto &[date, day] : days) {
-        byGroup[bucketDate(date)].push_back(&day);
+        if (byGroup.empty() || !inGroup(date, byGroup.back().first)) {
+            QString group = bucketDate(date);
+            if (!byGroup.empty() && !(byGroup.back().first > group)) {
+                std::map<QString, std::vector<const Day *>, std::greater<>> named;
+                for (const auto &[each, found] : days) {
+                    named[bucketDate(each)].push_back(&found);
+                }
+                return DaysOfGroups(std::make_move_iterator(named.begin()), std::make_move_iterator(named.end()));
+            }
+            byGroup.emplace_back(std::move(group), std::vector<const Day *>());
+        }
+        byGroup.back().second.push_back(&day);
     }
     return byGroup;
 }
@@ -912,8 +960,8 @@ BucketGroups groupsOf(const Days &days, const KeyTable &keys)
     const std::vector<int> places = placesInByteOrder(keys);
     const auto keyBefore = [&places](int a, int b) { return places[static_cast<std::size_t>(a)] < places[static_cast<std::size_t>(b)]; };
     BucketGroups groups;
-    for (const auto &[key, members] : daysByGroup(days)) {
-        groups.emplace(key, groupInOrder(members, keyBefore));
+    for (auto &[key, members] : daysByGroup(days)) {
+        groups.emplace_hint(groups.end(), std::move(key), groupInOrder(members, keyBefore));
     }
     return groups;
 }
