@@ -521,6 +521,16 @@ private:
     int _updates = 0;
 };
 
+// Until the worker has run every job queued so far, the pass's memory handed back included (a
+// moment after the figures are out): what a person does next comes later than that.
+void settleAfterPass(AppDatabase &db)
+{
+    QEventLoop waiting;
+    QTimer::singleShot(LedgerBucketsWatch::passMemoryDelayMs + 50, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    await(db.customSelect(QStringLiteral("SELECT 1")));
+}
+
 // The program's main window: it stays shown across locks, as the app's does, so an unlock paints
 // into the window it unlocked from.
 QWidget &mainWindow()
@@ -586,15 +596,8 @@ struct Home {
         page->flush();
         window->paint();
     }
-    // Until the worker has run every job queued so far, the pass's memory handed back included
-    // (a moment after the figures are out).
-    void settle()
-    {
-        QEventLoop waiting;
-        QTimer::singleShot(LedgerBucketsWatch::passMemoryDelayMs + 50, &waiting, &QEventLoop::quit);
-        waiting.exec();
-        await(db->customSelect(QStringLiteral("SELECT 1")));
-    }
+    // Until the worker has run every job queued so far, the pass's memory handed back included.
+    void settle() { settleAfterPass(*db); }
     // What a lock does: the pages go, then the providers let go, then the file closes.
     void lock()
     {
@@ -655,6 +658,7 @@ void editToFigures(benchmark::State &state, bool figures, Edit edit = Edit::amou
     {
         HomeGraph graph(db, figures);
         graph.waitUntilReady();
+        settleAfterPass(*db);
         HomeGraph *watched = &graph;
         const QString id = std::get<QString>(await(db->customSelect(
             QStringLiteral("SELECT id FROM transactions WHERE deleted_at IS NULL ORDER BY date DESC, rowid LIMIT 1 OFFSET ?"),
@@ -769,6 +773,7 @@ void saveToFigures(benchmark::State &state, Save save)
 {
     QTemporaryDir dir;
     Home home(Fixture::shared().openCopy(dir));
+    home.settle();
     const auto repository = home.graph->container().read(app::transactionsRepoProvider);
     const QList<TransactionRecord> middle = entriesInTheMiddle(*home.db, state.max_iterations + 1);
     if (middle.isEmpty()) {
@@ -904,6 +909,7 @@ public:
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, [this] { ++_changes; });
         QObject::connect(model, &QAbstractItemModel::dataChanged, model, [this] { ++_changes; });
         _ready = waitUntil([this] { return _page->state() == ui::PageState::content || _page->state() == ui::PageState::empty; });
+        settleAfterPass(*_db);
     }
     ~TransactionsScreen()
     {

@@ -50,36 +50,51 @@ BucketKey bucketKeyOf(const TransactionRecord &entry)
 
 }  // namespace
 
+namespace {
+
+// Sets `to` to `from`, unless it already shares `from`'s text: a walk writes one bucket after
+// another, and neighbours mostly share their date and most of their key (the keys run in their
+// bytes' order), whose copy would cost two atomic counts a text.
+void assignText(QString &to, const QString &from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size()) {
+        to = from;
+    }
+}
+
+void assignText(std::optional<QString> &to, const std::optional<QString> &from)
+{
+    if (to && from) {
+        assignText(*to, *from);
+    } else if (to || from) {
+        to = from;
+    }
+}
+
+}  // namespace
+
 void EntryBuckets::writeEntry(qsizetype at, TransactionRecord &entry) const
 {
     const BucketSum &sum = sums.at(at);
     const BucketKey &key = keys.at(sum.key);
     entry.type = key.type;
     entry.status = key.status;
-    entry.accountId = key.accountId;
-    entry.toAccountId = key.toAccountId;
-    entry.categoryId = key.categoryId;
-    entry.cardId = key.cardId;
-    entry.invoiceMonth = key.invoiceMonth;
-    entry.date = sum.date;
+    assignText(entry.accountId, key.accountId);
+    assignText(entry.toAccountId, key.toAccountId);
+    assignText(entry.categoryId, key.categoryId);
+    assignText(entry.cardId, key.cardId);
+    assignText(entry.invoiceMonth, key.invoiceMonth);
+    assignText(entry.date, sum.date);
     entry.amountCents = sum.amountCents;
 }
 
 void EntryBuckets::walk(const EntryVisit &visit) const
 {
-    // One record written over and over: its key's fields only when the key changes.
+    // One record written over and over, each text only where it changes.
     TransactionRecord entry;
-    qint32 written = -1;
     for (qsizetype i = 0; i < sums.size(); ++i) {
-        const BucketSum &sum = sums.at(i);
-        if (sum.key != written) {
-            writeEntry(i, entry);
-            written = sum.key;
-        } else {
-            entry.date = sum.date;
-            entry.amountCents = sum.amountCents;
-        }
-        visit(entry, sum.count);
+        writeEntry(i, entry);
+        visit(entry, sums.at(i).count);
     }
 }
 
