@@ -48,10 +48,6 @@ BucketKey bucketKeyOf(const TransactionRecord &entry)
             .invoiceMonth = entry.invoiceMonth};
 }
 
-}  // namespace
-
-namespace {
-
 // Sets `to` to `from`, unless it already shares `from`'s text: a walk writes one bucket after
 // another, and neighbours mostly share their date and most of their key (the keys run in their
 // bytes' order), whose copy would cost two atomic counts a text.
