@@ -3,7 +3,6 @@
 #include <QtNumeric>
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -12,30 +11,54 @@
 
 namespace vorlek {
 
+namespace {
+
+// Whether an entry of `date` joins the bucket of its month's 1st: dates from the 1st to the 28th.
+bool joinsMonthsFirst(QStringView date)
+{
+    if (date.size() != 10) {
+        return false;
+    }
+    const QStringView day = date.mid(8, 2);
+    return day >= u"01" && day <= u"28";
+}
+
+}  // namespace
+
 QString bucketDate(const QString &date)
 {
-    if (date.size() == 10) {
-        const QStringView day = QStringView(date).mid(8, 2);
-        if (day >= u"01" && day <= u"28") {
-            return date.left(8) + QStringLiteral("01");
-        }
+    return joinsMonthsFirst(date) ? date.left(8) + QStringLiteral("01") : date;
+}
+
+bool inBucket(const QString &date, const QString &bucket)
+{
+    if (!joinsMonthsFirst(date)) {
+        return date == bucket;
     }
-    return date;
+    return bucket.size() == 10 && bucket.endsWith(QLatin1String("-01")) && QStringView(date).left(8) == QStringView(bucket).left(8);
 }
 
 namespace {
 
-// The fields of an entry's bucket key, in an order of their own.
-using KeyFields = std::tuple<int, int, std::optional<QString>, std::optional<QString>, std::optional<QString>,
-                             std::optional<QString>, std::optional<QString>>;
-// What makes two entries fall into one bucket: their bucket's date, then their key.
-using SortKey = std::pair<QString, KeyFields>;
+// Keys in an order of their own, by type, status, then their ids.
+struct KeyOrder {
+    static auto fieldsOf(const BucketKey &key)
+    {
+        return std::tie(key.type, key.status, key.accountId, key.toAccountId, key.categoryId, key.cardId, key.invoiceMonth);
+    }
+    bool operator()(const BucketKey &a, const BucketKey &b) const { return fieldsOf(a) < fieldsOf(b); }
+};
 
-KeyFields keyFieldsOf(const TransactionRecord &entry)
-{
-    return {static_cast<int>(entry.type), static_cast<int>(entry.status), entry.accountId, entry.toAccountId,
-            entry.categoryId, entry.cardId, entry.invoiceMonth};
-}
+// What makes two entries fall into one bucket: their bucket's date, then their key.
+using SortKey = std::pair<QString, BucketKey>;
+
+// Newest bucket date first, then by key in reverse.
+struct Later {
+    bool operator()(const SortKey &a, const SortKey &b) const
+    {
+        return std::forward_as_tuple(a.first, KeyOrder::fieldsOf(a.second)) > std::forward_as_tuple(b.first, KeyOrder::fieldsOf(b.second));
+    }
+};
 
 BucketKey bucketKeyOf(const TransactionRecord &entry)
 {
@@ -120,20 +143,20 @@ EntryBuckets entryBuckets(const QList<TransactionRecord> &transactions)
         bool exact = true;
     };
     EntryBuckets buckets;
-    std::map<KeyFields, qint32> keyPlaces;
-    std::map<SortKey, Sum, std::greater<>> sums;
+    std::map<BucketKey, qint32, KeyOrder> keyPlaces;
+    std::map<SortKey, Sum, Later> sums;
     for (const TransactionRecord &entry : transactions) {
         const bool counted = entry.status == TransactionStatus::paid || (entry.cardId && entry.invoiceMonth);
         if (entry.deletedAt || !counted) {
             continue;
         }
-        KeyFields fields = keyFieldsOf(entry);
-        auto [at, fresh] = sums.try_emplace(SortKey(bucketDate(entry.date), fields));
+        BucketKey key = bucketKeyOf(entry);
+        auto [at, fresh] = sums.try_emplace(SortKey(bucketDate(entry.date), key));
         Sum &sum = at->second;
         if (fresh) {
-            const auto [place, added] = keyPlaces.try_emplace(std::move(fields), static_cast<qint32>(buckets.keys.size()));
+            const auto [place, added] = keyPlaces.try_emplace(key, static_cast<qint32>(buckets.keys.size()));
             if (added) {
-                buckets.keys.append(bucketKeyOf(entry));
+                buckets.keys.append(std::move(key));
             }
             sum.key = place->second;
         }

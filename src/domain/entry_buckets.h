@@ -63,6 +63,9 @@ struct EntryBuckets {
 
 // The date of the bucket an entry of `date` joins.
 QString bucketDate(const QString &date);
+// Whether an entry of `date` joins the bucket dated `bucket`, as bucketDate(date) == bucket, without
+// making the date.
+bool inBucket(const QString &date, const QString &bucket);
 
 // The buckets of a list of entries, as the database's read makes them: live entries that are
 // paid or count on an invoice.

@@ -900,21 +900,6 @@ std::vector<int> placesInByteOrder(const KeyTable &keys)
     return places;
 }
 
-// Whether `day` belongs to the bucket dated `group`, without making the bucket's date: only its
-// month's 1st stands for other days, those from the 1st to the 28th.
-bool inGroup(const QString &day, const QString &group)
-{
-    if (day == group) {
-        return true;
-    }
-    if (day.size() != 10 || group.size() != 10 || !group.endsWith(QLatin1String("-01"))
-        || QStringView(day).left(8) != QStringView(group).left(8)) {
-        return false;
-    }
-    const QStringView dayOfMonth = QStringView(day).mid(8, 2);
-    return dayOfMonth >= u"01" && dayOfMonth <= u"28";
-}
-
 using DaysOfGroups = std::vector<std::pair<QString, std::vector<const Day *>>>;
 
 // The days of each group, newest first. Newest first, a group's days are one run of the map (a
@@ -925,7 +910,7 @@ DaysOfGroups daysByGroup(const Days &days)
 {
     DaysOfGroups byGroup;
     for (const auto &[date, day] : days) {
-        if (byGroup.empty() || !inGroup(date, byGroup.back().first)) {
+        if (byGroup.empty() || !inBucket(date, byGroup.back().first)) {
             QString group = bucketDate(date);
             if (!byGroup.empty() && !(byGroup.back().first > group)) {
                 std::map<QString, std::vector<const Day *>, std::greater<>> named;
@@ -948,7 +933,7 @@ std::vector<const Day *> daysOfGroup(const Days &days, const QString &group)
     const QString last = group.endsWith(QLatin1String("-01")) ? group.left(8) + QStringLiteral("28") : group;
     std::vector<const Day *> members;
     for (auto day = days.lower_bound(last); day != days.end() && day->first >= group; ++day) {
-        if (bucketDate(day->first) == group) {
+        if (inBucket(day->first, group)) {
             members.push_back(&day->second);
         }
     }
