@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtNumeric>
 
+#include <QCoroTimer>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -232,6 +235,9 @@ public:
         return last.id;
     }
 
+    // The id of `bytes`, which becomes a text of this table if it was none.
+    quint32 idOfText(std::string_view bytes) { return find(bytes); }
+
     std::string_view text(quint32 id) const { return _texts[id]; }
     std::size_t size() const { return _texts.size(); }
 
@@ -304,14 +310,11 @@ private:
     std::vector<Last> _last;
 };
 
-// A part's key in one pass: its day's text id, then its fields' (nullField for a null).
-struct PassKey {
-    quint32 day = 0;
-    std::array<quint32, fieldCount> fields{};
-};
+// A key's fields in one pass: each field's text id (nullField for a null).
+using Fields = std::array<quint32, fieldCount>;
 
 struct FieldsHash {
-    std::size_t operator()(const std::array<quint32, fieldCount> &fields) const
+    std::size_t operator()(const Fields &fields) const
     {
         std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
         for (const quint32 field : fields) {
@@ -322,59 +325,53 @@ struct FieldsHash {
     }
 };
 
-// The parts of one pass, one per row it counts, in the order it met them. Few rows share a day
-// and every field, so finding a row's part by its key would cost a cache miss per row to merge
-// next to nothing: a day's parts are summed by key at the end of the pass (sumByKey). A row's
-// part is its key and amount alone, 40 bytes.
-class PassParts {
+// One row a pass counts: its day (its text's id, or once the readers' shares are one, the
+// day's place among the pass's days), its key (the place of its fields) and its amount.
+struct PassEntry {
+    quint32 day = 0;
+    quint32 key = 0;
+    qint64 cents = 0;
+};
+
+// The entries of one pass, in the order it met them. Few rows share a day and every field, so
+// finding a row's sum by day and key would cost a cache miss per row to merge next to nothing:
+// the entries are summed once the pass is over, and kept small until then, since fresh memory
+// costs a page fault per 4 KiB.
+class PassEntries {
 public:
-    // Room for `rows` parts at once: growing by doubling would write each part again and fault
-    // in fresh pages on every step. Room never used is never touched, so it costs no memory but
-    // for the rest of a huge page the pass reached.
+    // Room for `rows` entries at once: growing by doubling would write each entry again and
+    // fault in fresh pages on every step. Room never used is never touched, so it costs no
+    // memory but for the rest of a huge page the pass reached.
     void reserve(std::size_t rows)
     {
         _entries.reserve(rows);
-        adviseHugePages(_entries.data(), _entries.capacity() * sizeof(Entry));
+        adviseHugePages(_entries.data(), _entries.capacity() * sizeof(PassEntry));
     }
 
-    void add(const PassKey &key, qint64 cents)
+    void add(const PassEntry &entry)
     {
         // The room ahead is faulted in a slice at a time, as the pass comes to it: only the part
         // the pass fills becomes resident.
         if (_entries.size() == _faultedIn && _entries.size() < _entries.capacity()) {
             const std::size_t slice = std::min(sliceEntries, _entries.capacity() - _entries.size());
-            faultInAtOnce(_entries.data() + _entries.size(), slice * sizeof(Entry));
+            faultInAtOnce(_entries.data() + _entries.size(), slice * sizeof(PassEntry));
             _faultedIn += slice;
         }
-        _entries.push_back({.key = key, .cents = cents});
+        _entries.push_back(entry);
     }
 
-    std::size_t size() const { return _entries.size(); }
-
-    // Each part with its key, in the order the pass met them.
-    template<typename F>
-    void forEach(F &&f) const
-    {
-        for (const Entry &entry : _entries) {
-            Part part;
-            part.add(1, entry.cents, magnitude(entry.cents), true);
-            f(entry.key, part);
-        }
-    }
+    // The entries; they leave the pass.
+    std::vector<PassEntry> take() { return std::exchange(_entries, {}); }
 
 private:
-    struct Entry {
-        PassKey key;
-        qint64 cents = 0;
-    };
-    static constexpr std::size_t sliceEntries = (std::size_t(256) << 10) / sizeof(Entry);
-    std::vector<Entry> _entries;
+    static constexpr std::size_t sliceEntries = (std::size_t(256) << 10) / sizeof(PassEntry);
+    std::vector<PassEntry> _entries;
     std::size_t _faultedIn = 0;
 };
 
 // A key's fields as the key table holds them: each field behind its length, a null by a length
 // no text has.
-std::string fieldBytes(const std::array<quint32, fieldCount> &fields, const TextIds &texts)
+std::string fieldBytes(const Fields &fields, const TextIds &texts)
 {
     std::string bytes;
     for (const quint32 field : fields) {
@@ -415,7 +412,7 @@ private:
 };
 
 // A key's fields from the pass's texts, as fieldsOfKey reads them from the key's bytes.
-BucketKey fieldsOfTexts(const std::array<quint32, fieldCount> &fields, TextStrings &strings)
+BucketKey fieldsOfTexts(const Fields &fields, TextStrings &strings)
 {
     return keyFieldsOf([&](std::size_t at) { return strings.of(fields[at]); });
 }
@@ -502,14 +499,6 @@ struct PendingList {
     }
 };
 
-// What one pass over the rows found, with keys of its own table: the read runs on the worker,
-// the watch's table lives on the interface thread.
-struct DaysRead {
-    KeyTable keys;
-    Days days;
-    PendingList pending;
-};
-
 // The pending entries in their list's order, with their rowids beside them.
 PendingList pendingInOrder(QList<TransactionRecord> records, const std::vector<qint64> &rowids)
 {
@@ -549,96 +538,55 @@ PendingList pendingInOrder(QList<TransactionRecord> records, const std::vector<q
     return list;
 }
 
-// One part per key in a day: the day's rows that share every field are summed once the pass is
-// over, so that what the watch keeps for as long as the profile is open grows with the keys
-// of each day rather than with its rows.
-void sumByKey(std::vector<Part> &parts)
-{
-    std::sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.key < b.key; });
-    std::size_t kept = 0;
-    for (const Part &part : parts) {
-        if (kept > 0 && parts[kept - 1].key == part.key) {
-            parts[kept - 1].add(part.count, part.cents, part.largest, part.exact);
-        } else {
-            parts[kept++] = part;
-        }
-    }
-    parts.resize(kept);
-    // Most days sum few rows per key: giving back a little room would cost a copy of each day.
-    if (parts.capacity() > 2 * kept + 8) {
-        parts.shrink_to_fit();
-    }
-}
+// What one reader of a pass found, in the terms of its own texts: its entries, their keys the
+// places of their fields in `fields`.
+struct ReaderPass {
+    TextIds texts;
+    std::vector<Fields> fields;
+    std::unordered_map<Fields, quint32, FieldsHash> placeOf;
+    std::vector<PassEntry> entries;
+    std::vector<std::pair<QString, qint64>> unreadable;
+    PendingList pending;
+};
+
+// What one pass over the rows found, over a key table of its own: every day it met, newest
+// first, and its entries (their `day` the day's place here, in no order), and the rows that
+// make no entry.
+struct PassDays {
+    std::vector<QString> days;
+    std::vector<PassEntry> entries;
+    std::vector<std::pair<QString, qint64>> unreadable;
+};
+
+struct PassFound {
+    KeyTable keys;
+    PassDays days;
+    PendingList pending;
+};
 
 // What one pass over a run of rows found, in the terms of its own texts.
 class PassState {
 public:
     // Room for every row of a pass of about `rows` rows.
-    void expect(qsizetype rows) { _parts.reserve(static_cast<std::size_t>(rows)); }
+    void expect(qsizetype rows) { _entries.reserve(static_cast<std::size_t>(rows)); }
 
     void read(TransactionContext &tx, const QString &query, const std::vector<SqlValue> &args)
     {
         tx.session().forEachRow(query, args, [&](const RowReader &row) { take(tx, row); });
     }
 
-    // This pass's parts and bad rows as the watch keeps them, over a key table of its own (its
-    // pending entries come apart, orderedPending).
-    DaysRead collect()
+    // This reader's share; each reader of a pass orders its pending entries at once.
+    ReaderPass finish()
     {
-        DaysRead read;
-        for (auto &[day, rowid] : _unreadable) {
-            read.days[day].unreadable.push_back(rowid);
-        }
-        // Each day's parts reserved at once, then summed by key. A day is found by its text's
-        // id, and ids are few and dense.
-        std::vector<std::pair<Day *, std::size_t>> dayOf(_texts.size(), {nullptr, 0});
-        std::vector<quint32> daysMet;
-        _parts.forEach([&](const PassKey &key, const Part &) {
-            auto &[day, count] = dayOf[key.day];
-            if (day == nullptr) {
-                const std::string_view text = _texts.text(key.day);
-                day = &read.days[QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))];
-                daysMet.push_back(key.day);
-            }
-            ++count;
-        });
-        for (const quint32 id : daysMet) {
-            dayOf[id].first->parts.reserve(dayOf[id].second);
-        }
-        // A key's fields recur over many days: their bytes and fields are made once, all keys
-        // at once. Each part is looked up once, and keeps the place of its fields.
-        std::unordered_map<std::array<quint32, fieldCount>, int, FieldsHash> placeOf;
-        std::vector<const std::array<quint32, fieldCount> *> distinct;
-        std::vector<int> places;
-        places.reserve(_parts.size());
-        _parts.forEach([&](const PassKey &key, const Part &) {
-            const auto [at, fresh] = placeOf.try_emplace(key.fields, static_cast<int>(distinct.size()));
-            if (fresh) {
-                distinct.push_back(&at->first);
-            }
-            places.push_back(at->second);
-        });
-        read.keys.reserve(distinct.size());
-        TextStrings strings(_texts);
-        std::vector<int> keyOfPlace(distinct.size());
-        for (std::size_t place = 0; place < distinct.size(); ++place) {
-            const auto &fields = *distinct[place];
-            keyOfPlace[place] = read.keys.intern(fieldBytes(fields, _texts), [&] { return fieldsOfTexts(fields, strings); });
-        }
-        std::size_t next = 0;
-        _parts.forEach([&](const PassKey &key, const Part &part) {
-            Part placed = part;
-            placed.key = keyOfPlace[static_cast<std::size_t>(places[next++])];
-            dayOf[key.day].first->parts.push_back(placed);
-        });
-        for (const quint32 id : daysMet) {
-            sumByKey(dayOf[id].first->parts);
-        }
-        return read;
+        ReaderPass pass;
+        pass.texts = std::move(_texts);
+        pass.fields = std::move(_fields);
+        pass.placeOf = std::move(_placeOf);
+        pass.entries = _entries.take();
+        pass.unreadable = std::move(_unreadable);
+        pass.pending = pendingInOrder(std::move(_pending), _pendingRowids);
+        return pass;
     }
-
-    // This pass's pending entries in the list's order; they leave the state.
-    PendingList orderedPending() { return pendingInOrder(std::move(_pending), _pendingRowids); }
 
 private:
     void take(TransactionContext &tx, const RowReader &row)
@@ -661,40 +609,27 @@ private:
         if (!paid && !onInvoice) {
             return;
         }
-        PassKey key{.day = _texts.idOf(row, at.day)};
+        Fields fields;
         for (std::size_t field = 0; field < at.fields.size(); ++field) {
-            key.fields[field] = _texts.idOf(row, at.fields[field]);
+            fields[field] = _texts.idOf(row, at.fields[field]);
         }
-        const qint64 cents = row.integer(at.amount);
-        _parts.add(key, cents);
+        // The distinct fields are few (a few per account, category and card month), so their
+        // table stays in the cache however many rows there are.
+        const auto [place, fresh] = _placeOf.try_emplace(fields, static_cast<quint32>(_fields.size()));
+        if (fresh) {
+            _fields.push_back(fields);
+        }
+        _entries.add({.day = _texts.idOf(row, at.day), .key = place->second, .cents = row.integer(at.amount)});
     }
 
-    PassParts _parts;
+    PassEntries _entries;
     TextIds _texts;
+    std::vector<Fields> _fields;
+    std::unordered_map<Fields, quint32, FieldsHash> _placeOf;
     std::vector<std::pair<QString, qint64>> _unreadable;
     QList<TransactionRecord> _pending;
     std::vector<qint64> _pendingRowids;
 };
-
-// Another pass's days into `into`, its keys taken into `into`'s table. A day read by both may hold
-// a key's part twice: a day's parts are only ever summed by key (groupOf), never listed, and its
-// bad rows are sorted where they are published.
-void mergeInto(DaysRead &into, DaysRead from)
-{
-    std::vector<int> keyOf(static_cast<std::size_t>(from.keys.size()));
-    for (int key = 0; key < from.keys.size(); ++key) {
-        keyOf[static_cast<std::size_t>(key)] = into.keys.intern(from.keys.bytes(key), [&] { return from.keys.fields(key); });
-    }
-    for (auto &[date, day] : from.days) {
-        Day &target = into.days[date];
-        target.unreadable.insert(target.unreadable.end(), day.unreadable.begin(), day.unreadable.end());
-        target.parts.reserve(target.parts.size() + day.parts.size());
-        for (Part part : day.parts) {
-            part.key = keyOf[static_cast<std::size_t>(part.key)];
-            target.parts.push_back(part);
-        }
-    }
-}
 
 // Two lists of pending entries, each in the list's order, as one.
 PendingList mergedPending(PendingList first, PendingList second)
@@ -714,6 +649,139 @@ PendingList mergedPending(PendingList first, PendingList second)
     }
     return list;
 }
+
+// The days of `entries` (each day by its text's id, under `rename` when given), newest first;
+// each entry's day becomes its place among them.
+std::vector<QString> rankDays(const TextIds &texts, std::vector<PassEntry> &entries, std::size_t renamedFrom,
+                              const std::vector<quint32> &rename)
+{
+    const auto textOf = [&](std::size_t at) { return at < renamedFrom ? entries[at].day : rename[entries[at].day]; };
+    std::vector<qint32> placeOf(texts.size(), -1);
+    std::vector<std::pair<QString, quint32>> named;
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const quint32 day = textOf(at);
+        if (placeOf[day] < 0) {
+            placeOf[day] = 0;
+            const std::string_view text = texts.text(day);
+            named.emplace_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), day);
+        }
+    }
+    // As the days' map orders them.
+    std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<QString> days;
+    days.reserve(named.size());
+    for (auto &[name, day] : named) {
+        placeOf[day] = static_cast<qint32>(days.size());
+        days.push_back(std::move(name));
+    }
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        entries[at].day = static_cast<quint32>(placeOf[textOf(at)]);
+    }
+    return days;
+}
+
+// The readers' shares of a pass as one, in `first`'s terms: the other's texts and fields are
+// named as `first` names them, its entries join `first`'s, the days are ordered by name and
+// the keys given one table. The pending entries are `first`'s.
+PassFound mergedPass(ReaderPass first, std::optional<ReaderPass> second)
+{
+    TextIds &texts = first.texts;
+    std::vector<quint32> textOf;
+    const std::size_t renamedFrom = first.entries.size();
+    if (second) {
+        textOf.resize(second->texts.size());
+        for (std::size_t id = 0; id < textOf.size(); ++id) {
+            textOf[id] = texts.idOfText(second->texts.text(static_cast<quint32>(id)));
+        }
+        std::vector<quint32> keyOf(second->fields.size());
+        for (std::size_t place = 0; place < keyOf.size(); ++place) {
+            Fields named = second->fields[place];
+            for (quint32 &field : named) {
+                field = field == nullField ? nullField : textOf[field];
+            }
+            const auto [at, fresh] = first.placeOf.try_emplace(named, static_cast<quint32>(first.fields.size()));
+            if (fresh) {
+                first.fields.push_back(named);
+            }
+            keyOf[place] = at->second;
+        }
+        // The days keep the other's text ids until they are ranked.
+        first.entries.reserve(first.entries.size() + second->entries.size());
+        for (PassEntry entry : second->entries) {
+            entry.key = keyOf[entry.key];
+            first.entries.push_back(entry);
+        }
+    }
+    PassFound found;
+    found.days.days = rankDays(texts, first.entries, renamedFrom, textOf);
+    found.days.entries = std::move(first.entries);
+
+    found.keys.reserve(first.fields.size());
+    TextStrings strings(texts);
+    for (const Fields &fields : first.fields) {
+        // Distinct fields make distinct keys: each key's index is its fields' place.
+        found.keys.intern(fieldBytes(fields, texts), [&] { return fieldsOfTexts(fields, strings); });
+    }
+
+    found.days.unreadable = std::move(first.unreadable);
+    if (second) {
+        found.days.unreadable.insert(found.days.unreadable.end(), second->unreadable.begin(), second->unreadable.end());
+    }
+    // The pending entries are merged apart (mergedPending).
+    found.pending = std::move(first.pending);
+    return found;
+}
+
+// The days' map of what a pass found: each day's entries summed by key, so that what the watch
+// keeps for as long as the profile is open grows with the keys of each day rather than with
+// its rows.
+Days daysOf(PassDays found)
+{
+    std::vector<PassEntry> &entries = found.entries;
+    std::sort(entries.begin(), entries.end(), [](const PassEntry &a, const PassEntry &b) {
+        return a.day != b.day ? a.day < b.day : a.key < b.key;
+    });
+    Days days;
+    for (auto begin = entries.cbegin(); begin != entries.cend();) {
+        const auto end = std::find_if(begin, entries.cend(), [day = begin->day](const PassEntry &each) { return each.day != day; });
+        std::size_t keys = 0;
+        for (auto each = begin; each != end; ++each) {
+            keys += each == begin || each->key != (each - 1)->key ? 1 : 0;
+        }
+        // Newest first, as the map runs: each day goes in at its end.
+        std::vector<Part> &parts = days.emplace_hint(days.end(), std::move(found.days[begin->day]), Day())->second.parts;
+        parts.reserve(keys);
+        for (auto each = begin; each != end; ++each) {
+            if (parts.empty() || parts.back().key != static_cast<int>(each->key)) {
+                parts.push_back(Part{.key = static_cast<int>(each->key)});
+            }
+            parts.back().add(1, each->cents, magnitude(each->cents), true);
+        }
+        begin = end;
+    }
+    for (auto &[day, rowid] : found.unreadable) {
+        days[day].unreadable.push_back(rowid);
+    }
+    return days;
+}
+
+// Waits for a share of the work given to the helper before what it uses goes, however the caller
+// leaves.
+class ShareWait {
+public:
+    explicit ShareWait(std::future<void> &done) : _done(done) {}
+    ~ShareWait()
+    {
+        if (_done.valid()) {
+            _done.wait();
+        }
+    }
+    ShareWait(const ShareWait &) = delete;
+    ShareWait &operator=(const ShareWait &) = delete;
+
+private:
+    std::future<void> &_done;
+};
 
 void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery, std::vector<SqlValue> args,
               const RowidRuns &rowids, RunQueue &runs)
@@ -765,7 +833,7 @@ private:
     qint64 _before;
 };
 
-DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
+PassFound readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
 {
     std::optional<PassCache> ownCache;
     // Inside a write the cache holds what the write changed: it keeps its size.
@@ -780,9 +848,7 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
     own.expect(rows);
     const auto alone = [&] {
         own.read(tx, query, args);
-        DaysRead read = own.collect();
-        read.pending = own.orderedPending();
-        return read;
+        return mergedPass(own.finish(), std::nullopt);
     };
     ReadHelper *helper = daysCondition.isEmpty() ? helperForSharedRead(tx.session()) : nullptr;
     const auto bounds = helper ? rowidBounds(tx.session(), QStringLiteral("transactions")) : std::nullopt;
@@ -796,31 +862,44 @@ DaysRead readDays(TransactionContext &tx, const QString &daysCondition, const st
     RunQueue runs(rowids.count());
     PassState helpers;
     helpers.expect(rows);
-    // Each reader then puts its own parts and pending entries in order, both at once.
-    DaysRead read;
-    DaysRead helpersRead;
+    // Each reader then sums its own parts and orders its pending entries, both at once.
+    std::optional<ReaderPass> read;
+    std::optional<ReaderPass> helpersRead;
     const bool shared = readWithHelper(
         *helper, runs,
         [&](SqlSession &session) {
             const PassCache helperCache(session);
             TransactionContext helperTx(session);
             readRuns(helpers, helperTx, runQuery, args, rowids, runs);
-            helpersRead = helpers.collect();
-            helpersRead.pending = helpers.orderedPending();
+            helpersRead = helpers.finish();
         },
         [&] {
             readRuns(own, tx, runQuery, args, rowids, runs);
-            read = own.collect();
-            read.pending = own.orderedPending();
+            read = own.finish();
         });
     if (!shared) {
         own = PassState();
         own.expect(rows);
         return alone();
     }
-    read.pending = mergedPending(std::move(read.pending), std::move(helpersRead.pending));
-    mergeInto(read, std::move(helpersRead));
-    return read;
+    // The helper merges the pending entries while this reader merges the rest.
+    PendingList first = std::move(read->pending);
+    PendingList second = std::move(helpersRead->pending);
+    PendingList pending;
+    std::future<void> merging = helper->run([&](SqlSession &) { pending = mergedPending(std::move(first), std::move(second)); });
+    PassFound found;
+    {
+        const ShareWait wait(merging);
+        found = mergedPass(std::move(*read), std::move(helpersRead));
+    }
+    try {
+        merging.get();
+    } catch (...) {
+        // Its merge moves no entry before it has its room: both lists are whole, and merged here.
+        pending = mergedPending(std::move(first), std::move(second));
+    }
+    found.pending = std::move(pending);
+    return found;
 }
 
 // The rows of the days named.
@@ -900,32 +979,6 @@ std::vector<int> placesInByteOrder(const KeyTable &keys)
     return places;
 }
 
-using DaysOfGroups = std::vector<std::pair<QString, std::vector<const Day *>>>;
-
-// The days of each group, newest first. Newest first, a group's days are one run of the map (a
-// month's 29th to 31st are groups of their own and come before its 28th), so a group is named
-// once its run ends. Only a day that is no date can sit inside a month's run (a row that makes
-// no entry, kept for its rowid): then the groups are found by name.
-DaysOfGroups daysByGroup(const Days &days)
-{
-    DaysOfGroups byGroup;
-    for (const auto &[date, day] : days) {
-        if (byGroup.empty() || !inBucket(date, byGroup.back().first)) {
-            QString group = bucketDate(date);
-            if (!byGroup.empty() && !(byGroup.back().first > group)) {
-                std::map<QString, std::vector<const Day *>, std::greater<>> named;
-                for (const auto &[each, found] : days) {
-                    named[bucketDate(each)].push_back(&found);
-                }
-                return DaysOfGroups(std::make_move_iterator(named.begin()), std::make_move_iterator(named.end()));
-            }
-            byGroup.emplace_back(std::move(group), std::vector<const Day *>());
-        }
-        byGroup.back().second.push_back(&day);
-    }
-    return byGroup;
-}
-
 // The days of one group, newest first: a run of the days' map, from the group's last day (the
 // 28th of a group on the 1st, else its own) down to its date.
 std::vector<const Day *> daysOfGroup(const Days &days, const QString &group)
@@ -940,13 +993,73 @@ std::vector<const Day *> daysOfGroup(const Days &days, const QString &group)
     return members;
 }
 
-BucketGroups groupsOf(const Days &days, const KeyTable &keys)
+// The groups of a pass's days, newest first: the entries of a group's days summed by key, in the
+// keys' byte order, a key's entries added in their days' order, oldest first, as groupInOrder
+// adds them. Each day's group is found by name: a damaged row's day that is no date can sort
+// among a month's days without being one of them. Orders the entries to that end.
+BucketGroups groupsOfDays(PassDays &found, const KeyTable &keys)
 {
-    const std::vector<int> places = placesInByteOrder(keys);
-    const auto keyBefore = [&places](int a, int b) { return places[static_cast<std::size_t>(a)] < places[static_cast<std::size_t>(b)]; };
+    std::map<QString, quint32, std::greater<>> rankOf;
+    std::vector<QString> groupOfDay;
+    groupOfDay.reserve(found.days.size());
+    for (const QString &day : found.days) {
+        // Newest first, most days share the group of the day before.
+        if (groupOfDay.empty() || !inBucket(day, groupOfDay.back())) {
+            groupOfDay.push_back(bucketDate(day));
+            rankOf.emplace(groupOfDay.back(), 0);
+        } else {
+            groupOfDay.push_back(groupOfDay.back());
+        }
+    }
+    std::vector<QString> groupOfUnreadable;
+    groupOfUnreadable.reserve(found.unreadable.size());
+    for (const auto &[day, rowid] : found.unreadable) {
+        groupOfUnreadable.push_back(bucketDate(day));
+        rankOf.emplace(groupOfUnreadable.back(), 0);
+    }
+    quint32 next = 0;
+    for (auto &[name, rank] : rankOf) {
+        rank = next++;
+    }
+    std::vector<quint32> groupRank(found.days.size());
+    for (std::size_t day = 0; day < groupOfDay.size(); ++day) {
+        groupRank[day] = day > 0 && groupOfDay[day] == groupOfDay[day - 1] ? groupRank[day - 1] : rankOf.find(groupOfDay[day])->second;
+    }
+
+    const std::vector<int> bytesOrder = placesInByteOrder(keys);
+    const auto keyPlace = [&bytesOrder](const PassEntry &entry) { return bytesOrder[entry.key]; };
+    // By group, then key, then day from the oldest (the highest place).
+    std::sort(found.entries.begin(), found.entries.end(), [&](const PassEntry &a, const PassEntry &b) {
+        if (groupRank[a.day] != groupRank[b.day]) {
+            return groupRank[a.day] < groupRank[b.day];
+        }
+        return a.key != b.key ? keyPlace(a) < keyPlace(b) : a.day > b.day;
+    });
+    std::vector<BucketGroup> byRank(rankOf.size());
+    std::vector<std::size_t> keysOfGroup(rankOf.size(), 0);
+    for (std::size_t at = 0; at < found.entries.size(); ++at) {
+        const PassEntry &entry = found.entries[at];
+        keysOfGroup[groupRank[entry.day]] += at == 0 || groupRank[entry.day] != groupRank[found.entries[at - 1].day]
+                                                     || entry.key != found.entries[at - 1].key
+                                                 ? 1
+                                                 : 0;
+    }
+    for (std::size_t rank = 0; rank < byRank.size(); ++rank) {
+        byRank[rank].parts.reserve(keysOfGroup[rank]);
+    }
+    for (const PassEntry &entry : found.entries) {
+        std::vector<Part> &parts = byRank[groupRank[entry.day]].parts;
+        if (parts.empty() || parts.back().key != static_cast<int>(entry.key)) {
+            parts.push_back(Part{.key = static_cast<int>(entry.key)});
+        }
+        parts.back().add(1, entry.cents, magnitude(entry.cents), true);
+    }
+    for (std::size_t row = 0; row < found.unreadable.size(); ++row) {
+        byRank[rankOf.find(groupOfUnreadable[row])->second].unreadable.push_back(found.unreadable[row].second);
+    }
     BucketGroups groups;
-    for (auto &[key, members] : daysByGroup(days)) {
-        groups.emplace_hint(groups.end(), std::move(key), groupInOrder(members, keyBefore));
+    for (auto &[name, rank] : rankOf) {
+        groups.emplace_hint(groups.end(), name, std::move(byRank[rank]));
     }
     return groups;
 }
@@ -1078,7 +1191,15 @@ void dropTriggers(TransactionContext &tx, const QString &name)
 struct BucketsRead {
     bool whole = true;
     QStringList days;
-    DaysRead found;
+    // With keys of its own table: the read runs on the worker, the watch's table lives on the
+    // interface thread.
+    KeyTable keys;
+    PendingList pending;
+    // A whole read's groups, and its days, which become the days' map once the figures are out.
+    BucketGroups groups;
+    std::shared_ptr<PassDays> passDays;
+    // A read of some days: those days.
+    Days found;
 };
 
 }  // namespace
@@ -1119,7 +1240,11 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
     BucketsRead read;
     read.whole = whole || touched.everything;
     if (read.whole) {
-        read.found = readDays(tx, {}, {});
+        PassFound found = readDays(tx, {}, {});
+        read.groups = groupsOfDays(found.days, found.keys);
+        read.keys = std::move(found.keys);
+        read.pending = std::move(found.pending);
+        read.passDays = std::make_shared<PassDays>(std::move(found.days));
         return read;
     }
     // Only the touched days are read: their rows lie on few pages, where a month's would lie on
@@ -1127,7 +1252,10 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
     read.days = QStringList(touched.days.cbegin(), touched.days.cend());
     if (!read.days.isEmpty()) {
         auto [condition, args] = conditionOfDays(read.days);
-        read.found = readDays(tx, condition, args);
+        PassFound found = readDays(tx, condition, args);
+        read.keys = std::move(found.keys);
+        read.pending = std::move(found.pending);
+        read.found = daysOf(std::move(found.days));
     }
     return read;
 }
@@ -1197,10 +1325,10 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
             }
             TouchedGroups touched;
             if (fresh.whole) {
-                state->keys = std::move(fresh.found.keys);
-                state->days = std::move(fresh.found.days);
-                state->groups = groupsOf(state->days, state->keys);
-                state->pending = std::move(fresh.found.pending);
+                state->keys = std::move(fresh.keys);
+                state->days.clear();
+                state->groups = std::move(fresh.groups);
+                state->pending = std::move(fresh.pending);
             } else {
                 QSet<QString> touchedDays;
                 for (const QString &day : std::as_const(fresh.days)) {
@@ -1210,15 +1338,15 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
                     const auto found = state->groups.find(group);
                     touched.try_emplace(group, found == state->groups.end() ? 0 : static_cast<qsizetype>(found->second.parts.size()));
                 }
-                if (!touchedDays.isEmpty() && !state->pending.holdsForDays(touchedDays, fresh.found.pending)) {
-                    state->pending = state->pending.replacingDays(touchedDays, std::move(fresh.found.pending));
+                if (!touchedDays.isEmpty() && !state->pending.holdsForDays(touchedDays, fresh.pending)) {
+                    state->pending = state->pending.replacingDays(touchedDays, std::move(fresh.pending));
                 }
-                for (auto &[date, day] : fresh.found.days) {
+                for (auto &[date, day] : fresh.found) {
                     for (Part &part : day.parts) {
-                        part.key = state->keys.intern(fresh.found.keys.bytes(part.key));
+                        part.key = state->keys.intern(fresh.keys.bytes(part.key));
                     }
                 }
-                state->days.merge(fresh.found.days);
+                state->days.merge(fresh.found);
                 // Each group the days belong to is summed again from its days' parts alone.
                 for (const auto &[key, size] : touched) {
                     BucketGroup group = groupOf(daysOfGroup(state->days, key), state->keys);
@@ -1234,6 +1362,15 @@ QCoro::Task<void> read(std::shared_ptr<State> state)
             }
             if (fresh.whole && state->database) {
                 releasePassMemoryLater(*state->database);
+                // Only a save's read splices the days: they are made on the worker once the
+                // figures are out, and any read a commit asks for meanwhile comes after them.
+                co_await QCoro::sleepFor(std::chrono::milliseconds(LedgerBucketsWatch::daysDelayMs));
+                if (!state->active || !state->database) {
+                    break;
+                }
+                state->days = co_await state->database->transaction([found = std::move(fresh.passDays)](TransactionContext &) {
+                    return daysOf(std::move(*found));
+                });
             }
         } catch (...) {
             // The next commit reads again, whole.
@@ -1324,8 +1461,8 @@ void LedgerBucketsWatch::stop()
 
 EntryBuckets readEntryBuckets(TransactionContext &tx)
 {
-    const DaysRead read = readDays(tx, {}, {});
-    return bucketsOf(groupsOf(read.days, read.keys), read.keys);
+    PassFound found = readDays(tx, {}, {});
+    return bucketsOf(groupsOfDays(found.days, found.keys), found.keys);
 }
 
 }  // namespace vorlek

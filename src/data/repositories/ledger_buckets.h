@@ -50,6 +50,8 @@ public:
 
     // How long after a whole pass the memory it used goes back to the system.
     static constexpr int passMemoryDelayMs = 200;
+    // How long after a whole pass its rows' days, which a save's read changes, are put in order.
+    static constexpr int daysDelayMs = 50;
 
     struct State;
 
