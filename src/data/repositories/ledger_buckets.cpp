@@ -707,10 +707,12 @@ PassFound mergedPass(ReaderPass first, std::optional<ReaderPass> second)
         }
         // The days keep the other's text ids until they are ranked.
         first.entries.reserve(first.entries.size() + second->entries.size());
+        faultInAtOnce(first.entries.data() + first.entries.size(), second->entries.size() * sizeof(PassEntry));
         for (PassEntry entry : second->entries) {
             entry.key = keyOf[entry.key];
             first.entries.push_back(entry);
         }
+        second->entries = {};
     }
     PassFound found;
     found.days.days = rankDays(texts, first.entries, renamedFrom, textOf);
@@ -993,6 +995,33 @@ std::vector<const Day *> daysOfGroup(const Days &days, const QString &group)
     return members;
 }
 
+// Puts the entries of each group together, groups in rank order (`groupOf[entry.day]`), in
+// place: the entries a pass keeps are the largest thing it holds. Gives where each group's
+// entries begin, and their end last.
+std::vector<std::size_t> partitionByGroup(std::vector<PassEntry> &entries, const std::vector<quint32> &groupOf, std::size_t groups)
+{
+    std::vector<std::size_t> starts(groups + 1, 0);
+    for (const PassEntry &entry : entries) {
+        ++starts[groupOf[entry.day] + 1];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t group = 0; group < groups; ++group) {
+        // Each entry out of place goes to its group's next free place, swapping in the entry
+        // there, until this place holds one of this group.
+        while (next[group] < starts[group + 1]) {
+            PassEntry &here = entries[next[group]];
+            const quint32 belongs = groupOf[here.day];
+            if (belongs == group) {
+                ++next[group];
+            } else {
+                std::swap(here, entries[next[belongs]++]);
+            }
+        }
+    }
+    return starts;
+}
+
 // The groups of a pass's days, newest first: the entries of a group's days summed by key, in the
 // keys' byte order, a key's entries added in their days' order, oldest first, as groupInOrder
 // adds them. Each day's group is found by name: a damaged row's day that is no date can sort
@@ -1026,15 +1055,19 @@ BucketGroups groupsOfDays(PassDays &found, const KeyTable &keys)
         groupRank[day] = day > 0 && groupOfDay[day] == groupOfDay[day - 1] ? groupRank[day - 1] : rankOf.find(groupOfDay[day])->second;
     }
 
+    // By group, then key, then day from the oldest (the highest place): first each group's
+    // entries together, where they lie, then each group's sorted on its own, a few hundred
+    // entries where one sort of them all would take twice the steps.
+    const std::vector<std::size_t> groupStarts = partitionByGroup(found.entries, groupRank, rankOf.size());
     const std::vector<int> bytesOrder = placesInByteOrder(keys);
     const auto keyPlace = [&bytesOrder](const PassEntry &entry) { return bytesOrder[entry.key]; };
-    // By group, then key, then day from the oldest (the highest place).
-    std::sort(found.entries.begin(), found.entries.end(), [&](const PassEntry &a, const PassEntry &b) {
-        if (groupRank[a.day] != groupRank[b.day]) {
-            return groupRank[a.day] < groupRank[b.day];
-        }
-        return a.key != b.key ? keyPlace(a) < keyPlace(b) : a.day > b.day;
-    });
+    for (std::size_t rank = 0; rank + 1 < groupStarts.size(); ++rank) {
+        const auto begin = found.entries.begin() + static_cast<std::ptrdiff_t>(groupStarts[rank]);
+        const auto end = found.entries.begin() + static_cast<std::ptrdiff_t>(groupStarts[rank + 1]);
+        std::sort(begin, end, [&](const PassEntry &a, const PassEntry &b) {
+            return a.key != b.key ? keyPlace(a) < keyPlace(b) : a.day > b.day;
+        });
+    }
     std::vector<BucketGroup> byRank(rankOf.size());
     std::vector<std::size_t> keysOfGroup(rankOf.size(), 0);
     for (std::size_t at = 0; at < found.entries.size(); ++at) {
