@@ -364,7 +364,9 @@ public:
     std::vector<PassEntry> take() { return std::exchange(_entries, {}); }
 
 private:
-    static constexpr std::size_t sliceEntries = (std::size_t(256) << 10) / sizeof(PassEntry);
+    // Each reader of a shared pass fills about half its room: a slice far past what it fills
+    // would fault in pages for nothing.
+    static constexpr std::size_t sliceEntries = (std::size_t(64) << 10) / sizeof(PassEntry);
     std::vector<PassEntry> _entries;
     std::size_t _faultedIn = 0;
 };
@@ -567,8 +569,14 @@ struct PassFound {
 // What one pass over a run of rows found, in the terms of its own texts.
 class PassState {
 public:
-    // Room for every row of a pass of about `rows` rows.
-    void expect(qsizetype rows) { _entries.reserve(static_cast<std::size_t>(rows)); }
+    // Room for every row of a pass of about `rows` rows, and for its pending entries, a few in
+    // a hundred: a list grown by doubling would be written again into fresh memory at each step.
+    // Room never written is never touched.
+    void expect(qsizetype rows)
+    {
+        _entries.reserve(static_cast<std::size_t>(rows));
+        _pending.reserve(rows / 8);
+    }
 
     void read(TransactionContext &tx, const QString &query, const std::vector<SqlValue> &args)
     {
@@ -1118,6 +1126,8 @@ EntryBuckets bucketsOf(const BucketGroups &groups, const KeyTable &keys)
     EntryBuckets all;
     all.keys = keys.allFields();
     all.sums.reserve(size);
+    // Fresh memory, written from end to end.
+    faultInAtOnce(all.sums.constData(), static_cast<std::size_t>(size) * sizeof(BucketSum));
     for (const auto &[date, group] : groups) {
         for (const Part &part : group.parts) {
             all.sums.append(bucketOf(date, part));
