@@ -153,6 +153,15 @@ public:
     KeyTable &operator=(const KeyTable &) = delete;
     KeyTable(KeyTable &&) = default;
     KeyTable &operator=(KeyTable &&) = default;
+    // The keys of `bytes`, each distinct, with their `fields`, in that order.
+    KeyTable(std::vector<std::string> bytes, QList<BucketKey> fields) : _fields(std::move(fields))
+    {
+        _index.reserve(bytes.size());
+        for (std::string &each : bytes) {
+            _bytes.push_back(std::move(each));
+            _index.emplace(_bytes.back(), static_cast<int>(_bytes.size()) - 1);
+        }
+    }
 
     int intern(std::string_view bytes) { return intern(bytes, [bytes] { return fieldsOfKey(bytes); }); }
     // `makeFields` gives the key's fields, should the key be new.
@@ -540,6 +549,20 @@ PendingList pendingInOrder(QList<TransactionRecord> records, const std::vector<q
     return list;
 }
 
+}  // namespace
+
+// The parts of one day (or of a month's first 28 days), and the rows of it that make no entry.
+struct BucketGroup {
+    std::vector<Part> parts;
+    std::vector<qint64> unreadable;
+
+    bool empty() const { return parts.empty() && unreadable.empty(); }
+};
+// Newest day first, as the transaction list runs.
+using BucketGroups = std::map<QString, BucketGroup, std::greater<>>;
+
+namespace {
+
 // What one reader of a pass found, in the terms of its own texts: its entries, their keys the
 // places of their fields in `fields`.
 struct ReaderPass {
@@ -564,6 +587,8 @@ struct PassFound {
     KeyTable keys;
     PassDays days;
     PendingList pending;
+    // A whole pass's groups of its days.
+    BucketGroups groups;
 };
 
 // What one pass over a run of rows found, in the terms of its own texts.
@@ -639,6 +664,120 @@ private:
     std::vector<qint64> _pendingRowids;
 };
 
+// Each key's place in the keys' bytes order: a whole grouping sorts by it, not by the bytes.
+std::vector<int> placesInByteOrder(const std::vector<std::string> &keys)
+{
+    std::vector<int> byBytes(keys.size());
+    std::iota(byBytes.begin(), byBytes.end(), 0);
+    std::sort(byBytes.begin(), byBytes.end(), [&keys](int a, int b) { return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)]; });
+    std::vector<int> places(byBytes.size());
+    for (std::size_t place = 0; place < byBytes.size(); ++place) {
+        places[static_cast<std::size_t>(byBytes[place])] = static_cast<int>(place);
+    }
+    return places;
+}
+
+// Puts the entries of each group together, groups in rank order (`groupOf[entry.day]`), in
+// place: the entries a pass keeps are the largest thing it holds. Gives where each group's
+// entries begin, and their end last.
+std::vector<std::size_t> partitionByGroup(std::vector<PassEntry> &entries, const std::vector<quint32> &groupOf, std::size_t groups)
+{
+    std::vector<std::size_t> starts(groups + 1, 0);
+    for (const PassEntry &entry : entries) {
+        ++starts[groupOf[entry.day] + 1];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t group = 0; group < groups; ++group) {
+        // Each entry out of place goes to its group's next free place, swapping in the entry
+        // there, until this place holds one of this group.
+        while (next[group] < starts[group + 1]) {
+            PassEntry &here = entries[next[group]];
+            const quint32 belongs = groupOf[here.day];
+            if (belongs == group) {
+                ++next[group];
+            } else {
+                std::swap(here, entries[next[belongs]++]);
+            }
+        }
+    }
+    return starts;
+}
+
+// The groups of a pass's days, newest first: the entries of a group's days summed by key, in the
+// keys' byte order, a key's entries added in their days' order, oldest first, as groupInOrder
+// adds them. Each day's group is found by name: a damaged row's day that is no date can sort
+// among a month's days without being one of them. Orders the entries to that end.
+BucketGroups groupsOfDays(PassDays &found, const std::vector<int> &bytesOrder)
+{
+    std::map<QString, quint32, std::greater<>> rankOf;
+    std::vector<QString> groupOfDay;
+    groupOfDay.reserve(found.days.size());
+    for (const QString &day : found.days) {
+        // Newest first, most days share the group of the day before.
+        if (groupOfDay.empty() || !inBucket(day, groupOfDay.back())) {
+            groupOfDay.push_back(bucketDate(day));
+            rankOf.emplace(groupOfDay.back(), 0);
+        } else {
+            groupOfDay.push_back(groupOfDay.back());
+        }
+    }
+    std::vector<QString> groupOfUnreadable;
+    groupOfUnreadable.reserve(found.unreadable.size());
+    for (const auto &[day, rowid] : found.unreadable) {
+        groupOfUnreadable.push_back(bucketDate(day));
+        rankOf.emplace(groupOfUnreadable.back(), 0);
+    }
+    quint32 next = 0;
+    for (auto &[name, rank] : rankOf) {
+        rank = next++;
+    }
+    std::vector<quint32> groupRank(found.days.size());
+    for (std::size_t day = 0; day < groupOfDay.size(); ++day) {
+        groupRank[day] = day > 0 && groupOfDay[day] == groupOfDay[day - 1] ? groupRank[day - 1] : rankOf.find(groupOfDay[day])->second;
+    }
+
+    // By group, then key, then day from the oldest (the highest place): first each group's
+    // entries together, where they lie, then each group's sorted on its own, a few hundred
+    // entries where one sort of them all would take twice the steps.
+    const std::vector<std::size_t> groupStarts = partitionByGroup(found.entries, groupRank, rankOf.size());
+    const auto keyPlace = [&bytesOrder](const PassEntry &entry) { return bytesOrder[entry.key]; };
+    for (std::size_t rank = 0; rank + 1 < groupStarts.size(); ++rank) {
+        const auto begin = found.entries.begin() + static_cast<std::ptrdiff_t>(groupStarts[rank]);
+        const auto end = found.entries.begin() + static_cast<std::ptrdiff_t>(groupStarts[rank + 1]);
+        std::sort(begin, end, [&](const PassEntry &a, const PassEntry &b) {
+            return a.key != b.key ? keyPlace(a) < keyPlace(b) : a.day > b.day;
+        });
+    }
+    std::vector<BucketGroup> byRank(rankOf.size());
+    std::vector<std::size_t> keysOfGroup(rankOf.size(), 0);
+    for (std::size_t at = 0; at < found.entries.size(); ++at) {
+        const PassEntry &entry = found.entries[at];
+        keysOfGroup[groupRank[entry.day]] += at == 0 || groupRank[entry.day] != groupRank[found.entries[at - 1].day]
+                                                     || entry.key != found.entries[at - 1].key
+                                                 ? 1
+                                                 : 0;
+    }
+    for (std::size_t rank = 0; rank < byRank.size(); ++rank) {
+        byRank[rank].parts.reserve(keysOfGroup[rank]);
+    }
+    for (const PassEntry &entry : found.entries) {
+        std::vector<Part> &parts = byRank[groupRank[entry.day]].parts;
+        if (parts.empty() || parts.back().key != static_cast<int>(entry.key)) {
+            parts.push_back(Part{.key = static_cast<int>(entry.key)});
+        }
+        parts.back().add(1, entry.cents, magnitude(entry.cents), true);
+    }
+    for (std::size_t row = 0; row < found.unreadable.size(); ++row) {
+        byRank[rankOf.find(groupOfUnreadable[row])->second].unreadable.push_back(found.unreadable[row].second);
+    }
+    BucketGroups groups;
+    for (auto &[name, rank] : rankOf) {
+        groups.emplace_hint(groups.end(), name, std::move(byRank[rank]));
+    }
+    return groups;
+}
+
 // Two lists of pending entries, each in the list's order, as one.
 PendingList mergedPending(PendingList first, PendingList second)
 {
@@ -658,20 +797,17 @@ PendingList mergedPending(PendingList first, PendingList second)
     return list;
 }
 
-// The days of `entries` (each day by its text's id, under `rename` when given), newest first;
-// each entry's day becomes its place among them.
-std::vector<QString> rankDays(const TextIds &texts, std::vector<PassEntry> &entries, std::size_t renamedFrom,
-                              const std::vector<quint32> &rename)
+// The days of `entries` (each day by its text's id), newest first; each entry's day becomes its
+// place among them.
+std::vector<QString> rankDays(const TextIds &texts, std::vector<PassEntry> &entries)
 {
-    const auto textOf = [&](std::size_t at) { return at < renamedFrom ? entries[at].day : rename[entries[at].day]; };
     std::vector<qint32> placeOf(texts.size(), -1);
     std::vector<std::pair<QString, quint32>> named;
-    for (std::size_t at = 0; at < entries.size(); ++at) {
-        const quint32 day = textOf(at);
-        if (placeOf[day] < 0) {
-            placeOf[day] = 0;
-            const std::string_view text = texts.text(day);
-            named.emplace_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), day);
+    for (const PassEntry &entry : entries) {
+        if (placeOf[entry.day] < 0) {
+            placeOf[entry.day] = 0;
+            const std::string_view text = texts.text(entry.day);
+            named.emplace_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), entry.day);
         }
     }
     // As the days' map orders them.
@@ -682,24 +818,47 @@ std::vector<QString> rankDays(const TextIds &texts, std::vector<PassEntry> &entr
         placeOf[day] = static_cast<qint32>(days.size());
         days.push_back(std::move(name));
     }
-    for (std::size_t at = 0; at < entries.size(); ++at) {
-        entries[at].day = static_cast<quint32>(placeOf[textOf(at)]);
+    for (PassEntry &entry : entries) {
+        entry.day = static_cast<quint32>(placeOf[entry.day]);
     }
     return days;
 }
 
-// The readers' shares of a pass as one, in `first`'s terms: the other's texts and fields are
-// named as `first` names them, its entries join `first`'s, the days are ordered by name and
-// the keys given one table. The pending entries are `first`'s.
-PassFound mergedPass(ReaderPass first, std::optional<ReaderPass> second)
+// Waits for a share of the work given to the helper before what it uses goes, however the caller
+// leaves.
+class ShareWait {
+public:
+    explicit ShareWait(std::future<void> &done) : _done(done) {}
+    ~ShareWait()
+    {
+        if (_done.valid()) {
+            _done.wait();
+        }
+    }
+    ShareWait(const ShareWait &) = delete;
+    ShareWait &operator=(const ShareWait &) = delete;
+
+private:
+    std::future<void> &_done;
+};
+
+// The readers' shares of a pass in one reader's terms, all but the days' order and the keys.
+struct JoinedPass {
+    TextIds texts;
+    std::vector<Fields> fields;
+    PassDays days;
+    PendingList pending;
+    PendingList otherPending;
+};
+
+// The other reader's texts, fields and days named as `first` names them, its entries joined to
+// `first`'s.
+JoinedPass joinedShares(ReaderPass first, std::optional<ReaderPass> second)
 {
-    TextIds &texts = first.texts;
-    std::vector<quint32> textOf;
-    const std::size_t renamedFrom = first.entries.size();
     if (second) {
-        textOf.resize(second->texts.size());
+        std::vector<quint32> textOf(second->texts.size());
         for (std::size_t id = 0; id < textOf.size(); ++id) {
-            textOf[id] = texts.idOfText(second->texts.text(static_cast<quint32>(id)));
+            textOf[id] = first.texts.idOfText(second->texts.text(static_cast<quint32>(id)));
         }
         std::vector<quint32> keyOf(second->fields.size());
         for (std::size_t place = 0; place < keyOf.size(); ++place) {
@@ -713,32 +872,94 @@ PassFound mergedPass(ReaderPass first, std::optional<ReaderPass> second)
             }
             keyOf[place] = at->second;
         }
-        // The days keep the other's text ids until they are ranked.
         first.entries.reserve(first.entries.size() + second->entries.size());
         faultInAtOnce(first.entries.data() + first.entries.size(), second->entries.size() * sizeof(PassEntry));
         for (PassEntry entry : second->entries) {
-            entry.key = keyOf[entry.key];
-            first.entries.push_back(entry);
+            first.entries.push_back({.day = textOf[entry.day], .key = keyOf[entry.key], .cents = entry.cents});
         }
         second->entries = {};
+        first.unreadable.insert(first.unreadable.end(), second->unreadable.begin(), second->unreadable.end());
+    }
+    JoinedPass joined;
+    joined.texts = std::move(first.texts);
+    joined.fields = std::move(first.fields);
+    joined.days.entries = std::move(first.entries);
+    joined.days.unreadable = std::move(first.unreadable);
+    joined.pending = std::move(first.pending);
+    if (second) {
+        joined.otherPending = std::move(second->pending);
+    }
+    return joined;
+}
+
+// Each key's fields as the key table holds them, by place.
+std::vector<std::string> keyBytesOf(const std::vector<Fields> &fields, const TextIds &texts)
+{
+    std::vector<std::string> bytes;
+    bytes.reserve(fields.size());
+    for (const Fields &each : fields) {
+        bytes.push_back(fieldBytes(each, texts));
+    }
+    return bytes;
+}
+
+// Each key's fields as the buckets name them, by place.
+QList<BucketKey> keyFieldsOf(const std::vector<Fields> &fields, const TextIds &texts)
+{
+    TextStrings strings(texts);
+    QList<BucketKey> keys;
+    keys.reserve(static_cast<qsizetype>(fields.size()));
+    for (const Fields &each : fields) {
+        keys.append(fieldsOfTexts(each, strings));
+    }
+    return keys;
+}
+
+// What the joined shares found: its days ordered by name, its keys in one table (distinct fields
+// make distinct keys, so each key's index is its fields' place), its pending entries merged and,
+// when `grouped`, its groups. With a helper, the helper merges the pending entries and makes the
+// keys' fields while this thread orders the days and sums the groups.
+PassFound foundIn(JoinedPass joined, ReadHelper *helper, bool grouped)
+{
+    PendingList pending;
+    QList<BucketKey> fields;
+    bool begun = false;
+    const auto helperShare = [&] {
+        begun = true;
+        pending = mergedPending(std::move(joined.pending), std::move(joined.otherPending));
+        fields = keyFieldsOf(joined.fields, joined.texts);
+    };
+    std::future<void> shared;
+    if (helper) {
+        // Both only read the texts and fields: the helper's share and this one touch apart.
+        shared = helper->run([&](SqlSession &) { helperShare(); });
     }
     PassFound found;
-    found.days.days = rankDays(texts, first.entries, renamedFrom, textOf);
-    found.days.entries = std::move(first.entries);
-
-    found.keys.reserve(first.fields.size());
-    TextStrings strings(texts);
-    for (const Fields &fields : first.fields) {
-        // Distinct fields make distinct keys: each key's index is its fields' place.
-        found.keys.intern(fieldBytes(fields, texts), [&] { return fieldsOfTexts(fields, strings); });
+    {
+        const ShareWait wait(shared);
+        found.days = std::move(joined.days);
+        found.days.days = rankDays(joined.texts, found.days.entries);
+        std::vector<std::string> bytes = keyBytesOf(joined.fields, joined.texts);
+        if (grouped) {
+            found.groups = groupsOfDays(found.days, placesInByteOrder(bytes));
+        }
+        if (shared.valid()) {
+            try {
+                shared.get();
+            } catch (...) {
+                // A helper that could not take its share left it whole; one that failed in it
+                // fails the pass.
+                if (begun) {
+                    throw;
+                }
+            }
+        }
+        if (!begun) {
+            helperShare();
+        }
+        found.keys = KeyTable(std::move(bytes), std::move(fields));
     }
-
-    found.days.unreadable = std::move(first.unreadable);
-    if (second) {
-        found.days.unreadable.insert(found.days.unreadable.end(), second->unreadable.begin(), second->unreadable.end());
-    }
-    // The pending entries are merged apart (mergedPending).
-    found.pending = std::move(first.pending);
+    found.pending = std::move(pending);
     return found;
 }
 
@@ -774,24 +995,6 @@ Days daysOf(PassDays found)
     }
     return days;
 }
-
-// Waits for a share of the work given to the helper before what it uses goes, however the caller
-// leaves.
-class ShareWait {
-public:
-    explicit ShareWait(std::future<void> &done) : _done(done) {}
-    ~ShareWait()
-    {
-        if (_done.valid()) {
-            _done.wait();
-        }
-    }
-    ShareWait(const ShareWait &) = delete;
-    ShareWait &operator=(const ShareWait &) = delete;
-
-private:
-    std::future<void> &_done;
-};
 
 void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery, std::vector<SqlValue> args,
               const RowidRuns &rowids, RunQueue &runs)
@@ -846,21 +1049,22 @@ private:
 PassFound readDays(TransactionContext &tx, const QString &daysCondition, const std::vector<SqlValue> &args)
 {
     std::optional<PassCache> ownCache;
+    const bool whole = daysCondition.isEmpty();
     // Inside a write the cache holds what the write changed: it keeps its size.
-    if (daysCondition.isEmpty() && sqlite3_txn_state(tx.session().handle(), nullptr) != SQLITE_TXN_WRITE) {
+    if (whole && sqlite3_txn_state(tx.session().handle(), nullptr) != SQLITE_TXN_WRITE) {
         ownCache.emplace(tx.session());
     }
     const QString query = bucketRowsQuery(daysCondition);
     // A whole pass knows about how many rows it meets. Either reader of a shared pass may read
     // most runs, so each has room for every row.
-    const qsizetype rows = daysCondition.isEmpty() ? tx.rowCountEstimate(RecordTraits<TransactionRecord>::table) : 0;
+    const qsizetype rows = whole ? tx.rowCountEstimate(RecordTraits<TransactionRecord>::table) : 0;
     PassState own;
     own.expect(rows);
     const auto alone = [&] {
         own.read(tx, query, args);
-        return mergedPass(own.finish(), std::nullopt);
+        return foundIn(joinedShares(own.finish(), std::nullopt), nullptr, whole);
     };
-    ReadHelper *helper = daysCondition.isEmpty() ? helperForSharedRead(tx.session()) : nullptr;
+    ReadHelper *helper = whole ? helperForSharedRead(tx.session()) : nullptr;
     const auto bounds = helper ? rowidBounds(tx.session(), QStringLiteral("transactions")) : std::nullopt;
     if (!bounds) {
         return alone();
@@ -872,7 +1076,7 @@ PassFound readDays(TransactionContext &tx, const QString &daysCondition, const s
     RunQueue runs(rowids.count());
     PassState helpers;
     helpers.expect(rows);
-    // Each reader then sums its own parts and orders its pending entries, both at once.
+    // Each reader then orders its own pending entries, both at once.
     std::optional<ReaderPass> read;
     std::optional<ReaderPass> helpersRead;
     const bool shared = readWithHelper(
@@ -892,24 +1096,7 @@ PassFound readDays(TransactionContext &tx, const QString &daysCondition, const s
         own.expect(rows);
         return alone();
     }
-    // The helper merges the pending entries while this reader merges the rest.
-    PendingList first = std::move(read->pending);
-    PendingList second = std::move(helpersRead->pending);
-    PendingList pending;
-    std::future<void> merging = helper->run([&](SqlSession &) { pending = mergedPending(std::move(first), std::move(second)); });
-    PassFound found;
-    {
-        const ShareWait wait(merging);
-        found = mergedPass(std::move(*read), std::move(helpersRead));
-    }
-    try {
-        merging.get();
-    } catch (...) {
-        // Its merge moves no entry before it has its room: both lists are whole, and merged here.
-        pending = mergedPending(std::move(first), std::move(second));
-    }
-    found.pending = std::move(pending);
-    return found;
+    return foundIn(joinedShares(std::move(*read), std::move(helpersRead)), helper, whole);
 }
 
 // The rows of the days named.
@@ -925,16 +1112,6 @@ std::pair<QString, std::vector<SqlValue>> conditionOfDays(const QStringList &day
 }
 
 }  // namespace
-
-// The parts of one day (or of a month's first 28 days), and the rows of it that make no entry.
-struct BucketGroup {
-    std::vector<Part> parts;
-    std::vector<qint64> unreadable;
-
-    bool empty() const { return parts.empty() && unreadable.empty(); }
-};
-// Newest day first, as the transaction list runs.
-using BucketGroups = std::map<QString, BucketGroup, std::greater<>>;
 
 namespace {
 
@@ -976,19 +1153,6 @@ BucketGroup groupOf(const std::vector<const Day *> &days, const KeyTable &keys)
     return groupInOrder(days, [&keys](int a, int b) { return keys.bytes(a) < keys.bytes(b); });
 }
 
-// Each key's place in the keys' bytes order: a whole grouping sorts by it, not by the bytes.
-std::vector<int> placesInByteOrder(const KeyTable &keys)
-{
-    std::vector<int> byBytes(static_cast<std::size_t>(keys.size()));
-    std::iota(byBytes.begin(), byBytes.end(), 0);
-    std::sort(byBytes.begin(), byBytes.end(), [&keys](int a, int b) { return keys.bytes(a) < keys.bytes(b); });
-    std::vector<int> places(byBytes.size());
-    for (std::size_t place = 0; place < byBytes.size(); ++place) {
-        places[static_cast<std::size_t>(byBytes[place])] = static_cast<int>(place);
-    }
-    return places;
-}
-
 // The days of one group, newest first: a run of the days' map, from the group's last day (the
 // 28th of a group on the 1st, else its own) down to its date.
 std::vector<const Day *> daysOfGroup(const Days &days, const QString &group)
@@ -1001,108 +1165,6 @@ std::vector<const Day *> daysOfGroup(const Days &days, const QString &group)
         }
     }
     return members;
-}
-
-// Puts the entries of each group together, groups in rank order (`groupOf[entry.day]`), in
-// place: the entries a pass keeps are the largest thing it holds. Gives where each group's
-// entries begin, and their end last.
-std::vector<std::size_t> partitionByGroup(std::vector<PassEntry> &entries, const std::vector<quint32> &groupOf, std::size_t groups)
-{
-    std::vector<std::size_t> starts(groups + 1, 0);
-    for (const PassEntry &entry : entries) {
-        ++starts[groupOf[entry.day] + 1];
-    }
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-    for (std::size_t group = 0; group < groups; ++group) {
-        // Each entry out of place goes to its group's next free place, swapping in the entry
-        // there, until this place holds one of this group.
-        while (next[group] < starts[group + 1]) {
-            PassEntry &here = entries[next[group]];
-            const quint32 belongs = groupOf[here.day];
-            if (belongs == group) {
-                ++next[group];
-            } else {
-                std::swap(here, entries[next[belongs]++]);
-            }
-        }
-    }
-    return starts;
-}
-
-// The groups of a pass's days, newest first: the entries of a group's days summed by key, in the
-// keys' byte order, a key's entries added in their days' order, oldest first, as groupInOrder
-// adds them. Each day's group is found by name: a damaged row's day that is no date can sort
-// among a month's days without being one of them. Orders the entries to that end.
-BucketGroups groupsOfDays(PassDays &found, const KeyTable &keys)
-{
-    std::map<QString, quint32, std::greater<>> rankOf;
-    std::vector<QString> groupOfDay;
-    groupOfDay.reserve(found.days.size());
-    for (const QString &day : found.days) {
-        // Newest first, most days share the group of the day before.
-        if (groupOfDay.empty() || !inBucket(day, groupOfDay.back())) {
-            groupOfDay.push_back(bucketDate(day));
-            rankOf.emplace(groupOfDay.back(), 0);
-        } else {
-            groupOfDay.push_back(groupOfDay.back());
-        }
-    }
-    std::vector<QString> groupOfUnreadable;
-    groupOfUnreadable.reserve(found.unreadable.size());
-    for (const auto &[day, rowid] : found.unreadable) {
-        groupOfUnreadable.push_back(bucketDate(day));
-        rankOf.emplace(groupOfUnreadable.back(), 0);
-    }
-    quint32 next = 0;
-    for (auto &[name, rank] : rankOf) {
-        rank = next++;
-    }
-    std::vector<quint32> groupRank(found.days.size());
-    for (std::size_t day = 0; day < groupOfDay.size(); ++day) {
-        groupRank[day] = day > 0 && groupOfDay[day] == groupOfDay[day - 1] ? groupRank[day - 1] : rankOf.find(groupOfDay[day])->second;
-    }
-
-    // By group, then key, then day from the oldest (the highest place): first each group's
-    // entries together, where they lie, then each group's sorted on its own, a few hundred
-    // entries where one sort of them all would take twice the steps.
-    const std::vector<std::size_t> groupStarts = partitionByGroup(found.entries, groupRank, rankOf.size());
-    const std::vector<int> bytesOrder = placesInByteOrder(keys);
-    const auto keyPlace = [&bytesOrder](const PassEntry &entry) { return bytesOrder[entry.key]; };
-    for (std::size_t rank = 0; rank + 1 < groupStarts.size(); ++rank) {
-        const auto begin = found.entries.begin() + static_cast<std::ptrdiff_t>(groupStarts[rank]);
-        const auto end = found.entries.begin() + static_cast<std::ptrdiff_t>(groupStarts[rank + 1]);
-        std::sort(begin, end, [&](const PassEntry &a, const PassEntry &b) {
-            return a.key != b.key ? keyPlace(a) < keyPlace(b) : a.day > b.day;
-        });
-    }
-    std::vector<BucketGroup> byRank(rankOf.size());
-    std::vector<std::size_t> keysOfGroup(rankOf.size(), 0);
-    for (std::size_t at = 0; at < found.entries.size(); ++at) {
-        const PassEntry &entry = found.entries[at];
-        keysOfGroup[groupRank[entry.day]] += at == 0 || groupRank[entry.day] != groupRank[found.entries[at - 1].day]
-                                                     || entry.key != found.entries[at - 1].key
-                                                 ? 1
-                                                 : 0;
-    }
-    for (std::size_t rank = 0; rank < byRank.size(); ++rank) {
-        byRank[rank].parts.reserve(keysOfGroup[rank]);
-    }
-    for (const PassEntry &entry : found.entries) {
-        std::vector<Part> &parts = byRank[groupRank[entry.day]].parts;
-        if (parts.empty() || parts.back().key != static_cast<int>(entry.key)) {
-            parts.push_back(Part{.key = static_cast<int>(entry.key)});
-        }
-        parts.back().add(1, entry.cents, magnitude(entry.cents), true);
-    }
-    for (std::size_t row = 0; row < found.unreadable.size(); ++row) {
-        byRank[rankOf.find(groupOfUnreadable[row])->second].unreadable.push_back(found.unreadable[row].second);
-    }
-    BucketGroups groups;
-    for (auto &[name, rank] : rankOf) {
-        groups.emplace_hint(groups.end(), name, std::move(byRank[rank]));
-    }
-    return groups;
 }
 
 // The bucket of `part` on `date`.
@@ -1284,7 +1346,7 @@ BucketsRead readOnWorker(TransactionContext &tx, const QString &name, const std:
     read.whole = whole || touched.everything;
     if (read.whole) {
         PassFound found = readDays(tx, {}, {});
-        read.groups = groupsOfDays(found.days, found.keys);
+        read.groups = std::move(found.groups);
         read.keys = std::move(found.keys);
         read.pending = std::move(found.pending);
         read.passDays = std::make_shared<PassDays>(std::move(found.days));
@@ -1504,8 +1566,8 @@ void LedgerBucketsWatch::stop()
 
 EntryBuckets readEntryBuckets(TransactionContext &tx)
 {
-    PassFound found = readDays(tx, {}, {});
-    return bucketsOf(groupsOfDays(found.days, found.keys), found.keys);
+    const PassFound found = readDays(tx, {}, {});
+    return bucketsOf(found.groups, found.keys);
 }
 
 }  // namespace vorlek
