@@ -370,7 +370,11 @@ public:
     }
 
     // The entries; they leave the pass.
-    std::vector<PassEntry> take() { return std::exchange(_entries, {}); }
+    std::vector<PassEntry> take()
+    {
+        _faultedIn = 0;
+        return std::exchange(_entries, {});
+    }
 
 private:
     // Each reader of a shared pass fills about half its room: a slice far past what it fills
