@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <future>
 #include <variant>
@@ -64,6 +68,15 @@ std::pair<qint64, qint64> RowidRuns::run(quint64 index) const
     const quint64 offset = index * _length;
     const quint64 lastOffset = _span - offset < _length ? _span : offset + _length - 1;
     return {static_cast<qint64>(static_cast<quint64>(_low) + offset), static_cast<qint64>(static_cast<quint64>(_low) + lastOffset)};
+}
+
+int currentCore()
+{
+#if defined(__linux__)
+    return sched_getcpu();
+#else
+    return -1;
+#endif
 }
 
 std::optional<std::pair<qint64, qint64>> rowidBounds(SqlSession &session, const QString &table)

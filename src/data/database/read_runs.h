@@ -27,6 +27,8 @@ public:
     }
     // Hands out no more runs.
     void stop() { _taken.store(_count); }
+    // Whether every run is handed out.
+    bool done() const { return _taken.load() >= _count; }
 
 private:
     const quint64 _count;
@@ -46,6 +48,9 @@ private:
     quint64 _span;
     quint64 _length;
 };
+
+// The core the calling thread runs on, or -1 where the system does not tell.
+int currentCore();
 
 // The table's first and last rowid, when it has rows.
 std::optional<std::pair<qint64, qint64>> rowidBounds(SqlSession &session, const QString &table);

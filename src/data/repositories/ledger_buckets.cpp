@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -32,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -1000,15 +1003,51 @@ Days daysOf(PassDays found)
     return days;
 }
 
+// The core the pass's own reader last began a run on, for its helper to see. Two readers that
+// the system runs in turns on one core read no faster than one, and each switch costs both their
+// caches: the helper steps aside while it shares the reader's core, and a helper that sleeps a
+// moment may well be woken on a core of its own.
+class OwnCore {
+public:
+    void noteRun() { _core.store(currentCore(), std::memory_order_relaxed); }
+    void leave() { _core.store(-1, std::memory_order_relaxed); }
+    // Whether the calling thread runs where the reader last did (never where the system does
+    // not tell).
+    bool shared() const
+    {
+        const int core = _core.load(std::memory_order_relaxed);
+        return core >= 0 && core == currentCore();
+    }
+
+private:
+    std::atomic<int> _core{-1};
+};
+
+enum class Reader { own, helper };
+
 void readRuns(PassState &state, TransactionContext &tx, const QString &runQuery, std::vector<SqlValue> args,
-              const RowidRuns &rowids, RunQueue &runs)
+              const RowidRuns &rowids, RunQueue &runs, OwnCore &ownCore, Reader reader)
 {
     args.resize(args.size() + 2);
-    while (const auto run = runs.next()) {
+    while (true) {
+        if (reader == Reader::helper && !runs.done() && ownCore.shared()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            continue;
+        }
+        if (reader == Reader::own) {
+            ownCore.noteRun();
+        }
+        const auto run = runs.next();
+        if (!run) {
+            break;
+        }
         const auto [first, last] = rowids.run(*run);
         args[args.size() - 2] = first;
         args[args.size() - 1] = last;
         state.read(tx, runQuery, args);
+    }
+    if (reader == Reader::own) {
+        ownCore.leave();
     }
 }
 
@@ -1078,6 +1117,7 @@ PassFound readDays(TransactionContext &tx, const QString &daysCondition, const s
     const QString runQuery = query + QStringLiteral(" AND rowid >= ? AND rowid <= ?");
     const RowidRuns rowids(bounds->first, bounds->second);
     RunQueue runs(rowids.count());
+    OwnCore ownCore;
     PassState helpers;
     helpers.expect(rows);
     // Each reader then orders its own pending entries, both at once.
@@ -1088,11 +1128,11 @@ PassFound readDays(TransactionContext &tx, const QString &daysCondition, const s
         [&](SqlSession &session) {
             const PassCache helperCache(session);
             TransactionContext helperTx(session);
-            readRuns(helpers, helperTx, runQuery, args, rowids, runs);
+            readRuns(helpers, helperTx, runQuery, args, rowids, runs, ownCore, Reader::helper);
             helpersRead = helpers.finish();
         },
         [&] {
-            readRuns(own, tx, runQuery, args, rowids, runs);
+            readRuns(own, tx, runQuery, args, rowids, runs, ownCore, Reader::own);
             read = own.finish();
         });
     if (!shared) {
