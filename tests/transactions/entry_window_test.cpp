@@ -221,10 +221,19 @@ TEST_F(EntryWindowTest, TwoConnectionsListWhatOneLists)
                                                    QByteArray("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
     connection->setReadHelperFrom(0);
     const auto shared = std::make_shared<AppDatabase>(std::move(connection), clock);
+    // A cache the file outgrows, as a large profile's: its heads are shared too.
+    run(shared->customStatement(QStringLiteral("PRAGMA cache_size = 8")));
     const auto listed = [](AppDatabase &database, const EntryCriteria &criteria) {
         return run(database.transaction([criteria](TransactionContext &tx) {
             const EntryKeys keys = readEntryKeys(tx, criteria);
             return std::tuple{keys.rowids, keys.summary, keys.unreadable, keys.pending};
+        }));
+    };
+    const auto headOf = [](AppDatabase &database, const EntryCriteria &criteria, int count) {
+        return run(database.transaction([criteria, count](TransactionContext &tx) {
+            const EntryHead head = readEntryHead(tx, criteria, count);
+            const EntryKeys &keys = head.keys;
+            return std::tuple{head.complete, keys.rowids, keys.dayStarts, keys.dayDates, keys.unreadable, keys.summary, keys.pending};
         }));
     };
     const TransactionFilter filters[] = {
@@ -235,6 +244,12 @@ TEST_F(EntryWindowTest, TwoConnectionsListWhatOneLists)
             const EntryCriteria criteria = entryCriteria(filter, QDate(2025, 6, 1), search, lookups);
             const auto alone = listed(*db, criteria);
             EXPECT_EQ(listed(*shared, criteria), alone) << "search \"" << search.toStdString() << "\", " << filter.activeCount() << " criteria";
+            // A period's head is read a day at a time by both: the same rows, wherever it stops.
+            const int rows = static_cast<int>(std::get<0>(alone).size() + std::get<2>(alone).size());
+            for (const int count : {1, 3, 128, rows, rows + 1}) {
+                EXPECT_EQ(headOf(*shared, criteria, count), headOf(*db, criteria, count))
+                    << "head of " << count << ", search \"" << search.toStdString() << "\", " << filter.activeCount() << " criteria";
+            }
             if (search.isEmpty()) {
                 EXPECT_EQ(std::get<2>(alone).size(), 2U) << "both damaged rows are noted";
             }

@@ -19,6 +19,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace vorlek {
@@ -71,8 +74,57 @@ void textHolds(sqlite3_context *context, int, sqlite3_value **values)
     sqlite3_result_int(context, text.contains(*kept, Qt::CaseInsensitive) ? 1 : 0);
 }
 
-// The function is the connection's for good once registered: a probe finds it without
-// re-registering, which would expire every prepared statement.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using NamesById = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+
+std::string_view textOf(sqlite3_value *value)
+{
+    return {reinterpret_cast<const char *>(sqlite3_value_text(value)), static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
+// entry_name_of(names, id): the name that `names`, a JSON object of names by id, gives `id`;
+// '' for none. The object is read once per statement, where json_each would read it per row.
+void nameOf(sqlite3_context *context, int, sqlite3_value **values)
+{
+    auto *names = static_cast<NamesById *>(sqlite3_get_auxdata(context, 0));
+    if (names == nullptr) {
+        auto read = std::make_unique<NamesById>();
+        if (sqlite3_value_type(values[0]) == SQLITE_TEXT) {
+            const std::string_view json = textOf(values[0]);
+            const QJsonObject object = QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size()))).object();
+            for (auto name = object.begin(); name != object.end(); ++name) {
+                read->emplace(name.key().toStdString(), name.value().toString().toStdString());
+            }
+        }
+        sqlite3_set_auxdata(context, 0, read.release(), [](void *kept) { delete static_cast<NamesById *>(kept); });
+        names = static_cast<NamesById *>(sqlite3_get_auxdata(context, 0));
+        if (names == nullptr) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    // Only a text id names anything, as only a text equals a JSON key.
+    const auto found = sqlite3_value_type(values[1]) == SQLITE_TEXT ? names->find(textOf(values[1])) : names->end();
+    if (found == names->end()) {
+        sqlite3_result_text(context, "", 0, SQLITE_STATIC);
+        return;
+    }
+    sqlite3_result_text(context, found->second.data(), static_cast<int>(found->second.size()), SQLITE_TRANSIENT);
+}
+
+void registerFunction(sqlite3 *handle, const char *name, void (*function)(sqlite3_context *, int, sqlite3_value **))
+{
+    if (sqlite3_create_function_v2(handle, name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+        throw SqliteException(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+}
+
+// The functions are the connection's for good once registered: a probe finds them without
+// re-registering, which would expire every prepared statement. The probe's is registered last.
 void ensureTextHolds(sqlite3 *handle)
 {
     sqlite3_stmt *probe = nullptr;
@@ -81,10 +133,8 @@ void ensureTextHolds(sqlite3 *handle)
     if (rc == SQLITE_OK) {
         return;
     }
-    if (sqlite3_create_function_v2(handle, holdsName, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, textHolds, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK) {
-        throw SqliteException(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
-    }
+    registerFunction(handle, "entry_name_of", nameOf);
+    registerFunction(handle, holdsName, textHolds);
 }
 
 QString jsonText(const QJsonDocument &document)
@@ -134,21 +184,25 @@ QString searchCondition(const EntryCriteria &criteria, std::vector<SqlValue> &ar
     const QString accounts = namesJson(criteria.accountNames);
     args.insert(args.end(), {categories, accounts, accounts, needle});
     return QStringLiteral(
-        " AND entry_text_holds(description || ' ' || notes"
-        " || ' ' || ifnull((SELECT value FROM json_each(?) WHERE key = category_id), '')"
-        " || ' ' || ifnull((SELECT value FROM json_each(?) WHERE key = account_id), '')"
-        " || ' ' || ifnull((SELECT value FROM json_each(?) WHERE key = to_account_id), ''), ?)");
+        " AND entry_text_holds(description || ' ' || notes || ' ' || entry_name_of(?, category_id)"
+        " || ' ' || entry_name_of(?, account_id) || ' ' || entry_name_of(?, to_account_id), ?)");
 }
 
-QString criteriaCondition(const EntryCriteria &criteria, std::vector<SqlValue> &args)
+// Whether the period's bounds may lead the date index. A read in runs of days bounds each run
+// through the index itself: given both pairs, SQLite may range over the whole period and test
+// each entry of it for the run's day. A unary + keeps a term from the index, nothing else.
+enum class PeriodTerms { throughIndex, filtered };
+
+QString criteriaCondition(const EntryCriteria &criteria, std::vector<SqlValue> &args, PeriodTerms period = PeriodTerms::throughIndex)
 {
+    const QLatin1String date(period == PeriodTerms::throughIndex ? "date" : "+date");
     QString where = QStringLiteral("deleted_at IS NULL");
     if (criteria.firstDay) {
-        where += QStringLiteral(" AND date >= ?");
+        where += QStringLiteral(" AND %1 >= ?").arg(date);
         args.emplace_back(*criteria.firstDay);
     }
     if (criteria.lastDay) {
-        where += QStringLiteral(" AND date <= ?");
+        where += QStringLiteral(" AND %1 <= ?").arg(date);
         args.emplace_back(*criteria.lastDay);
     }
     if (criteria.accountId) {
@@ -415,14 +469,18 @@ std::optional<KeysFound> merged(KeysFound own, KeysFound helpers)
 }
 
 // The listing's rows, read by this connection and its helper at once where the read splits.
-KeysFound findKeys(TransactionContext &tx, const EntryCriteria &criteria, const QString &sql, const std::vector<SqlValue> &args,
+// `sqlOver` gives the read's statement over a condition.
+KeysFound findKeys(TransactionContext &tx, const EntryCriteria &criteria, const std::function<QString(const QString &where)> &sqlOver,
                    const std::function<bool()> &isStale)
 {
     SqlSession &session = tx.session();
+    std::vector<SqlValue> args;
+    const QString where = criteriaCondition(criteria, args);
     ReadHelper *helper = helperForSharedRead(session);
     const std::optional<ListingRuns> listing = helper ? listingRuns(session, criteria) : std::nullopt;
     if (listing && listing->bounds.size() > 1) {
-        const QString runSql = sql + listing->condition;
+        std::vector<SqlValue> sameArgs;
+        const QString runSql = sqlOver(criteriaCondition(criteria, sameArgs, PeriodTerms::filtered) + listing->condition);
         RunQueue runs(listing->bounds.size());
         KeysFound own;
         KeysFound helpers;
@@ -439,22 +497,203 @@ KeysFound findKeys(TransactionContext &tx, const EntryCriteria &criteria, const 
         }
     }
     KeysFound found;
-    readKeys(found, session, sql, args, isStale);
+    readKeys(found, session, sqlOver(where), args, isStale);
     return found;
+}
+
+// One row of a list's head as read, before it takes its place among the keys.
+struct HeadRow {
+    qint64 rowid = 0;
+    bool readable = false;
+    std::string date;
+    std::string type;
+    bool paid = false;
+    bool onCard = false;
+    qint64 cents = 0;
+    bool pending = false;
+};
+
+HeadRow headRowOf(const RowReader &row)
+{
+    HeadRow read{.rowid = row.integer(0), .readable = row.integer(1) == 0};
+    if (read.readable) {
+        read.date = row.utf8(2);
+        read.type = row.utf8(3);
+        read.paid = row.integer(4) != 0;
+        read.onCard = row.integer(5) != 0;
+        read.cents = row.integer(6);
+        read.pending = row.integer(7) != 0;
+    }
+    return read;
+}
+
+void addHeadRow(EntryKeys &keys, const HeadRow &row)
+{
+    if (!row.readable) {
+        keys.unreadable.push_back(row.rowid);
+        return;
+    }
+    const QString day = QString::fromUtf8(row.date.data(), std::ssize(row.date));
+    if (keys.dayDates.isEmpty() || keys.dayDates.constLast() != day) {
+        keys.dayStarts.push_back(static_cast<int>(keys.rowids.size()));
+        keys.dayDates.append(day);
+    }
+    keys.rowids.push_back(row.rowid);
+    keys.pending.push_back(row.pending);
+    keys.pendingCount += row.pending ? 1 : 0;
+    PeriodSummary share;
+    if (row.paid) {
+        addToSummary(keys.summary, row.type, row.onCard, row.cents, row.date);
+        share = shareOf(row.type, row.onCard, row.cents, row.date);
+        keys.shareMagnitude = addCents(keys.shareMagnitude, sizeOf(share));
+    }
+    keys.shares.push_back(share);
+}
+
+// The head's query over `where`: the rows in the list's order, unreadable ones marked, at most
+// the last argument's count.
+QString headSql(const QString &where)
+{
+    return QStringLiteral("SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, type, status = 'paid', card_id IS NOT NULL,"
+                          " amount_cents, status = 'pending' FROM transactions WHERE %2 ORDER BY date DESC, %3, rowid LIMIT ?")
+        .arg(readableEntryCondition(), where, byInstantDescending("created_at"));
+}
+
+// A period's head as its readers finish its days, newest first. Once the finished days hold
+// `count` rows, the head lies within the days taken so far and no reader takes another.
+class HeadDays {
+public:
+    HeadDays(std::size_t days, int count, RunQueue &runs) : _days(days), _finished(days, false), _count(count), _runs(runs) {}
+
+    void finish(quint64 day, std::vector<HeadRow> rows)
+    {
+        const std::lock_guard lock(_mutex);
+        _finishedRows += rows.size();
+        _days[day] = std::move(rows);
+        _finished[day] = true;
+        while (_settled < _days.size() && _finished[_settled]) {
+            _settledRows += _days[_settled].size();
+            ++_settled;
+        }
+        if (_finishedRows >= _count) {
+            _runs.stop();
+        }
+    }
+
+    // Once both readers are done: the head, as one reader's query over the period gives it.
+    EntryHead head() const
+    {
+        EntryHead head;
+        std::size_t taken = 0;
+        for (std::size_t day = 0; day < _settled && taken < _count; ++day) {
+            const std::vector<HeadRow> &rows = _days[day];
+            const std::size_t used = std::min(rows.size(), _count - taken);
+            std::for_each(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(used), [&head](const HeadRow &row) { addHeadRow(head.keys, row); });
+            taken += used;
+        }
+        head.complete = _settled == _days.size() && _settledRows < _count;
+        return head;
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::vector<HeadRow>> _days;
+    std::vector<bool> _finished;
+    const std::size_t _count;
+    RunQueue &_runs;
+    std::size_t _finishedRows = 0;
+    // The days finished from the newest on, up to the first one unfinished, and their rows.
+    std::size_t _settled = 0;
+    std::size_t _settledRows = 0;
+};
+
+void readHeadDays(SqlSession &session, const QString &sql, std::vector<SqlValue> args, int count, const ListingRuns &listing,
+                  RunQueue &runs, HeadDays &days, const std::function<bool()> &isStale)
+{
+    ensureTextHolds(session.handle());
+    const std::size_t dayAt = args.size();
+    args.resize(dayAt + 2);
+    args.emplace_back(qint64{count});
+    while (const auto run = runs.next()) {
+        if (isStale && isStale()) {
+            throw StaleRead{};
+        }
+        const auto &[low, high] = listing.bounds[listing.bounds.size() - 1 - *run];
+        args[dayAt] = low;
+        args[dayAt + 1] = high;
+        std::vector<HeadRow> rows;
+        session.forEachRow(sql, args, [&rows](const RowReader &row) { rows.push_back(headRowOf(row)); });
+        days.finish(*run, std::move(rows));
+    }
+}
+
+qint64 pragmaValue(SqlSession &session, const QString &pragma)
+{
+    const SqlValue value = session.selectValue(QStringLiteral("PRAGMA %1;").arg(pragma));
+    const auto *number = std::get_if<qint64>(&value);
+    return number ? *number : 0;
+}
+
+// Whether the file is several times what the connection keeps decrypted. A period's rows lie
+// scattered over the table, a page each. In a file near the cache's size, the pages a search
+// typed key by key reads again are mostly found there, and one reader is quickest: a helper's
+// share would come from the file. Past it they are read and decrypted anew, which two share.
+bool outgrowsCache(SqlSession &session)
+{
+    constexpr qint64 timesTheCache = 4;
+    const qint64 pageSize = std::max<qint64>(pragmaValue(session, QStringLiteral("page_size")), 1);
+    const qint64 cache = pragmaValue(session, QStringLiteral("cache_size"));
+    const qint64 cachePages = cache < 0 ? -cache * 1024 / pageSize : cache;
+    return pragmaValue(session, QStringLiteral("page_count")) > timesTheCache * cachePages;
+}
+
+// A period's head read a day at a time by this connection and its helper at once. None where
+// the read does not split, the file fits the cache or the helper failed.
+std::optional<EntryHead> sharedHead(TransactionContext &tx, const EntryCriteria &criteria, const std::vector<SqlValue> &args, int count,
+                                    const std::function<bool()> &isStale)
+{
+    SqlSession &session = tx.session();
+    ReadHelper *helper = helperForSharedRead(session);
+    if (helper == nullptr || count <= 0 || !outgrowsCache(session)) {
+        return std::nullopt;
+    }
+    const std::optional<ListingRuns> listing = listingRuns(session, criteria);
+    if (!listing || listing->bounds.size() < 2) {
+        return std::nullopt;
+    }
+    std::vector<SqlValue> sameArgs;
+    const QString sql = headSql(criteriaCondition(criteria, sameArgs, PeriodTerms::filtered) + listing->condition);
+    RunQueue runs(listing->bounds.size());
+    HeadDays days(listing->bounds.size(), count, runs);
+    const bool shared = readWithHelper(
+        *helper, runs,
+        [&](SqlSession &helperSession) {
+            try {
+                readHeadDays(helperSession, sql, args, count, *listing, runs, days, isStale);
+            } catch (...) {
+                // The days it left unread hold back the head: the caller reads alone.
+                runs.stop();
+                throw;
+            }
+        },
+        [&] { readHeadDays(session, sql, args, count, *listing, runs, days, isStale); });
+    if (isStale && isStale()) {
+        throw StaleRead{};
+    }
+    return shared ? std::optional(days.head()) : std::nullopt;
 }
 
 }  // namespace
 
 EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, const std::function<bool()> &isStale)
 {
-    std::vector<SqlValue> args;
-    const QString where = criteriaCondition(criteria, args);
-    const QString sql = QStringLiteral(
-                            "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, stamp_micros(created_at), type, status = 'paid',"
-                            " card_id IS NOT NULL, amount_cents, status = 'pending' FROM transactions WHERE %2")
-                            .arg(readableEntryCondition(), where);
+    const auto sqlOver = [](const QString &where) {
+        return QStringLiteral("SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, stamp_micros(created_at), type, status = 'paid',"
+                              " card_id IS NOT NULL, amount_cents, status = 'pending' FROM transactions WHERE %2")
+            .arg(readableEntryCondition(), where);
+    };
     // Sorted here rather than by the query: SQLite would order every row through stamp_micros.
-    KeysFound found = findKeys(tx, criteria, sql, args, isStale);
+    KeysFound found = findKeys(tx, criteria, sqlOver, isStale);
     EntryKeys keys;
     keys.summary = found.summary;
     keys.shareMagnitude = found.shareMagnitude;
@@ -479,58 +718,37 @@ EntryKeys readEntryKeys(TransactionContext &tx, const EntryCriteria &criteria, c
     return keys;
 }
 
-EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count)
+EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count, const std::function<bool()> &isStale)
 {
     ensureTextHolds(tx.session().handle());
     std::vector<SqlValue> args;
     QString where = criteriaCondition(criteria, args);
     const bool windowed = !criteria.firstDay && !criteria.lastDay;
-    if (windowed) {
-        // Over every date, only the newest days are looked at, whole, so that the order's terms
-        // past the date sort a few thousand rows rather than all. What comes back precedes every
-        // row left out, so it is the list's head, if maybe a short one.
-        where += QStringLiteral(" AND date >= (SELECT date FROM transactions WHERE deleted_at IS NULL ORDER BY date DESC"
-                                " LIMIT 1 OFFSET ?)");
-        args.emplace_back(qint64{headWindow - 1});
+    std::optional<EntryHead> head = windowed ? std::nullopt : sharedHead(tx, criteria, args, count, isStale);
+    if (!head) {
+        if (windowed) {
+            // Over every date, only the newest days are looked at, whole, so that the order's
+            // terms past the date sort a few thousand rows rather than all. What comes back
+            // precedes every row left out, so it is the list's head, if maybe a short one.
+            where += QStringLiteral(" AND date >= (SELECT date FROM transactions WHERE deleted_at IS NULL ORDER BY date DESC"
+                                    " LIMIT 1 OFFSET ?)");
+            args.emplace_back(qint64{headWindow - 1});
+        }
+        args.emplace_back(qint64{count});
+        // Unreadable rows come along, marked, so that a head holding every row can say which;
+        // their place in the order moves no readable row's.
+        head.emplace();
+        int read = 0;
+        tx.session().forEachRow(headSql(where), args, [&head, &read](const RowReader &row) {
+            ++read;
+            addHeadRow(head->keys, headRowOf(row));
+        });
+        head->complete = !windowed && read < count;
     }
-    args.emplace_back(qint64{count});
-    // Unreadable rows come along, marked, so that a head holding every row can say which; their
-    // place in the order moves no readable row's.
-    const QString sql = QStringLiteral(
-                            "SELECT rowid, CASE WHEN %1 THEN 0 ELSE 1 END, date, type, status = 'paid', card_id IS NOT NULL,"
-                            " amount_cents, status = 'pending' FROM transactions WHERE %2 ORDER BY date DESC, %3, rowid LIMIT ?")
-                            .arg(readableEntryCondition(), where, byInstantDescending("created_at"));
-    EntryHead head;
-    EntryKeys &keys = head.keys;
-    int read = 0;
-    tx.session().forEachRow(sql, args, [&keys, &read](const RowReader &row) {
-        ++read;
-        const qint64 rowid = row.integer(0);
-        if (row.integer(1) != 0) {
-            keys.unreadable.push_back(rowid);
-            return;
-        }
-        const std::string_view date = row.utf8(2);
-        const QString day = QString::fromUtf8(date.data(), std::ssize(date));
-        if (keys.dayDates.isEmpty() || keys.dayDates.constLast() != day) {
-            keys.dayStarts.push_back(static_cast<int>(keys.rowids.size()));
-            keys.dayDates.append(day);
-        }
-        keys.rowids.push_back(rowid);
-        keys.pending.push_back(row.integer(7) != 0);
-        keys.pendingCount += keys.pending.back() ? 1 : 0;
-        PeriodSummary share;
-        if (row.integer(4) != 0) {
-            addToSummary(keys.summary, row.utf8(3), row.integer(5) != 0, row.integer(6), date);
-            share = shareOf(row.utf8(3), row.integer(5) != 0, row.integer(6), date);
-            keys.shareMagnitude = addCents(keys.shareMagnitude, sizeOf(share));
-        }
-        keys.shares.push_back(share);
-    });
+    EntryKeys &keys = head->keys;
     std::sort(keys.unreadable.begin(), keys.unreadable.end());
-    head.complete = !windowed && read < count;
-    keys.profileHasEntries = !keys.rowids.empty() || (head.complete && hasLiveEntries(tx));
-    return head;
+    keys.profileHasEntries = !keys.rowids.empty() || (head->complete && hasLiveEntries(tx));
+    return std::move(*head);
 }
 
 QHash<qint64, TransactionRecord> readEntriesAt(TransactionContext &tx, std::span<const qint64> rowids)

@@ -84,8 +84,8 @@ struct EntryHead {
     bool complete = false;
 };
 
-// At most `count` rows of the list's head.
-EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count);
+// At most `count` rows of the list's head; stops (StaleRead) between days once `isStale` says so.
+EntryHead readEntryHead(TransactionContext &tx, const EntryCriteria &criteria, int count, const std::function<bool()> &isStale = {});
 
 // The keys of `criteria` after a commit that wrote the rows `changed`, from `before`, the whole
 // keys of the same criteria read before it: only the changed rows, and the creation instants of

@@ -262,7 +262,7 @@ struct EntryWindowJobs {
                     if (latest->load() != generation) {
                         return std::nullopt;
                     }
-                    EntryHead read = readEntryHead(tx, criteria, entryPageSize);
+                    EntryHead read = readEntryHead(tx, criteria, entryPageSize, [&latest, generation] { return latest->load() != generation; });
                     if (read.keys.rowids.empty() && !read.complete) {
                         // Nothing to show early: the whole read says which empty state.
                         return std::nullopt;
