@@ -233,7 +233,7 @@ TEST_F(EntryWindowTest, TwoConnectionsListWhatOneLists)
         return run(database.transaction([criteria, count](TransactionContext &tx) {
             const EntryHead head = readEntryHead(tx, criteria, count);
             const EntryKeys &keys = head.keys;
-            return std::tuple{head.complete, keys.rowids, keys.dayStarts, keys.dayDates, keys.unreadable, keys.summary, keys.pending};
+            return std::tuple{head.complete, keys.rowids, keys.dayStarts, keys.dayDates, keys.unreadable, keys.summary, keys.shares, keys.pending};
         }));
     };
     const TransactionFilter filters[] = {
