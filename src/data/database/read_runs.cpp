@@ -18,32 +18,6 @@ namespace vorlek {
 
 namespace {
 
-// Waits for the helper's read before what it fills goes, however the caller leaves.
-class HelperWait {
-public:
-    explicit HelperWait(std::future<void> done) : _done(std::move(done)) {}
-    ~HelperWait()
-    {
-        if (_done.valid()) {
-            _done.wait();
-        }
-    }
-    HelperWait(const HelperWait &) = delete;
-    HelperWait &operator=(const HelperWait &) = delete;
-    bool succeeded()
-    {
-        try {
-            _done.get();
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
-
-private:
-    std::future<void> _done;
-};
-
 class StopOnExit {
 public:
     explicit StopOnExit(RunQueue &runs) : _runs(runs) {}

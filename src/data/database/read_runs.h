@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <optional>
 #include <utility>
 
@@ -47,6 +48,40 @@ private:
     qint64 _low;
     quint64 _span;
     quint64 _length;
+};
+
+// Waits for what was given to the helper before what it fills goes, however the caller leaves.
+class HelperWait {
+public:
+    explicit HelperWait(std::future<void> done = {}) : _done(std::move(done)) {}
+    ~HelperWait()
+    {
+        if (_done.valid()) {
+            _done.wait();
+        }
+    }
+    HelperWait(const HelperWait &) = delete;
+    HelperWait &operator=(const HelperWait &) = delete;
+
+    // Waits, and throws what the helper's work threw; nothing when none was given.
+    void get()
+    {
+        if (_done.valid()) {
+            _done.get();
+        }
+    }
+    bool succeeded()
+    {
+        try {
+            get();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+private:
+    std::future<void> _done;
 };
 
 // The core the calling thread runs on, or -1 where the system does not tell.

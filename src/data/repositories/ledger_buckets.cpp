@@ -32,6 +32,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -711,6 +712,24 @@ std::vector<std::size_t> partitionByGroup(std::vector<PassEntry> &entries, const
     return starts;
 }
 
+// The parts of a run of entries ordered by key: one per key, its entries added in the run's order.
+std::vector<Part> summedByKey(std::span<const PassEntry> run)
+{
+    std::size_t keys = 0;
+    for (std::size_t at = 0; at < run.size(); ++at) {
+        keys += at == 0 || run[at].key != run[at - 1].key ? 1 : 0;
+    }
+    std::vector<Part> parts;
+    parts.reserve(keys);
+    for (const PassEntry &entry : run) {
+        if (parts.empty() || parts.back().key != static_cast<int>(entry.key)) {
+            parts.push_back(Part{.key = static_cast<int>(entry.key)});
+        }
+        parts.back().add(1, entry.cents, magnitude(entry.cents), true);
+    }
+    return parts;
+}
+
 // The groups of a pass's days, newest first: the entries of a group's days summed by key, in the
 // keys' byte order, a key's entries added in their days' order, oldest first, as groupInOrder
 // adds them. Each day's group is found by name: a damaged row's day that is no date can sort
@@ -749,31 +768,13 @@ BucketGroups groupsOfDays(PassDays &found, const std::vector<int> &bytesOrder)
     // entries where one sort of them all would take twice the steps.
     const std::vector<std::size_t> groupStarts = partitionByGroup(found.entries, groupRank, rankOf.size());
     const auto keyPlace = [&bytesOrder](const PassEntry &entry) { return bytesOrder[entry.key]; };
-    for (std::size_t rank = 0; rank + 1 < groupStarts.size(); ++rank) {
-        const auto begin = found.entries.begin() + static_cast<std::ptrdiff_t>(groupStarts[rank]);
-        const auto end = found.entries.begin() + static_cast<std::ptrdiff_t>(groupStarts[rank + 1]);
-        std::sort(begin, end, [&](const PassEntry &a, const PassEntry &b) {
+    std::vector<BucketGroup> byRank(rankOf.size());
+    for (std::size_t rank = 0; rank < byRank.size(); ++rank) {
+        const std::span<PassEntry> group(found.entries.data() + groupStarts[rank], groupStarts[rank + 1] - groupStarts[rank]);
+        std::sort(group.begin(), group.end(), [&](const PassEntry &a, const PassEntry &b) {
             return a.key != b.key ? keyPlace(a) < keyPlace(b) : a.day > b.day;
         });
-    }
-    std::vector<BucketGroup> byRank(rankOf.size());
-    std::vector<std::size_t> keysOfGroup(rankOf.size(), 0);
-    for (std::size_t at = 0; at < found.entries.size(); ++at) {
-        const PassEntry &entry = found.entries[at];
-        keysOfGroup[groupRank[entry.day]] += at == 0 || groupRank[entry.day] != groupRank[found.entries[at - 1].day]
-                                                     || entry.key != found.entries[at - 1].key
-                                                 ? 1
-                                                 : 0;
-    }
-    for (std::size_t rank = 0; rank < byRank.size(); ++rank) {
-        byRank[rank].parts.reserve(keysOfGroup[rank]);
-    }
-    for (const PassEntry &entry : found.entries) {
-        std::vector<Part> &parts = byRank[groupRank[entry.day]].parts;
-        if (parts.empty() || parts.back().key != static_cast<int>(entry.key)) {
-            parts.push_back(Part{.key = static_cast<int>(entry.key)});
-        }
-        parts.back().add(1, entry.cents, magnitude(entry.cents), true);
+        byRank[rank].parts = summedByKey(group);
     }
     for (std::size_t row = 0; row < found.unreadable.size(); ++row) {
         byRank[rankOf.find(groupOfUnreadable[row])->second].unreadable.push_back(found.unreadable[row].second);
@@ -830,24 +831,6 @@ std::vector<QString> rankDays(const TextIds &texts, std::vector<PassEntry> &entr
     }
     return days;
 }
-
-// Waits for a share of the work given to the helper before what it uses goes, however the caller
-// leaves.
-class ShareWait {
-public:
-    explicit ShareWait(std::future<void> &done) : _done(done) {}
-    ~ShareWait()
-    {
-        if (_done.valid()) {
-            _done.wait();
-        }
-    }
-    ShareWait(const ShareWait &) = delete;
-    ShareWait &operator=(const ShareWait &) = delete;
-
-private:
-    std::future<void> &_done;
-};
 
 // The readers' shares of a pass in one reader's terms, all but the days' order and the keys.
 struct JoinedPass {
@@ -936,36 +919,28 @@ PassFound foundIn(JoinedPass joined, ReadHelper *helper, bool grouped)
         pending = mergedPending(std::move(joined.pending), std::move(joined.otherPending));
         fields = keyFieldsOf(joined.fields, joined.texts);
     };
-    std::future<void> shared;
-    if (helper) {
-        // Both only read the texts and fields: the helper's share and this one touch apart.
-        shared = helper->run([&](SqlSession &) { helperShare(); });
-    }
+    // Both only read the texts and fields: the helper's share and this one touch apart.
+    HelperWait shared(helper ? helper->run([&](SqlSession &) { helperShare(); }) : std::future<void>());
     PassFound found;
-    {
-        const ShareWait wait(shared);
-        found.days = std::move(joined.days);
-        found.days.days = rankDays(joined.texts, found.days.entries);
-        std::vector<std::string> bytes = keyBytesOf(joined.fields, joined.texts);
-        if (grouped) {
-            found.groups = groupsOfDays(found.days, placesInByteOrder(bytes));
-        }
-        if (shared.valid()) {
-            try {
-                shared.get();
-            } catch (...) {
-                // A helper that could not take its share left it whole; one that failed in it
-                // fails the pass.
-                if (begun) {
-                    throw;
-                }
-            }
-        }
-        if (!begun) {
-            helperShare();
-        }
-        found.keys = KeyTable(std::move(bytes), std::move(fields));
+    found.days = std::move(joined.days);
+    found.days.days = rankDays(joined.texts, found.days.entries);
+    std::vector<std::string> bytes = keyBytesOf(joined.fields, joined.texts);
+    if (grouped) {
+        found.groups = groupsOfDays(found.days, placesInByteOrder(bytes));
     }
+    try {
+        shared.get();
+    } catch (...) {
+        // A helper that could not take its share left it whole; one that failed in it fails
+        // the pass.
+        if (begun) {
+            throw;
+        }
+    }
+    if (!begun) {
+        helperShare();
+    }
+    found.keys = KeyTable(std::move(bytes), std::move(fields));
     found.pending = std::move(pending);
     return found;
 }
@@ -982,19 +957,8 @@ Days daysOf(PassDays found)
     Days days;
     for (auto begin = entries.cbegin(); begin != entries.cend();) {
         const auto end = std::find_if(begin, entries.cend(), [day = begin->day](const PassEntry &each) { return each.day != day; });
-        std::size_t keys = 0;
-        for (auto each = begin; each != end; ++each) {
-            keys += each == begin || each->key != (each - 1)->key ? 1 : 0;
-        }
         // Newest first, as the map runs: each day goes in at its end.
-        std::vector<Part> &parts = days.emplace_hint(days.end(), std::move(found.days[begin->day]), Day())->second.parts;
-        parts.reserve(keys);
-        for (auto each = begin; each != end; ++each) {
-            if (parts.empty() || parts.back().key != static_cast<int>(each->key)) {
-                parts.push_back(Part{.key = static_cast<int>(each->key)});
-            }
-            parts.back().add(1, each->cents, magnitude(each->cents), true);
-        }
+        days.emplace_hint(days.end(), std::move(found.days[begin->day]), Day())->second.parts = summedByKey(std::span(begin, end));
         begin = end;
     }
     for (auto &[day, rowid] : found.unreadable) {
